@@ -1,0 +1,7 @@
+# Libraries of the core. All come from the Debian packages in packages.txt.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(Highway REQUIRED IMPORTED_TARGET libhwy)
+pkg_check_modules(KissFFT REQUIRED IMPORTED_TARGET kissfft-float)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)

@@ -1,0 +1,57 @@
+// The engine's entry points. All may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/image.h"
+#include "model/config.h"
+#include "model/result.h"
+
+namespace NSZentrova {
+
+// A configuration with every decoder disabled.
+ConfigResponse CreateConfig();
+
+}  // namespace NSZentrova
+
+namespace Zentrova {
+
+using NSZentrova::BaseResult;
+using NSZentrova::Config;
+using NSZentrova::ZVColorFormat;
+
+// What the asynchronous entries return.
+inline constexpr int kQueued = 0;
+inline constexpr int kRefused = -1;
+
+// Runs once for each frame that was queued, on an engine thread and under no lock, with the frame's task already
+// free for the next one. It must not throw. Whatever it captures lives until it has run.
+using ResultCallback = std::function<void(std::vector<BaseResult>)>;
+
+// Pixels are rows back to back and are never written. Null pixels, impossible sizes and unknown formats give no result.
+
+// Decodes on the calling thread, first waiting for a free task. Throws std::runtime_error when "OCR Text" is enabled
+// but cannot run.
+std::vector<BaseResult> DecodeImageMemory(const Config& config, const uint8_t* pixels, int width, int height,
+                                          ZVColorFormat colorFormat = ZVColorFormat::kGrey);
+
+// Queues the frame with a copy of the configuration; the pixels are read in place until the callback runs. When every
+// task is busy it pauses for a millisecond and refuses, unless `force` lets the frame wait in one of the queue's slots.
+int DecodeImageMemoryAsync(const Config& config, const uint8_t* pixels, int width, int height,
+                           ZVColorFormat colorFormat, ResultCallback callback, bool force = false);
+
+// The same for a camera frame that the GPU pre-processes when global option 1 asks for it and there is one. It refuses
+// without a pause.
+int DecodeImageInGPUAsync(const Config& config, const uint8_t* pixels, int width, int height, ZVColorFormat colorFormat,
+                          ResultCallback callback);
+
+bool IsDecoderBusy();
+std::string GetLibVersion();
+// Level 0 takes the text as it stands; level 1 forgives the usual OCR confusions.
+bool IsStringVINCompliant(std::string_view text, int checkLevel);
+
+}  // namespace Zentrova

@@ -1,0 +1,55 @@
+// Every image that decoders read, derived from one frame.
+#pragma once
+
+#include <array>
+
+#include "foundation/deadline.h"
+#include "foundation/image.h"
+#include "foundation/region.h"
+
+namespace NSZentrova {
+
+// The reductions of the pyramid levels. A position on a level times its scale is the position on the full-size image.
+inline constexpr std::array kPyramidScales{1, 2, 4, 8};
+
+enum class Morphology {
+    kDilated,   // bright marks grow
+    kEroded,    // dark marks grow
+    kCombined,  // marks that stand out either way grow, as dark on light: dents lit from one side
+};
+
+// Each image is made when it is first asked for, so a frame pays only for what its decoders use. References stay valid
+// until the next Load(), which reuses the storage. For one thread.
+class ZVImagesSet {
+public:
+    Deadline deadline;
+
+    // Starts over with a grey, auto-levelled copy of `area` of the input, padded to multiples of 128 pixels.
+    void Load(const ZVImage& input, ZVRectInt area);
+    void Load(const ZVImage& input) { Load(input, {0, 0, input.width, input.height}); }
+
+    const ZVImage& Grey(int scale = 1);
+    // With slow changes of lighting removed: flat areas are 128.
+    const ZVImage& Corrected(int scale = 1);
+    // The edges of the grey image; see CreateAnglesMagnitudesImages.
+    const ZVImage& Angles(int scale = 1);
+    const ZVImage& Magnitudes(int scale = 1);
+    // The corrected image after `steps` (1 to 4) passes of 3x3 morphology over the region and a margin. Elsewhere it
+    // holds the corrected image or an earlier call's work. The region is in full-size pixels.
+    const ZVImage& Morphed(Morphology kind, int scale, const ZVRegion& region, int steps = 1);
+
+private:
+    struct Slot {
+        ZVImage image;
+        bool ready = false;
+    };
+    using Pyramid = std::array<Slot, kPyramidScales.size()>;
+
+    void MakeGradients(int scale);
+
+    Pyramid grey_, corrected_, angles_, magnitudes_;
+    std::array<Pyramid, 3> morphed_;
+    std::array<ZVImage, 2> scratch_;
+};
+
+}  // namespace NSZentrova

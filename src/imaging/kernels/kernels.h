@@ -1,0 +1,54 @@
+// Vector kernels over one-byte images. One source serves every instruction set; the best is chosen at run time.
+// They run on the calling thread and take no lock. A result image is resized as needed and keeps its storage.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "foundation/image.h"
+
+namespace NSZentrova {
+
+// An angle image holds the direction of each pixel's edge in bins of 5 degrees, counter-clockwise from the x axis
+// with y up: level edges are bin 0 and upright ones bin 18.
+inline constexpr int kAngleBins = 36;
+
+namespace ZVImageProcessing_SW_SIMD {
+
+// The mapping (grey - offset) * scale that stretches an image over the whole grey range.
+struct Levels {
+    float offset = 0;
+    float scale = 1;
+};
+
+// Both leave an image alone when it is flat or its greys already span `threshold`. Only whole blocks of 128 pixels are
+// measured.
+Levels GetAutoLevelsData(const ZVImage& image, uint8_t threshold);
+void AutoLevels(ZVImage& image, uint8_t threshold);
+
+// Halves by averaging 2x2 pixels; an odd last column or row is ignored.
+void ScaleDown2x(const ZVImage& source, ZVImage& half);
+// Doubles by linear interpolation.
+void ScaleUp2x(const ZVImage& source, ZVImage& doubled);
+
+// The convolutions centre the kernel on its middle weight, repeat the border samples, and may work in place.
+inline constexpr int kMaxShortKernel = 16;
+// Filters a row with signed weights rounded to sixteenths. False, and nothing written, for a kernel that is not short.
+bool ApplyKernelToBuffer1D_int(std::span<const uint8_t> in, std::span<uint8_t> out, std::span<const float> kernel);
+// Filters rows and then columns with up to 255 non-negative weights rounded to 256ths.
+void ApplyKernelToBuffer(const ZVImage& in, ZVImage& out, std::span<const float> kernel);
+
+// Sobel edges. A magnitude is 0 for no edge, else 20 to 255; the angle is 0 where there is no edge. Whole blocks of 6
+// rows and 16 columns are computed, starting one pixel in; everything else is 0.
+void CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles, ZVImage& magnitudes);
+
+// image - blurred + 128: flat areas become mid-grey whatever the lighting. `fixed` may be `blurred`.
+void IlluminationFix(const ZVImage& image, const ZVImage& blurred, ZVImage& fixed);
+
+// The 3x3 maximum and minimum. They write only the interior of `area` (less its first and last two rows, and its first
+// and last column) into another image of the same size.
+void DilateImage(const ZVImage& source, ZVImage& destination, ZVRectInt area);
+void ErodeImage(const ZVImage& source, ZVImage& destination, ZVRectInt area);
+
+}  // namespace ZVImageProcessing_SW_SIMD
+}  // namespace NSZentrova
