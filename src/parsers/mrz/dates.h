@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "parsers/mrz/config.h"
+
+namespace NSZentrova::mrz {
+
+// A date as a zone writes it. Month and day are whatever stood there, so neither need exist in the calendar.
+struct ZoneDate {
+    int year = 0;  // 0 to 99 until its century is known
+    int month = 0;
+    int day = 0;
+};
+
+// Nothing unless the six characters are a plausible date. A month or day given as fillers is the first.
+std::optional<ZoneDate> ReadDate(std::string_view value, DateFormat format);
+
+// Give the date its century. A birth lies in one of the hundred years before this one, an expiry in 1980 to 2079.
+ZoneDate AsBirthDate(ZoneDate date, int currentYear);
+ZoneDate AsExpiryDate(ZoneDate date);
+
+// "YYYY-MM-DD"
+std::string formatDate(const ZoneDate& date);
+// "YYMMDD"
+std::string ZoneText(const ZoneDate& date);
+
+}  // namespace NSZentrova::mrz

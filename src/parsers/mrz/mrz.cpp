@@ -1,0 +1,28 @@
+#include "parsers/mrz/mrz.h"
+
+#include <ctime>
+
+#include "parsers/mrz/parser.h"
+
+namespace NSZentrova {
+
+int CurrentYear() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return 1900 + local.tm_year;
+}
+
+ZVMRZParserResultFull ZVparseMRZ(std::string_view text, bool masterChecksum, int currentYear) {
+    std::string zone(text);
+    std::erase_if(zone, [](char c) { return c == ' ' || c == '\n'; });
+    const auto result = mrz::ZVMRZParser(masterChecksum, currentYear).parse(zone);
+    if (!result) return {};
+    return {.success = true,
+            .normalResult = result->normalText(),
+            .formattedResult = result->formattedText(),
+            .rawResult = result->rawText,
+            .jsonResult = result->convertToJson()};
+}
+
+}  // namespace NSZentrova
