@@ -1,5 +1,6 @@
 # zentrova_library(NAME [DEPENDS targets...])
 # Makes the static library zv_NAME of all sources under src/NAME. It sees only what it depends on at link time.
+# For a sub-folder, an underscore stands for the slash: platform/system is zv_platform_system.
 function(zentrova_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
@@ -7,9 +8,36 @@ function(zentrova_library name)
         file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/empty.cpp CONTENT "")
         set(sources ${CMAKE_BINARY_DIR}/empty.cpp)
     endif()
-    add_library(zv_${name} STATIC ${sources})
-    target_include_directories(zv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(zv_${name} PUBLIC ${ARG_DEPENDS})
+    string(REPLACE / _ target zv_${name})
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# zentrova_shared_library(NAME NAMESPACE namespace FROM targets...)
+# Makes and installs libNAME: the whole of these static libraries, with nothing exported but the namespace.
+function(zentrova_shared_library name)
+    cmake_parse_arguments(ARG "" "NAMESPACE" "FROM" ${ARGN})
+    string(LENGTH ${ARG_NAMESPACE} length)
+    set(mangled_namespace ${length}${ARG_NAMESPACE})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/exports.map.in ${name}.map @ONLY)
+
+    list(TRANSFORM ARG_FROM REPLACE ".+" "$<TARGET_OBJECTS:\\0>" OUTPUT_VARIABLE objects)
+    add_library(${name} SHARED ${objects})
+    target_link_libraries(${name} PRIVATE ${ARG_FROM})
+    target_compile_features(${name} INTERFACE cxx_std_20)
+    target_include_directories(${name} INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
+    target_link_options(${name} PRIVATE LINKER:--version-script=${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+    if(NOT ZENTROVA_SANITIZE)
+        target_link_options(${name} PRIVATE LINKER:--no-undefined)
+    endif()
+    set_target_properties(${name} PROPERTIES
+        LINKER_LANGUAGE CXX
+        VERSION ${PROJECT_VERSION}
+        SOVERSION ${PROJECT_VERSION_MAJOR}
+        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+        INSTALL_RPATH $ORIGIN)
+    install(TARGETS ${name} EXPORT Zentrova INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endfunction()
 
 # zentrova_tests(NAME [DEPENDS targets...])

@@ -1,0 +1,102 @@
+#include "zentrova/bitmap.h"
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "zentrova/sample_buffer.h"
+
+namespace ZentrovaCore {
+namespace {
+
+using testing::ElementsAre;
+using Bytes = std::vector<std::uint8_t>;
+using enum Bitmap::Format;
+
+Bytes BytesOf(const Bitmap& bitmap) { return {bitmap.pixels().begin(), bitmap.pixels().end()}; }
+
+TEST(Bitmap, IsEmptyWhenThePixelsDoNotMatchTheSize) {
+    EXPECT_TRUE(Bitmap(kGrey, 2, 2, Bytes(3)).isEmpty());
+    EXPECT_TRUE(Bitmap(kBgra, 2, 2, Bytes(4)).isEmpty());
+    EXPECT_TRUE(Bitmap(kGrey, -2, -2, Bytes(4)).isEmpty());
+}
+
+TEST(Bitmap, TurnsUprightFromEveryOrientation) {
+    using enum Bitmap::Orientation;
+    const Bitmap stored(kGrey, 3, 2, {1, 2, 3, 4, 5, 6});
+    const std::tuple<Bitmap::Orientation, int, Bytes> cases[] = {
+        {kUp, 3, {1, 2, 3, 4, 5, 6}},           {kDown, 3, {6, 5, 4, 3, 2, 1}},
+        {kLeft, 2, {3, 6, 2, 5, 1, 4}},         {kRight, 2, {4, 1, 5, 2, 6, 3}},
+        {kUpMirrored, 3, {3, 2, 1, 6, 5, 4}},   {kDownMirrored, 3, {4, 5, 6, 1, 2, 3}},
+        {kLeftMirrored, 2, {1, 4, 2, 5, 3, 6}}, {kRightMirrored, 2, {6, 3, 5, 2, 4, 1}},
+    };
+    for (const auto& [orientation, width, pixels] : cases) {
+        const Bitmap upright = stored.withOrientation(orientation).fixOrientation();
+        EXPECT_EQ(upright.orientation(), kUp);
+        EXPECT_EQ(upright.width(), width);
+        EXPECT_EQ(BytesOf(upright), pixels) << static_cast<int>(orientation);
+    }
+}
+
+TEST(Bitmap, ShrinksOnlyWhatIsLongerThan3000Pixels) {
+    for (const auto& [width, expected] : {std::pair{3000, Size{3000, 6}}, {3001, {1501, 3}}, {6500, {2167, 2}}}) {
+        const Bitmap resized = Bitmap(kGrey, width, 6, Bytes(width * 6, 90)).resizedForScanning();
+        EXPECT_EQ(resized.size(), expected);
+        EXPECT_THAT(BytesOf(resized), testing::Each(90));
+    }
+}
+
+TEST(Bitmap, GreyWeighsTheColoursAndShowsTransparencyAsWhite) {
+    const Bitmap colours(kBgra, 4, 1, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 0, 0});
+    EXPECT_THAT(BytesOf(colours.converted(kGrey)), ElementsAre(29, 149, 77, 255));
+}
+
+TEST(PixelBuffer, ToBitmapDropsTheRowPadding) {
+    PixelBuffer frame = PixelBuffer::fromBitmap(Bitmap(kGrey, 3, 2, {1, 2, 0, 3, 4, 0}));
+    frame.width = 2;
+    EXPECT_THAT(BytesOf(frame.toBitmap()), ElementsAre(1, 2, 3, 4));
+}
+
+class ImageFile : public testing::Test {
+protected:
+    ~ImageFile() override { std::filesystem::remove(path); }
+    const std::string path = testing::TempDir() + "bitmap_" + std::to_string(getpid());
+};
+
+TEST_F(ImageFile, KeepsGreyAndColourThroughPng) {
+    for (const Bitmap& bitmap :
+         {Bitmap(kGrey, 5, 1, {1, 2, 3, 4, 5}), Bitmap(kBgra, 1, 2, {1, 2, 3, 255, 9, 8, 7, 255})}) {
+        ASSERT_TRUE(bitmap.writePNG(path));
+        const Bitmap read = Bitmap::fromFile(path).value();
+        EXPECT_EQ(read.format(), bitmap.format());
+        EXPECT_EQ(BytesOf(read), BytesOf(bitmap));
+    }
+}
+
+TEST_F(ImageFile, LaysTransparencyOnWhite) {
+    ASSERT_TRUE(Bitmap(kBgra, 2, 1, {0, 0, 0, 0, 0, 0, 0, 255}).writePNG(path));
+    EXPECT_THAT(BytesOf(Bitmap::fromFile(path).value().converted(kGrey)), ElementsAre(255, 0));
+}
+
+TEST_F(ImageFile, ReadsOtherDepthsAndChannelOrder) {
+    const std::pair<const char*, Bytes> cases[] = {
+        {"P1\n2 1\n1 0\n", {0, 255}},
+        {"P2\n2 1\n65535\n0 65535\n", {0, 255}},
+        {"P3\n1 1\n255\n10 20 30\n", {30, 20, 10, 255}},
+    };
+    for (const auto& [contents, pixels] : cases) {
+        std::ofstream(path) << contents << "\n\n";
+        EXPECT_EQ(BytesOf(Bitmap::fromFile(path).value()), pixels) << contents;
+    }
+}
+
+TEST_F(ImageFile, GivesNoneForWhatIsNoImage) {
+    EXPECT_FALSE(Bitmap::fromFile(path));
+    EXPECT_FALSE(Bitmap::fromFile(testing::TempDir()));
+    std::ofstream(path) << "This is a letter, not a picture.";
+    EXPECT_FALSE(Bitmap::fromFile(path));
+}
+
+}  // namespace
+}  // namespace ZentrovaCore
