@@ -21,13 +21,14 @@ public:
     const ZVRectInt scanArea;  // where the scan area lies in it
 
     ZVImagesSet& Images();
-    // The region finder's candidates, best first.
+    // The region finder's candidates of the kinds that the wanted families read, best first.
     std::vector<ZVRegion>& Regions();
     // The scan area as a region.
     ZVRegion WholeArea(ZVRegionType type) const;
 
     // The type is enabled and its expected count has not been reached.
     bool Wants(DecoderType type) const;
+    bool WantsAnyOf(std::span<const DecoderType> types) const;
     // The deadline has passed, or there are as many results as were asked for.
     bool IsFinished() const;
 
@@ -41,14 +42,20 @@ public:
     // The same for a reading located in the input.
     bool AddFromInput(BaseResult result);
     std::vector<BaseResult>& Results() { return results_; }
+    // Ends the frame: its results, located in the input.
+    std::vector<BaseResult> TakeResults();
 
 private:
-    int CountOf(DecoderType type) const;
+    template <class Test>
+    bool AnyReadOutline(Test test) const;
+    bool IsAcceptable(const BaseResult& result) const;
+    std::optional<BaseResult> UnlessWithheld(BaseResult result);
 
     ZVImagesSet& images_;
     bool imagesLoaded_ = false;
     std::optional<std::vector<ZVRegion>> regions_;
     std::vector<BaseResult> results_;
+    std::vector<ZVQuad> withheld_;  // of symbols that were read but are not to be reported
 };
 
 }  // namespace NSZentrova

@@ -25,8 +25,9 @@ public:
 struct Family {
     std::vector<DecoderType> types;  // it takes part when one of these is wanted
     std::unique_ptr<Reader> (*makeReader)();
-    // Regions are found only for frames in which some family reads them.
-    bool (*readsRegions)(const Config&) = [](const Config&) { return true; };
+    // Only the kinds of region that some family reads are searched for. A reader is offered every kind that was.
+    bool readsBarRegions = true;     // kLinear and kUndecided
+    bool readsMatrixRegions = true;  // kMatrix
 };
 
 // Every family, in the order in which they get their turn.

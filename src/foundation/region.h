@@ -29,6 +29,7 @@ struct ZVRegion {
     int scale = 1;          // 1, 2, 4 or 8: the reduction of the pyramid level on which its edges show best
     float score = 0;        // how strongly one bar direction dominates, 0 to 1
     float sharpness = 0;    // of a line across its middle; line sharpening starts at 25, deblurring above 40
+    float promise = 0;      // how much it looks like a symbol, 0 to 1; print seldom passes 0.35
     bool decoded = false;
 
     ZVPoint Centre() const { return corners.Centre(); }

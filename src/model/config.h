@@ -76,6 +76,7 @@ public:
 
     // `decodingSpeed` as an index into a table of the four speeds.
     int Speed() const { return std::clamp(decodingSpeed, 0, 3); }
+    int ResultLimit() const { return std::max(maximumResultsCount, 1); }
 
     bool IsEnabled(DecoderType type) const { return IsKnown(type) && (*this)[type].enabled; }
     void Enable(DecoderType type);

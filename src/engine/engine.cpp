@@ -1,0 +1,89 @@
+#include "engine/engine.h"
+
+#include <iostream>
+
+#include "engine/decoding_queue.h"
+#include "engine/dispatch.h"
+#include "foundation/vin.h"
+
+namespace NSZentrova {
+
+ConfigResponse CreateConfig() { return {0, "OK", std::make_shared<Config>()}; }
+
+}  // namespace NSZentrova
+
+namespace Zentrova {
+namespace {
+
+using namespace NSZentrova;
+
+// Keeps every pixel offset, padding and four-byte pixels included, within an int.
+constexpr int kLongestSide = 1 << 15;
+constexpr int64_t kMostPixels = 1 << 28;
+
+bool IsUsable(const uint8_t* pixels, int width, int height, ZVColorFormat format) {
+    return pixels != nullptr && width > 0 && height > 0 && width <= kLongestSide && height <= kLongestSide &&
+           int64_t{width} * height <= kMostPixels && format >= ZVColorFormat::kGrey && format <= ZVColorFormat::kBGRA;
+}
+
+// An engine thread has no caller to throw to, and the frame is owed its callback.
+std::vector<BaseResult> DecodeOrLog(const Config& config, const ZVImage& input) {
+    try {
+        return DecodeFrame(config, input);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return {};
+    }
+}
+
+bool Enqueue(const Config& config, ZVImage input, ResultCallback callback, bool mayWait) {
+    struct Request {
+        Config config;
+        ZVImage input;
+        ResultCallback callback;
+        std::vector<BaseResult> results;
+    };
+    const auto request = std::make_shared<Request>(Request{config, std::move(input), std::move(callback)});
+    return DecodingQueue::Shared().Submit(
+        {.decode = [request] { request->results = DecodeOrLog(request->config, request->input); },
+         .deliver =
+             [request] {
+                 if (request->callback) request->callback(std::move(request->results));
+             }},
+        mayWait);
+}
+
+}  // namespace
+
+std::vector<BaseResult> DecodeImageMemory(const Config& config, const uint8_t* pixels, int width, int height,
+                                          ZVColorFormat colorFormat) {
+    if (!IsUsable(pixels, width, height, colorFormat)) return {};
+    const DecodingQueue::Task task(DecodingQueue::Shared());
+    return DecodeFrame(config, ZVImage::Borrow(pixels, width, height, colorFormat));
+}
+
+int DecodeImageMemoryAsync(const Config& config, const uint8_t* pixels, int width, int height,
+                           ZVColorFormat colorFormat, ResultCallback callback, bool force) {
+    if (!IsUsable(pixels, width, height, colorFormat)) return kRefused;
+    if (Enqueue(config, ZVImage::Borrow(pixels, width, height, colorFormat), std::move(callback), force))
+        return kQueued;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // callers retry in a loop
+    return kRefused;
+}
+
+int DecodeImageInGPUAsync(const Config& config, const uint8_t* pixels, int width, int height, ZVColorFormat colorFormat,
+                          ResultCallback callback) {
+    if (!IsUsable(pixels, width, height, colorFormat)) return kRefused;
+    return Enqueue(config, ZVImage::Borrow(pixels, width, height, colorFormat), std::move(callback), false) ? kQueued
+                                                                                                            : kRefused;
+}
+
+bool IsDecoderBusy() { return DecodingQueue::Shared().IsBusy(); }
+
+std::string GetLibVersion() { return ZENTROVA_VERSION; }
+
+bool IsStringVINCompliant(std::string_view text, int checkLevel) {
+    return VIN(text, checkLevel == 1 ? VIN::Mode::kCorrectOcr : VIN::Mode::kExact).isValid();
+}
+
+}  // namespace Zentrova

@@ -1,0 +1,112 @@
+#include "imaging/images_set.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "imaging/filters.h"
+#include "imaging/kernels/kernels.h"
+
+namespace NSZentrova {
+namespace {
+
+using namespace ZVImageProcessing_SW_SIMD;
+
+// Every pyramid level is then a whole number of vectors wide.
+constexpr int kPadding = 128;
+constexpr uint8_t kEnoughContrast = 250;
+// Lighting is what remains of a frame after this blur.
+constexpr float kLightingSigma = 30;
+constexpr float kLightingCutoff = 0.004f;
+constexpr int kLightingScale = 8;
+
+int LevelOf(int scale) { return std::countr_zero(static_cast<unsigned>(scale)); }
+int Padded(int size) { return (size + kPadding - 1) / kPadding * kPadding; }
+
+void CopyArea(const ZVImage& source, ZVImage& target, ZVRectInt area) {
+    for (int y = area.y; y < area.y + area.height; ++y)
+        std::copy_n(source.Row(y) + area.x, area.width, target.Row(y) + area.x);
+}
+
+// Turns bright marks into dark ones on the corrected image, whose background is mid-grey.
+void FoldToDark(ZVImage& image, ZVRectInt area) {
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (uint8_t& grey : std::span(image.Row(y) + area.x, area.width))
+            grey = std::max(0, 192 - 2 * std::abs(grey - 128));
+}
+
+}  // namespace
+
+void ZVImagesSet::Load(const ZVImage& input, ZVRectInt area) {
+    for (Pyramid* pyramid : {&grey_, &corrected_, &angles_, &magnitudes_, &morphed_[0], &morphed_[1], &morphed_[2]})
+        for (Slot& slot : *pyramid) slot.ready = false;
+    ZVImage& grey = grey_[0].image;
+    grey.Reset(Padded(area.width), Padded(area.height));
+    ZVExpandImage(input, area, grey);
+    AutoLevels(grey, kEnoughContrast);
+    grey_[0].ready = true;
+}
+
+const ZVImage& ZVImagesSet::Grey(int scale) {
+    Slot& slot = grey_[LevelOf(scale)];
+    if (!std::exchange(slot.ready, true)) ScaleDown2x(Grey(scale / 2), slot.image);
+    return slot.image;
+}
+
+const ZVImage& ZVImagesSet::Corrected(int scale) {
+    Slot& slot = corrected_[LevelOf(scale)];
+    if (std::exchange(slot.ready, true)) return slot.image;
+    if (scale > 1) {
+        ScaleDown2x(Corrected(scale / 2), slot.image);
+        return slot.image;
+    }
+    ZVImage& lighting = slot.image;
+    ZVImageProcessing_SW::ApplyGausToImage(Grey(kLightingScale), scratch_[0], kLightingSigma / kLightingScale,
+                                           kLightingCutoff * kLightingScale);
+    ScaleUp2x(scratch_[0], scratch_[1]);
+    ScaleUp2x(scratch_[1], scratch_[0]);
+    ScaleUp2x(scratch_[0], lighting);
+    IlluminationFix(Grey(), lighting, slot.image);
+    return slot.image;
+}
+
+void ZVImagesSet::MakeGradients(int scale) {
+    const int level = LevelOf(scale);
+    if (!std::exchange(angles_[level].ready, true))
+        CreateAnglesMagnitudesImages(Grey(scale), angles_[level].image, magnitudes_[level].image);
+}
+
+const ZVImage& ZVImagesSet::Angles(int scale) {
+    MakeGradients(scale);
+    return angles_[LevelOf(scale)].image;
+}
+
+const ZVImage& ZVImagesSet::Magnitudes(int scale) {
+    MakeGradients(scale);
+    return magnitudes_[LevelOf(scale)].image;
+}
+
+const ZVImage& ZVImagesSet::Morphed(Morphology kind, int scale, const ZVRegion& region, int steps) {
+    constexpr float kMargin = 1.5f;  // decoders look for a symbol's outline well outside its region
+    const ZVImage& source = Corrected(scale);
+    Slot& slot = morphed_[static_cast<int>(kind)][LevelOf(scale)];
+    ZVImage& morphed = slot.image;
+    if (!std::exchange(slot.ready, true)) {
+        morphed.ResetLike(source);
+        std::ranges::copy(source.Bytes(), morphed.pixels);
+    }
+
+    const ZVRect box = ZVPointsToRectangle(Inflated(region.ScaledDown(scale).corners, kMargin));
+    const ZVRectInt area = ClipToImage({Truncate(box.x), Truncate(box.y), Round(box.width), Round(box.height)}, source);
+    CopyArea(source, morphed, area);
+    if (kind == Morphology::kCombined) FoldToDark(morphed, area);
+    ZVImage& previous = scratch_[0];
+    previous.ResetLike(source);
+    for (int step = 0; step < steps; ++step) {
+        CopyArea(morphed, previous, area);
+        (kind == Morphology::kDilated ? DilateImage : ErodeImage)(previous, morphed, area);
+    }
+    return morphed;
+}
+
+}  // namespace NSZentrova

@@ -1,0 +1,237 @@
+#include "imaging/regions/bar_regions.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "imaging/regions/bar_profile.h"
+
+namespace NSZentrova::regions {
+namespace {
+
+constexpr float kSide = EdgeCells::kSide;
+
+// Patches are grown twice. Long bars are told from the print beside them cell by cell; the short bars of postal and
+// stacked symbols have so many ends that only a cell's surroundings show their direction.
+struct Growth {
+    bool bySurroundings;
+    float leastCoherence;
+    float neighbourTurn;  // the most that the direction changes from one cell to the next, in radians
+    float overallTurn;    // and from the patch's mean: perspective fans bars out
+    float leastDensity;   // edge pixels among those of a cell and its neighbours
+};
+constexpr Growth kLongBars{false, 0.85f, 0.17f, 0.45f, 0.2f};
+constexpr Growth kShortBars{true, 0.36f, 0.25f, 0.7f, 0.2f};
+
+constexpr std::size_t kLeastFragmentCells = 3;
+constexpr std::size_t kLeastCells = 6;
+constexpr int kLeastEdges = 14;  // the shortest symbols have 20, and blur merges some
+constexpr float kLinearCoherence = 0.8f;
+constexpr float kLeastCoherence = 0.3f;
+
+struct Patch {
+    std::vector<int> cells;
+    EdgeSums sums;
+    ZVQuad outline;
+};
+
+// A unit vector across the bars, pointing right.
+ZVPoint AcrossBars(const EdgeSums& sums) {
+    const ZVPoint across = Perpendicular(DirectionOnImage(sums.BarAngle()));
+    return across.x < 0 ? -across : across;
+}
+
+// For each cell, twice its bar direction as a unit vector; null where it shows no bars.
+std::vector<ZVPoint> BarDirections(const EdgeCells& cells, const Growth& growth) {
+    std::vector<ZVPoint> directions(cells.Count());
+    for (std::size_t i = 0; i < cells.Busy().size(); ++i) {
+        const int cell = cells.Busy()[i];
+        const EdgeSums& around = cells.Surroundings()[i];
+        const EdgeSums& sums = growth.bySurroundings ? around : cells[cell];
+        if (around.pixels < growth.leastDensity * 9 * kSide * kSide || sums.BarCoherence() < growth.leastCoherence)
+            continue;
+        if (Dot(cells[cell].BarHarmonic(), sums.BarHarmonic()) > 0) directions[cell] = Normalized(sums.BarHarmonic());
+    }
+    return directions;
+}
+
+std::vector<Patch> GrowPatches(const EdgeCells& cells, const Growth& growth) {
+    std::vector<ZVPoint> unclaimed = BarDirections(cells, growth);
+    const float neighbourAgreement = std::cos(2 * growth.neighbourTurn);
+    const float overallAgreement = std::cos(2 * growth.overallTurn);
+    const auto offsets = cells.NeighbourOffsets();
+
+    std::vector<Patch> patches;
+    std::vector<int> members;
+    std::vector<ZVPoint> directions;
+    for (const int seed : cells.Busy()) {
+        if (unclaimed[seed] == ZVPoint{}) continue;
+        members.assign(1, seed);
+        directions.assign(1, std::exchange(unclaimed[seed], {}));
+        ZVPoint total = directions.front();
+        for (std::size_t next = 0; next < members.size(); ++next) {
+            const ZVPoint mean = Normalized(total);
+            for (const int offset : offsets) {
+                const int neighbour = members[next] + offset;
+                const ZVPoint direction = unclaimed[neighbour];
+                if (Dot(direction, directions[next]) < neighbourAgreement || Dot(direction, mean) < overallAgreement)
+                    continue;
+                members.push_back(neighbour);
+                directions.push_back(std::exchange(unclaimed[neighbour], {}));
+                total += direction;
+            }
+        }
+        if (members.size() < kLeastFragmentCells) continue;
+        Patch& patch = patches.emplace_back(Patch{members});
+        for (const int cell : members) patch.sums += cells[cell];
+    }
+    return patches;
+}
+
+// The line that the symbol follows, as a point and a step of one pixel across the bars. It need not be square to them:
+// perspective shears a long, low symbol a great deal.
+struct Axis {
+    ZVPoint centre;
+    ZVPoint step;
+};
+
+Axis FitAxisOf(const Patch& patch, const EdgeCells& cells) {
+    constexpr float kLongerThanHigh = 1.5f;
+    const ZVPoint across = AcrossBars(patch.sums);
+    const ZVPoint along = Perpendicular(across);
+    ZVPoint centre;
+    for (const int cell : patch.cells) centre += cells.Centre(cell) * (cells[cell].weight / patch.sums.weight);
+
+    float acrossSpread = 0;
+    float alongSpread = 0;
+    float shear = 0;
+    for (const int cell : patch.cells) {
+        const ZVPoint offset = cells.Centre(cell) - centre;
+        acrossSpread += cells[cell].weight * Dot(offset, across) * Dot(offset, across);
+        alongSpread += cells[cell].weight * Dot(offset, along) * Dot(offset, along);
+        shear += cells[cell].weight * Dot(offset, across) * Dot(offset, along);
+    }
+    const bool elongated = acrossSpread > kLongerThanHigh * kLongerThanHigh * alongSpread;
+    return {centre, elongated ? across + along * (shear / acrossSpread) : across};
+}
+
+// The direction of the bars in the outermost cells on one side of the centre, pointing the way of `along`.
+ZVPoint BarsAtEnd(const Patch& patch, const EdgeCells& cells, ZVPoint centre, ZVPoint toEnd, ZVPoint along) {
+    constexpr float kEndZone = 0.6f;
+    EdgeSums sums;
+    for (const int cell : patch.cells)
+        if (Dot(cells.Centre(cell) - centre, toEnd) > kEndZone * Dot(toEnd, toEnd)) sums += cells[cell];
+    if (sums.weight == 0) return along;
+    const ZVPoint bars = DirectionOnImage(sums.BarAngle());
+    return Dot(bars, along) < 0 ? -bars : bars;
+}
+
+ZVQuad FitOutline(const Patch& patch, const EdgeCells& cells) {
+    constexpr float kShallowest = 0.5f;  // sine of the angle between the bars and the axis
+    const Axis axis = FitAxisOf(patch, cells);
+    const ZVPoint forward = Normalized(axis.step);
+    const ZVPoint down = Perpendicular(forward);
+
+    // The height comes from the spread, as for a uniform band, so that a stray cell or a guard bar adds little.
+    float spread = 0;
+    for (const int cell : patch.cells)
+        spread += cells[cell].weight / patch.sums.weight * std::pow(Dot(cells.Centre(cell) - axis.centre, down), 2.f);
+    const float halfHeight = std::max(std::sqrt(3 * spread), kSide / 2);
+
+    const auto endOf = [&](ZVPoint outward) {
+        const auto reachAlong = [&](ZVPoint bars) {
+            float reach = 0;
+            for (const int cell : patch.cells)
+                reach = std::max(reach, Cross(cells.Centre(cell) - axis.centre, bars) / Cross(outward, bars));
+            return outward * (reach + kSide / 2);
+        };
+        ZVPoint bars = BarsAtEnd(patch, cells, axis.centre, reachAlong(down), down);
+        if (Dot(bars, down) < kShallowest) bars = down;
+        const ZVPoint middle = axis.centre + reachAlong(bars);
+        const ZVPoint halfBar = bars * (halfHeight / Dot(bars, down));
+        return std::pair{middle - halfBar, middle + halfBar};
+    };
+    const auto [topLeft, bottomLeft] = endOf(-forward);
+    const auto [topRight, bottomRight] = endOf(forward);
+    return {topLeft, topRight, bottomRight, bottomLeft};
+}
+
+float Width(const ZVQuad& q) { return Length(q[1] + q[2] - q[0] - q[3]) / 2; }
+float Height(const ZVQuad& q) { return Length(q[2] + q[3] - q[0] - q[1]) / 2; }
+
+// Wide bars, glare and the gap before an add-on cut a symbol into fragments that lie end to end.
+bool Continues(const Patch& patch, const Patch& fragment) {
+    constexpr float kSameDirection = 0.82f;  // cosine of twice 17 degrees
+    constexpr float kGapShare = 0.12f;       // an add-on stands up to 12 modules from the 95 of its symbol
+    constexpr float kLeastGap = 2.5f * kSide;
+    if (Dot(Normalized(patch.sums.BarHarmonic()), Normalized(fragment.sums.BarHarmonic())) < kSameDirection)
+        return false;
+
+    const ZVQuad& own = patch.outline;
+    const ZVQuad& other = fragment.outline;
+    const ZVPoint forward = Normalized(own[1] + own[2] - own[0] - own[3]);
+    const ZVPoint offset = other.Centre() - own.Centre();
+    const float gap = std::abs(Dot(offset, forward)) - (Width(own) + Width(other)) / 2;
+    const float height = std::max(Height(own), Height(other));
+    return gap < std::max(kLeastGap, kGapShare * Width(own)) &&
+           std::abs(Cross(forward, offset)) < 0.3f * height + kSide / 2 &&
+           ZVPositiveDeviation(Height(own) + kSide, Height(other) + kSide) < 1.7f;
+}
+
+void JoinFragments(std::vector<Patch>& patches, const EdgeCells& cells) {
+    constexpr std::size_t kMostPatches = 400;  // keeps a frame full of stripes from taking quadratic time
+    std::ranges::stable_sort(patches, std::greater{}, [](const Patch& patch) { return patch.cells.size(); });
+    patches.resize(std::min(patches.size(), kMostPatches));
+    for (Patch& patch : patches) patch.outline = FitOutline(patch, cells);
+
+    for (auto patch = patches.begin(); patch != patches.end(); ++patch)
+        for (auto fragment = patch + 1; fragment != patches.end() && !patch->cells.empty(); ++fragment) {
+            if (fragment->cells.empty() || !Continues(*patch, *fragment)) continue;
+            patch->cells.insert(patch->cells.end(), fragment->cells.begin(), fragment->cells.end());
+            patch->sums += fragment->sums;
+            patch->outline = FitOutline(*patch, cells);
+            fragment->cells.clear();
+            fragment = patch;  // the longer patch may now reach one that was passed over
+        }
+    std::erase_if(patches, [](const Patch& patch) { return patch.cells.size() < kLeastCells; });
+}
+
+std::optional<ZVRegion> RegionOf(const Patch& patch, const Level& level) {
+    const ZVQuad& outline = patch.outline;
+    if (Width(outline) < 2 * kLeastEdges || !ZVIsClockwise(outline)) return std::nullopt;
+
+    // Judged by all that the outline holds, not only by the cells that agreed.
+    std::vector<int> inside;
+    level.cells.CellsInside(outline, inside);
+    EdgeSums sums;
+    for (const int cell : inside) sums += level.cells[cell];
+    const float coherence = sums.BarCoherence();
+    if (coherence < kLeastCoherence) return std::nullopt;
+
+    const BarProfile profile =
+        MeasureBars(level.grey, ZVMiddlePoint(outline[0], outline[3]), ZVMiddlePoint(outline[1], outline[2]));
+    if (profile.edges < kLeastEdges) return std::nullopt;
+
+    const float angle = WrapAngle(patch.sums.BarAngle(), kPi);
+    return ZVRegion{.corners = outline,
+                    .type = coherence >= kLinearCoherence ? ZVRegionType::kLinear : ZVRegionType::kUndecided,
+                    .angle = angle,
+                    .secondAngle = RegionAngle(outline[1] - outline[0]),
+                    .score = ScoreOf(sums),
+                    .sharpness = profile.contrastLoss,
+                    .promise = coherence * profile.edges / (profile.edges + kLeastEdges)};
+}
+
+}  // namespace
+
+std::vector<ZVRegion> FindBarRegions(const Level& level) {
+    std::vector<ZVRegion> found;
+    for (const Growth& growth : {kLongBars, kShortBars}) {
+        std::vector<Patch> patches = GrowPatches(level.cells, growth);
+        JoinFragments(patches, level.cells);
+        for (const Patch& patch : patches)
+            if (const auto region = RegionOf(patch, level)) found.push_back(*region);
+    }
+    return found;
+}
+
+}  // namespace NSZentrova::regions

@@ -1,0 +1,13 @@
+// Finds boxes of dense edges with a quiet zone around them: matrix symbols.
+#pragma once
+
+#include <vector>
+
+#include "imaging/regions/candidate.h"
+
+namespace NSZentrova::regions {
+
+// Regions in the pixels of the level, with everything but `scale` set.
+std::vector<ZVRegion> FindMatrixRegions(const Level& level);
+
+}  // namespace NSZentrova::regions

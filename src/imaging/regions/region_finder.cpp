@@ -1,0 +1,73 @@
+#include "imaging/regions/region_finder.h"
+
+#include <algorithm>
+
+#include "imaging/regions/bar_regions.h"
+#include "imaging/regions/matrix_regions.h"
+
+namespace NSZentrova {
+namespace {
+
+using namespace regions;
+
+constexpr int kSmallestLevel = 40;  // pixels on the longer side
+constexpr std::size_t kMostRegions = 256;
+
+// By speed.
+constexpr std::array kLeastBarPromise{0.3f, 0.24f, 0.2f, 0.15f};
+constexpr std::array kLeastMatrixPromise{0.3f, 0.22f, 0.14f, 0.08f};
+// Two outlines that share this much of their union are one region.
+constexpr std::array kSameOutline{0.55f, 0.65f, 0.75f, 0.8f};
+
+bool IsMatrix(const ZVRegion& region) { return region.type == ZVRegionType::kMatrix; }
+
+// A pixel of a level is the mean of `scale` pixels each way, so its centre lies between theirs.
+void AddAtFullSize(std::vector<ZVRegion>& regions, const std::vector<ZVRegion>& found, int scale, float leastPromise) {
+    for (ZVRegion region : found) {
+        if (region.promise < leastPromise) continue;
+        region.scale = scale;
+        region.corners = region.corners * scale + ToPoint({scale - 1, scale - 1}) / 2;
+        regions.push_back(region);
+    }
+}
+
+bool IsSameRegion(const ZVRegion& a, const ZVRegion& b, float sameOutline) {
+    constexpr float kSameAngle = 0.15f;
+    const float turns = IsMatrix(a) ? 2 : 1;  // a grid looks the same after a quarter turn
+    if (IsMatrix(a) != IsMatrix(b) || ZVMinAnglesDifferencePi(turns * a.angle, turns * b.angle) > turns * kSameAngle)
+        return false;
+    const float common = IntersectionArea(a.corners, b.corners);
+    return common >= sameOutline * (ZVPolygonArea(a.corners) + ZVPolygonArea(b.corners) - common);
+}
+
+std::vector<ZVRegion> BestOfEach(std::vector<ZVRegion> candidates, float sameOutline) {
+    std::ranges::stable_sort(candidates, std::greater{}, &ZVRegion::promise);
+    std::vector<ZVRegion> distinct;
+    for (const ZVRegion& candidate : candidates) {
+        const auto isSame = [&](const ZVRegion& kept) { return IsSameRegion(kept, candidate, sameOutline); };
+        if (std::ranges::none_of(distinct, isSame)) distinct.push_back(candidate);
+        if (distinct.size() == kMostRegions) break;
+    }
+    return distinct;
+}
+
+}  // namespace
+
+std::vector<ZVRegion> FindRegions(ZVImagesSet& images, const RegionSearch& search) {
+    thread_local EdgeCells cells;
+    std::vector<ZVRegion> candidates;
+    for (const int scale : kPyramidScales) {
+        const ZVImage& grey = images.Grey(scale);
+        if (std::max(grey.contentWidth, grey.contentHeight) < kSmallestLevel && scale > 1) break;
+        if (images.deadline.Passed()) break;
+        cells.Measure(images.Angles(scale), images.Magnitudes(scale));
+        const Level level{grey, images.Magnitudes(scale), cells};
+        if (search.bars) AddAtFullSize(candidates, FindBarRegions(level), scale, kLeastBarPromise[search.speed]);
+        if (search.matrices)
+            AddAtFullSize(candidates, FindMatrixRegions(level), scale,
+                          search.relaxed ? 0 : kLeastMatrixPromise[search.speed]);
+    }
+    return BestOfEach(std::move(candidates), kSameOutline[search.speed]);
+}
+
+}  // namespace NSZentrova
