@@ -1,3 +1,4 @@
+// Integers beyond 64 bits, for numeric compaction and RSA.
 #pragma once
 
 #include <compare>

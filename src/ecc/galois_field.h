@@ -1,3 +1,4 @@
+// The finite fields of the symbologies.
 #pragma once
 
 #include <cstdint>

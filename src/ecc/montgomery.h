@@ -1,3 +1,4 @@
+// Modular powers without long division.
 #pragma once
 
 #include "ecc/big_integer.h"

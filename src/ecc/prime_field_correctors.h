@@ -1,3 +1,4 @@
+// Error correction as PDF417 and DotCode apply it.
 #pragma once
 
 #include <optional>

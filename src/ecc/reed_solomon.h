@@ -1,3 +1,4 @@
+// Reed-Solomon decoding over any of the fields.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,12 @@
+// Small text helpers of the parsers. Characters are classified as ASCII, whatever locale the application has set.
 #pragma once
 
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
 
-// Payloads are classified as ASCII, whatever locale the application has set.
 namespace NSZentrova {
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -24,6 +25,10 @@ inline std::optional<int> StrToInt(std::string_view text) {
     if (!std::all_of(text.begin(), text.end(), IsDigit)) return std::nullopt;
     if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) return std::nullopt;
     return value;
+}
+
+inline void AppendLine(std::string& text, std::string_view name, std::string_view value) {
+    text.append(name).append(": ").append(value).append("\n");
 }
 
 }  // namespace NSZentrova

@@ -1,10 +1,10 @@
+// The alphabet of a zone: its filler, the confusions of OCR, and the check digits of ICAO Doc 9303.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
 
-// The alphabet of a zone: its filler, the confusions of OCR, and the check digits of ICAO Doc 9303.
 namespace NSZentrova::mrz {
 
 constexpr char kFiller = '<';

@@ -1,3 +1,4 @@
+// All that the parser knows about documents. It is written as JSON, whose keys are the members' names in snake case.
 #pragma once
 
 #include <map>
@@ -6,7 +7,6 @@
 #include <string>
 #include <vector>
 
-// All that the parser knows about documents. It is written as JSON, whose keys are the members' names in snake case.
 namespace NSZentrova::mrz {
 
 extern const char* const mrz_config_json;

@@ -1,3 +1,4 @@
+// The six-character dates of a zone.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Values written for machines, made readable.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The estimate of when a document was issued.
 #pragma once
 
 #include <optional>

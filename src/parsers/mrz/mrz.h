@@ -1,3 +1,4 @@
+// From the text of a machine-readable zone to its named fields.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Decides which document a zone belongs to, and verifies it.
 #pragma once
 
 #include <optional>

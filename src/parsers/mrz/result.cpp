@@ -1,13 +1,11 @@
 #include "parsers/mrz/result.h"
 
+#include "parsers/text.h"
+
 namespace NSZentrova::mrz {
 namespace {
 
 using Entry = ZVMRZParserResult::Entry;
-
-void AppendLine(std::string& text, std::string_view name, std::string_view value) {
-    text.append(name).append(": ").append(value).append("\n");
-}
 
 // Nothing needs escaping: values hold only a zone's own characters and the names of the configuration.
 std::string JsonMembers(const std::vector<Entry>& entries, std::string Entry::*value) {

@@ -1,3 +1,4 @@
+// The fields of a zone and their renderings.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// How long passports and identity cards last, by issuing state.
 #pragma once
 
 #include <array>
