@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <rapidjson/document.h>
 
+#include <utility>
+
 #include "parsers/mrz/issuing_date.h"
 #include "parsers/payloads.h"
 
@@ -149,7 +151,7 @@ std::string FormattedMembers(const std::string& json) {
     rapidjson::Document document;
     if (document.Parse(json.c_str()).HasParseError()) return "not JSON";
     std::string lines;
-    for (const auto& member : document["formatted"].GetObject()) {
+    for (const auto& member : std::as_const(document)["formatted"].GetObject()) {
         const std::string name = member.name.GetString();
         if (name.find("check") == std::string::npos) lines += name + ": " + member.value.GetString() + '\n';
     }

@@ -100,8 +100,9 @@ std::vector<MRZDocument> ReadDocuments(const Json& root) {
 }
 
 MRZConfig ReadConfig(const char* text) {
-    rapidjson::Document root;
-    if (root.Parse(text).HasParseError()) throw std::logic_error("Error parsing JSON data");
+    rapidjson::Document document;
+    if (document.Parse(text).HasParseError()) throw std::logic_error("Error parsing JSON data");
+    const Json& root = document;  // RapidJSON's mutable iterators compare ambiguously in C++20
     MRZConfig config;
     for (const auto& set : root["character_sets"].GetObject())
         config.characterSets[set.name.GetString()] = set.value.GetString();

@@ -3,7 +3,7 @@
 namespace NSZentrova::mrz {
 namespace {
 
-using std::chrono_literals::operator""y;
+using namespace std::chrono_literals;
 
 constexpr ValidityRule kPassportRules[] = {
     {"ALB", 2009y / 1 / 2, 1, {{{0, 10}}}},
