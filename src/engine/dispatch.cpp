@@ -3,6 +3,7 @@
 #include "engine/reader.h"
 #include "engine/results/history.h"
 #include "model/options.h"
+#include "parsers/parser.h"
 
 namespace NSZentrova {
 namespace {
@@ -46,6 +47,7 @@ void Complete(BaseResult& result, const Config& config) {
     result.timestampMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     if (!IsValidUtf8(AsBytes(result.textualData)))
         result.textualData = ZentrovaResult::binaryToTextual(AsBytes(result.textualData), config.encodingCharacterSet);
+    Parser::Parse(config, result);
 }
 
 void ApplyHistory(std::vector<BaseResult>& results, const Config& config) {
