@@ -1,0 +1,225 @@
+#include "imaging/scan_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "imaging/kernels/kernels.h"
+
+namespace NSZentrova {
+namespace {
+
+constexpr float kMinLength = 3;
+constexpr float kMinQuickLength = 5;
+constexpr int kMinSharpenedSamples = 11;
+
+// Both undo about the same blur, the first at a sample per pixel and the second at two.
+constexpr float kCoarseStep = 0.7f;
+constexpr std::array kCoarseSharpening{-3.f, 7.f, -3.f};
+constexpr std::array kFineSharpening{-0.7386176f, -1.1018881f, -1.4007741f, 7.4825592f,
+                                     -1.4007741f, -1.1018881f, -0.7386176f};
+
+// Where a sample and the pixels to the right of and below it are all part of the picture.
+ZVRect SampledArea(const ZVImage& image) {
+    const int lastColumn = std::min(image.width - 2, image.contentWidth - 1);
+    const int lastRow = std::min(image.height - 2, image.contentHeight - 1);
+    return {1, 1, static_cast<float>(lastColumn - 1), static_cast<float>(lastRow - 1)};
+}
+
+bool CropToArea(ZVPoint& from, ZVPoint& to, const ZVRect& area) {
+    if (area.Contains(from) && area.Contains(to)) return true;
+    if (area.width <= 0 || area.height <= 0 || !ZVCropLineToRect(from, to, area.Corners())) return false;
+    // Cropping a very long segment is inexact, and sampling is unchecked.
+    for (ZVPoint* end : {&from, &to})
+        *end = {std::clamp(end->x, area.x, area.Max().x), std::clamp(end->y, area.y, area.Max().y)};
+    return IsFinite(from) && IsFinite(to);
+}
+
+void SampleBilinear(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uint8_t> samples) {
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<uint8_t>(Bilinear(image, start + step * static_cast<float>(i)));
+}
+
+void SampleTruncated(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uint8_t> samples) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const ZVPoint point = start + step * static_cast<float>(i);
+        samples[i] = image.At(static_cast<int>(point.x), static_cast<int>(point.y));
+    }
+}
+
+// The moving average over `window` samples, with the end samples repeated.
+void ZVSmoothPixels(std::span<const uint8_t> source, std::span<uint8_t> destination, int window) {
+    const int count = static_cast<int>(source.size());
+    const int reach = window / 2;
+    const auto at = [&](int i) { return source[std::clamp(i, 0, count - 1)]; };
+    int sum = 0;
+    for (int i = -reach; i <= reach; ++i) sum += at(i);
+    for (int i = 0; i < count; ++i) {
+        destination[i] = static_cast<uint8_t>(sum / window);
+        sum += at(i + reach + 1) - at(i - reach);
+    }
+}
+
+}  // namespace
+
+int LineElements::ClosestRun(ZVPoint point) const {
+    if (count_ == 0) return -1;
+    const float position = std::sqrt(Dot(point - origin_, point - origin_) / Dot(sampleStep_, sampleStep_));
+    const auto last = edges_.begin() + count_ - 1;
+    auto closest = std::lower_bound(edges_.begin(), last, position);
+    if (closest != edges_.begin() && position - closest[-1] <= std::abs(*closest - position)) --closest;
+    return static_cast<int>(closest - edges_.begin());
+}
+
+bool ScanLine::Construct(const ZVImage& image, ZVPoint from, ZVPoint to, float step, bool sharpen) {
+    Clear();
+    if (!CropToArea(from, to, SampledArea(image))) return false;
+    const float segmentLength = ZVDistanceBetweenTwoPoints(from, to);
+    if (segmentLength < kMinLength) return false;
+
+    step_ = step > 0 ? step : 1;
+    LayOut(from, to, segmentLength / step_);
+    if (step > 0)
+        SampleBilinear(image, from, sampleStep_, pixels_);
+    else
+        SampleTruncated(image, from + ZVPoint{0.5f, 0.5f}, sampleStep_, pixels_);
+
+    filtered_ = sharpen && samplesCount() >= kMinSharpenedSamples;
+    if (filtered_) {
+        rawPixels_ = pixels_;
+        const auto kernel = step > kCoarseStep ? std::span<const float>(kCoarseSharpening) : kFineSharpening;
+        ZVImageProcessing_SW_SIMD::ApplyKernelToBuffer1D_int(rawPixels_, pixels_, kernel);
+    }
+    return !isEmpty();
+}
+
+bool ScanLine::ConstructQuick(const ZVImage& image, ZVPoint from, ZVPoint to, int smoothWindow, int samples) {
+    Clear();
+    const ZVRect area = SampledArea(image);
+    const float segmentLength = ZVDistanceBetweenTwoPoints(from, to);
+    if (!area.Contains(from) || !area.Contains(to) || segmentLength < kMinQuickLength) return false;
+
+    LayOut(from, to, samples > 0 ? static_cast<float>(samples) : segmentLength);
+    step_ = Length(sampleStep_);
+    filtered_ = smoothWindow > 0;
+    if (filtered_) {
+        rawPixels_.resize(pixels_.size());
+        SampleBilinear(image, from, sampleStep_, rawPixels_);
+        ZVSmoothPixels(rawPixels_, pixels_, smoothWindow);
+    } else {
+        SampleTruncated(image, from, sampleStep_, pixels_);
+    }
+    return true;
+}
+
+void ScanLine::Clear() {
+    pixels_.clear();
+    filtered_ = false;
+    dilatedRadius_ = 0;
+    cachedCount_ = 0;
+    current_ = -1;
+}
+
+void ScanLine::LayOut(ZVPoint from, ZVPoint to, float samples) {
+    startPoint_ = from;
+    endPoint_ = to;
+    sampleStep_ = (to - from) / samples;
+    pixels_.resize(static_cast<size_t>(samples));
+}
+
+int ScanLine::GetElementsByThreshold(float threshold, int maxElements, int dilation) {
+    if (isEmpty() || !(threshold >= kMinThreshold && threshold <= kMaxThreshold)) return 0;
+    for (current_ = 0; current_ < cachedCount_; ++current_) {
+        const LineElements& cached = elementsCache_[current_];
+        if (cached.threshold_ == static_cast<int>(threshold) && cached.dilation_ == dilation) return cached.count_;
+    }
+    if (cachedCount_++ == std::ssize(elementsCache_)) elementsCache_.emplace_back();
+    LineElements& runs = elementsCache_[current_];
+    runs.dilation_ = dilation;
+    FindRuns(dilation > 0 ? DilatedPixels(dilation) : pixels(), threshold,
+             maxElements > 0 ? maxElements : samplesCount(), runs);
+    return runs.count_;
+}
+
+void ScanLine::FindRuns(std::span<const uint8_t> profile, float threshold, int maxEdges, LineElements& runs) const {
+    const int samples = samplesCount();
+    if (std::ssize(runs.edges_) <= samples) {
+        runs.edges_.resize(samples + 1);
+        runs.widths_.resize(samples);
+    }
+    runs.origin_ = startPoint_;
+    runs.sampleStep_ = sampleStep_;
+    runs.threshold_ = static_cast<int>(threshold);
+    runs.firstIsDark_ = profile[0] < runs.threshold_;
+
+    // Keeps an edge off a sample that equals the threshold, so that no run has width 0.
+    constexpr float kNudge = 0.001f;
+    float* const edges = runs.edges_.data();
+    edges[0] = 0;
+    int edgeCount = 0;
+    int sample = 0;
+    for (bool dark = runs.firstIsDark_; sample + 1 < samples && edgeCount < maxEdges; ++sample) {
+        if ((profile[sample + 1] < runs.threshold_) == dark) continue;
+        const float before = std::abs(threshold - profile[sample]) + kNudge;
+        const float after = std::abs(threshold - profile[sample + 1]) + kNudge;
+        edges[++edgeCount] = static_cast<float>(sample) + before / (before + after);
+        dark = !dark;
+    }
+    for (int run = 0; run < edgeCount; ++run) runs.widths_[run] = edges[run + 1] - edges[run];
+    runs.widths_[edgeCount] = static_cast<float>(sample) - edges[edgeCount];
+    runs.count_ = edgeCount + 1;
+    edges[runs.count_] = static_cast<float>(samples);
+}
+
+const LineElements& ScanLine::elements() const {
+    static const LineElements kNone;
+    return current_ < 0 ? kNone : elementsCache_[current_];
+}
+
+int ScanLine::ZVGetClosestElementIndexFromLine(ZVPoint a, ZVPoint b) const {
+    if (ZVDistanceBetweenTwoPoints(a, b) <= 1) return elements().ClosestRun(a);
+    return elements().ClosestRun(ZVLineIntersection(a, b, startPoint_, endPoint_).value_or(a));
+}
+
+std::span<const uint8_t> ScanLine::DilatedPixels(int radius) {
+    if (radius <= 0) return rawPixels();
+    if (radius != dilatedRadius_) {
+        dilatedPixels_.resize(pixels_.size());
+        dilatePixels(rawPixels(), radius, dilatedPixels_);
+        dilatedRadius_ = radius;
+    }
+    return dilatedPixels_;
+}
+
+float ScanLine::angle() const { return AngleOf(sampleStep_); }
+
+int ScanLine::MidGrey(std::span<const uint8_t> samples) {
+    const size_t quarter = samples.size() / 4;
+    uint8_t darkest = 255;
+    uint8_t lightest = 0;
+    for (const uint8_t sample : samples.subspan(quarter, 2 * quarter)) {
+        darkest = std::min(darkest, sample);
+        lightest = std::max(lightest, sample);
+    }
+    return (darkest + lightest) / 2;
+}
+
+void dilatePixels(std::span<const uint8_t> source, int radius, std::span<uint8_t> destination) {
+    // Every window is the tail of one stretch of its own length and the head of the next.
+    const int count = static_cast<int>(source.size());
+    const int window = 2 * radius + 1;
+    uint8_t tail = 255;
+    for (int i = count - 1; i >= 0; --i) {
+        tail = (i + 1) % window == 0 ? source[i] : std::min(tail, source[i]);
+        if (i + radius < count) destination[i + radius] = tail;
+    }
+    std::fill_n(destination.begin(), std::min(radius, count), 255);
+    uint8_t head = 255;
+    for (int i = 0; i < count + radius; ++i) {
+        const uint8_t sample = i < count ? source[i] : 255;
+        head = i % window == 0 ? sample : std::min(head, sample);
+        if (i >= radius) destination[i - radius] = std::min(destination[i - radius], head);
+    }
+}
+
+}  // namespace NSZentrova

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "foundation/geometry.h"
+#include "foundation/image.h"
+
+namespace NSZentrova {
+
+// The alternating dark and light runs of a scan line at one threshold. Run k spans boundaries k and k + 1.
+class LineElements {
+public:
+    int count() const { return count_; }
+    int threshold() const { return threshold_; }
+    // Run widths in samples, with sub-sample edges. The first and last runs are cut off by the line's ends.
+    std::span<const float> widths() const { return {widths_.data(), static_cast<size_t>(count_)}; }
+    bool IsDark(int run) const { return firstIsDark_ != (run % 2 != 0); }
+    // Image position of a boundary, 0 (the line's start) to count() (its end).
+    ZVPoint Point(int boundary) const { return origin_ + sampleStep_ * edges_[boundary]; }
+    // The run whose first boundary is closest to `point`, a point on the line; -1 without runs.
+    int ClosestRun(ZVPoint point) const;
+
+private:
+    friend class ScanLine;
+
+    std::vector<float> edges_;  // in samples from the start; like `widths_`, it may be longer than what is in use
+    std::vector<float> widths_;
+    ZVPoint origin_;
+    ZVPoint sampleStep_;
+    int count_ = 0;
+    int threshold_ = 0;
+    int dilation_ = 0;
+    bool firstIsDark_ = false;
+};
+
+// The grey profile of an image along a segment, and the runs found in it at each threshold asked for so far.
+//
+// A line can be constructed again and again and keeps its buffers, so a loop that reuses one object allocates
+// nothing. Coordinates are pixels of the sampled image, which is not referred to afterwards.
+class ScanLine {
+public:
+    static constexpr int kMinThreshold = 30;
+    static constexpr int kMaxThreshold = 230;
+
+    ScanLine() = default;
+    ScanLine(const ZVImage& image, ZVPoint from, ZVPoint to, float step, bool sharpen = false) {
+        Construct(image, from, to, step, sharpen);
+    }
+
+    // Crops the segment to the image and samples it bilinearly every `step` pixels (0: the nearest pixel at unit
+    // spacing). Returns false, leaving the line empty, when less than 3 pixels of it remain.
+    bool Construct(const ZVImage& image, ZVPoint from, ZVPoint to, float step, bool sharpen = false);
+
+    // A profile for comparing lines: `samples` samples (0: one per pixel), averaged over `smoothWindow` of them
+    // (0: nearest pixels, unsmoothed), without base thresholds. It is not cropped: returns false unless the segment
+    // lies in the image and is 5 pixels long.
+    bool ConstructQuick(const ZVImage& image, ZVPoint from, ZVPoint to, int smoothWindow, int samples = 0);
+
+    // Makes the runs at `threshold` the current `elements()` and returns their count; samples below it are dark.
+    // Returns 0 and keeps the current runs for an empty line or a threshold outside kMinThreshold..kMaxThreshold.
+    // A positive `maxElements` stops at that many edges. A positive `dilation` reads `DilatedPixels` instead.
+    int GetElementsByThreshold(float threshold, int maxElements = 0, int dilation = 0);
+
+    // The current runs; the reference lasts until the next call that builds runs or samples.
+    const LineElements& elements() const;
+
+    // The run of `elements()` that begins closest to where the line through a and b crosses this one; -1 for none.
+    int ZVGetClosestElementIndexFromLine(ZVPoint a, ZVPoint b) const;
+
+    // The unsharpened samples with every bar widened by `radius` samples on each side.
+    std::span<const uint8_t> DilatedPixels(int radius);
+
+    bool isEmpty() const { return pixels_.empty(); }
+    int samplesCount() const { return static_cast<int>(pixels_.size()); }
+    // The samples, sharpened or smoothed where that was asked for, and the samples as they were taken.
+    std::span<const uint8_t> pixels() const { return pixels_; }
+    std::span<const uint8_t> rawPixels() const { return filtered_ ? rawPixels_ : pixels_; }
+    // Mid-grey of the middle half of `rawPixels()` and of `pixels()`.
+    int threshold() const { return MidGrey(rawPixels()); }
+    int sharpenedThreshold() const { return MidGrey(pixels()); }
+
+    ZVPoint startPoint() const { return startPoint_; }
+    ZVPoint endPoint() const { return endPoint_; }
+    // Displacement from one sample to the next, and its length.
+    ZVPoint sampleStep() const { return sampleStep_; }
+    float step() const { return step_; }
+    float length() const { return ZVDistanceBetweenTwoPoints(startPoint_, endPoint_); }
+    // Direction in radians, atan2(dy, dx).
+    float angle() const;
+
+private:
+    static int MidGrey(std::span<const uint8_t> samples);
+    void Clear();
+    void LayOut(ZVPoint from, ZVPoint to, float samples);
+    void FindRuns(std::span<const uint8_t> profile, float threshold, int maxEdges, LineElements& runs) const;
+
+    ZVPoint startPoint_;
+    ZVPoint endPoint_;
+    ZVPoint sampleStep_;
+    float step_ = 1;
+    std::vector<uint8_t> pixels_;
+    std::vector<uint8_t> rawPixels_;
+    bool filtered_ = false;
+    std::vector<uint8_t> dilatedPixels_;
+    int dilatedRadius_ = 0;
+    std::vector<LineElements> elementsCache_;  // entries from `cachedCount_` on only keep their buffers
+    int cachedCount_ = 0;
+    int current_ = -1;
+};
+
+// Running minimum over 2 * radius + 1 samples, in linear time. `destination` is as long as `source`.
+void dilatePixels(std::span<const uint8_t> source, int radius, std::span<uint8_t> destination);
+
+}  // namespace NSZentrova

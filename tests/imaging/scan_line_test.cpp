@@ -1,0 +1,83 @@
+#include "imaging/scan_line.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <random>
+
+namespace NSZentrova {
+namespace {
+
+using testing::ElementsAre;
+using testing::FloatNear;
+
+// Paper of grey 200 with bars of grey 40 in columns 10-13 and 20-29.
+ZVImage TwoBars() {
+    ZVImage image = ZVImage::Filled(50, 9, 200);
+    ZVFillRectFast(image, 40, {10, 0, 4, 9});
+    ZVFillRectFast(image, 40, {20, 0, 10, 9});
+    return image;
+}
+
+auto About(float value) { return FloatNear(value, 0.01f); }
+
+TEST(ScanLine, PlacesEdgesBetweenSamplesByTheThreshold) {
+    ScanLine line(TwoBars(), {2, 4}, {42, 4}, 0.5f);
+    EXPECT_EQ(line.threshold(), 120);
+    ASSERT_EQ(line.GetElementsByThreshold(120), 5);
+    EXPECT_THAT(line.elements().widths(), ElementsAre(About(15), About(8), About(12), About(20), About(24)));
+    EXPECT_TRUE(line.elements().IsDark(1));
+    EXPECT_THAT(line.elements().Point(3).x, About(19.5f));
+    EXPECT_THAT(line.elements().Point(5).x, About(42));
+    EXPECT_EQ(line.ZVGetClosestElementIndexFromLine({17, 0}, {19, 8}), 3);
+
+    ASSERT_EQ(line.GetElementsByThreshold(80), 5);
+    EXPECT_THAT(line.elements().widths()[1], About(7));
+    EXPECT_EQ(line.GetElementsByThreshold(230.1f), 0);
+    EXPECT_EQ(line.elements().threshold(), 80);
+    EXPECT_EQ(line.GetElementsByThreshold(100, 2), 3);
+    ASSERT_EQ(line.GetElementsByThreshold(120, 0, 2), 5);
+    EXPECT_THAT(line.elements().widths()[1], About(12));
+}
+
+TEST(ScanLine, CropsToTheImageAndForgetsItsRunsWhenReused) {
+    const ZVImage image = TwoBars();
+    ScanLine line(image, {-100, 4}, {100, 4}, 1);
+    EXPECT_THAT(line.length(), About(47));
+    EXPECT_EQ(line.GetElementsByThreshold(120), 5);
+    ASSERT_TRUE(line.Construct(image, {16, 4}, {2, 4}, 0));
+    EXPECT_EQ(line.GetElementsByThreshold(120), 3);
+
+    for (const ZVPoint to : {ZVPoint{4.9f, 4}, ZVPoint{2, -50}, ZVPoint{NAN, 4}, ZVPoint{INFINITY, 4}}) {
+        EXPECT_FALSE(line.Construct(image, {2, 3.9f}, to, 1)) << to.x << "," << to.y;
+        EXPECT_EQ(line.GetElementsByThreshold(120), 0);
+    }
+    EXPECT_FALSE(line.Construct(ZVImage::Filled(1, 1, 0), {-9, 0}, {9, 0}, 1));
+    EXPECT_FALSE(line.ConstructQuick(image, {0, 4}, {40, 4}, 3));
+}
+
+TEST(ScanLine, SharpeningRecoversAFaintBar) {
+    ZVImage image = ZVImage::Filled(40, 5, 180);
+    for (int x = 0; x < image.width; ++x)
+        ZVFillRectFast(image, 180 - 60 * std::exp(-(x - 20) * (x - 20) / 8.f), {x, 0, 1, 5});
+    for (const float step : {0.5f, 1.f}) {
+        EXPECT_EQ(ScanLine(image, {2, 2}, {37, 2}, step).GetElementsByThreshold(110), 1);
+        EXPECT_EQ(ScanLine(image, {2, 2}, {37, 2}, step, true).GetElementsByThreshold(110), 3);
+    }
+}
+
+TEST(ScanLine, DilationIsTheMinimumOfEveryWindow) {
+    std::mt19937 random(1);
+    for (const int size : {1, 2, 7, 8, 30})
+        for (const int radius : {0, 1, 3, 10}) {
+            std::vector<uint8_t> source(size), dilated(size);
+            std::ranges::generate(source, random);
+            dilatePixels(source, radius, dilated);
+            for (int i = 0; i < size; ++i)
+                ASSERT_EQ(dilated[i], *std::min_element(source.begin() + std::max(i - radius, 0),
+                                                        source.begin() + std::min(i + radius + 1, size)));
+        }
+}
+
+}  // namespace
+}  // namespace NSZentrova
