@@ -26,7 +26,7 @@ struct ZVRegion {
     // The direction of the bars, or of a module axis, as -atan2(dy, dx) in [0, pi): upright bars have pi/2.
     float angle = 0;
     float secondAngle = 0;  // the other module axis of a 2D region
-    int scale = 1;          // 1, 2, 4 or 8: the reduction of the pyramid level on which its edges show best
+    int scale = 1;          // 1, 2, 4 or 8: the reduction of the pyramid level that suits its modules
     float score = 0;        // how strongly one bar direction dominates, 0 to 1
     float sharpness = 0;    // of a line across its middle; line sharpening starts at 25, deblurring above 40
     float promise = 0;      // how much it looks like a symbol, 0 to 1; print seldom passes 0.35

@@ -20,13 +20,17 @@ struct Growth {
     float leastDensity;   // edge pixels among those of a cell and its neighbours
 };
 constexpr Growth kLongBars{false, 0.85f, 0.17f, 0.45f, 0.2f};
-constexpr Growth kShortBars{true, 0.36f, 0.25f, 0.7f, 0.2f};
+constexpr Growth kShortBars{true, 0.3f, 0.25f, 0.7f, 0.2f};
 
 constexpr std::size_t kLeastFragmentCells = 3;
 constexpr std::size_t kLeastCells = 6;
 constexpr int kLeastEdges = 14;  // the shortest symbols have 20, and blur merges some
 constexpr float kLinearCoherence = 0.8f;
-constexpr float kLeastCoherence = 0.3f;
+constexpr float kLeastCoherence = 0.25f;
+// Fragments and rows belong together across a gap of this share of their width: an add-on stands up to 12 modules from
+// the 95 of its symbol.
+constexpr float kGapShare = 0.12f;
+constexpr float kLeastGap = 2.5f * kSide;
 
 struct Patch {
     std::vector<int> cells;
@@ -95,7 +99,7 @@ struct Axis {
 };
 
 Axis FitAxisOf(const Patch& patch, const EdgeCells& cells) {
-    constexpr float kLongerThanHigh = 1.5f;
+    constexpr float kLongerThanHigh = 2;
     const ZVPoint across = AcrossBars(patch.sums);
     const ZVPoint along = Perpendicular(across);
     ZVPoint centre;
@@ -158,26 +162,35 @@ ZVQuad FitOutline(const Patch& patch, const EdgeCells& cells) {
 float Width(const ZVQuad& q) { return Length(q[1] + q[2] - q[0] - q[3]) / 2; }
 float Height(const ZVQuad& q) { return Length(q[2] + q[3] - q[0] - q[1]) / 2; }
 
-// Wide bars, glare and the gap before an add-on cut a symbol into fragments that lie end to end.
-bool Continues(const Patch& patch, const Patch& fragment) {
-    constexpr float kSameDirection = 0.82f;  // cosine of twice 17 degrees
-    constexpr float kGapShare = 0.12f;       // an add-on stands up to 12 modules from the 95 of its symbol
-    constexpr float kLeastGap = 2.5f * kSide;
-    if (Dot(Normalized(patch.sums.BarHarmonic()), Normalized(fragment.sums.BarHarmonic())) < kSameDirection)
-        return false;
+ZVPoint Forward(const ZVQuad& q) { return Normalized(q[1] + q[2] - q[0] - q[3]); }
 
-    const ZVQuad& own = patch.outline;
-    const ZVQuad& other = fragment.outline;
-    const ZVPoint forward = Normalized(own[1] + own[2] - own[0] - own[3]);
-    const ZVPoint offset = other.Centre() - own.Centre();
-    const float gap = std::abs(Dot(offset, forward)) - (Width(own) + Width(other)) / 2;
-    const float height = std::max(Height(own), Height(other));
-    return gap < std::max(kLeastGap, kGapShare * Width(own)) &&
-           std::abs(Cross(forward, offset)) < 0.3f * height + kSide / 2 &&
-           ZVPositiveDeviation(Height(own) + kSide, Height(other) + kSide) < 1.7f;
+bool HasSameBars(const Patch& a, const Patch& b) {
+    constexpr float kSameDirection = 0.82f;  // cosine of twice 17 degrees
+    return Dot(Normalized(a.sums.BarHarmonic()), Normalized(b.sums.BarHarmonic())) >= kSameDirection;
 }
 
-void JoinFragments(std::vector<Patch>& patches, const EdgeCells& cells) {
+// Leaves `other` empty and the outline as it is.
+void Absorb(Patch& patch, Patch& other) {
+    patch.cells.insert(patch.cells.end(), other.cells.begin(), other.cells.end());
+    patch.sums += other.sums;
+    other.cells.clear();
+}
+
+// Wide bars, glare and the gap before an add-on cut a symbol into fragments that lie end to end.
+bool Continues(const Patch& patch, const Patch& fragment) {
+    if (!HasSameBars(patch, fragment)) return false;
+    const ZVQuad& own = patch.outline;
+    const ZVQuad& other = fragment.outline;
+    const ZVPoint forward = Forward(own);
+    const ZVPoint offset = other.Centre() - own.Centre();
+    const float gap = std::abs(Dot(offset, forward)) - (Width(own) + Width(other)) / 2;
+    const bool inLine = std::abs(Cross(forward, offset)) < 0.3f * std::max(Height(own), Height(other)) + kSide / 2;
+    const bool asHigh = ZVPositiveDeviation(Height(own) + kSide, Height(other) + kSide) < 1.7f;
+    return gap < std::max(kLeastGap, kGapShare * Width(own)) && inLine && asHigh;
+}
+
+// The whole patches with their outlines, largest first.
+std::vector<Patch> JoinFragments(std::vector<Patch> patches, const EdgeCells& cells) {
     constexpr std::size_t kMostPatches = 400;  // keeps a frame full of stripes from taking quadratic time
     std::ranges::stable_sort(patches, std::greater{}, [](const Patch& patch) { return patch.cells.size(); });
     patches.resize(std::min(patches.size(), kMostPatches));
@@ -186,13 +199,66 @@ void JoinFragments(std::vector<Patch>& patches, const EdgeCells& cells) {
     for (auto patch = patches.begin(); patch != patches.end(); ++patch)
         for (auto fragment = patch + 1; fragment != patches.end() && !patch->cells.empty(); ++fragment) {
             if (fragment->cells.empty() || !Continues(*patch, *fragment)) continue;
-            patch->cells.insert(patch->cells.end(), fragment->cells.begin(), fragment->cells.end());
-            patch->sums += fragment->sums;
+            Absorb(*patch, *fragment);
             patch->outline = FitOutline(*patch, cells);
-            fragment->cells.clear();
             fragment = patch;  // the longer patch may now reach one that was passed over
         }
     std::erase_if(patches, [](const Patch& patch) { return patch.cells.size() < kLeastCells; });
+    return patches;
+}
+
+// The rows of a stacked symbol are parted by separator patterns, which are no bars.
+bool IsNextRow(const Patch& patch, const Patch& row) {
+    const ZVQuad& own = patch.outline;
+    const ZVQuad& other = row.outline;
+    const ZVPoint forward = Forward(own);
+    const ZVPoint offset = other.Centre() - own.Centre();
+    const float gap = std::abs(Cross(forward, offset)) - (Height(own) + Height(other)) / 2;
+    const float overhang = std::abs(Dot(offset, forward)) - std::abs(Width(own) - Width(other)) / 2;
+    return HasSameBars(patch, row) && gap > -kSide && gap < std::max(kLeastGap, kGapShare * Width(own)) &&
+           overhang < kGapShare * Width(own) && ZVPositiveDeviation(Width(own), Width(other)) < 2.5f;
+}
+
+// A patch around each stack of rows. The rows stay patches too: they may be separate symbols.
+std::vector<Patch> Stacks(std::vector<Patch> rows) {
+    std::vector<Patch> stacks;
+    for (auto first = rows.begin(); first != rows.end(); ++first) {
+        if (first->cells.empty()) continue;
+        Patch stack = *first;
+        for (auto row = first + 1; row != rows.end(); ++row) {
+            if (row->cells.empty() || !IsNextRow(stack, *row)) continue;
+            std::array<ZVPoint, 8> corners;
+            std::ranges::copy(row->outline, std::ranges::copy(stack.outline, corners.begin()).out);
+            stack.outline = OrientedBounds(corners, Forward(first->outline));
+            Absorb(stack, *row);
+            row = first;
+        }
+        if (stack.cells.size() > first->cells.size()) stacks.push_back(std::move(stack));
+    }
+    return stacks;
+}
+
+// Cells give out where bars are blurred, very wide or very short. The bars themselves show how far the symbol goes.
+ZVQuad ExtendedToLastBars(ZVQuad outline, const ZVImage& grey, const BarProfile& profile) {
+    const ZVPoint forward = Forward(outline);
+    const float limit = Width(outline);
+    const auto extend = [&](ZVPoint& top, ZVPoint& bottom, ZVPoint outward) {
+        const ZVPoint shift = outward * BarsContinueFor(grey, profile, ZVMiddlePoint(top, bottom), outward, limit);
+        top += shift;
+        bottom += shift;
+    };
+    extend(outline[0], outline[3], -forward);
+    extend(outline[1], outline[2], forward);
+    return outline;
+}
+
+// A line of print has upright strokes too, but it is neither as long as a postal symbol nor as high as a stacked one.
+float Promise(float coherence, const BarProfile& profile, float height) {
+    constexpr float kPostalEdges = 60;
+    constexpr float kPrintHeight = 6;  // in runs
+    const float length = std::min(1.f, profile.edges / kPostalEdges);
+    const float tallness = std::clamp(height / profile.meanRun / kPrintHeight - 1, 0.f, 1.f);
+    return coherence * (0.4f + 0.4f * length) + 0.2f * tallness;
 }
 
 std::optional<ZVRegion> RegionOf(const Patch& patch, const Level& level) {
@@ -211,26 +277,24 @@ std::optional<ZVRegion> RegionOf(const Patch& patch, const Level& level) {
         MeasureBars(level.grey, ZVMiddlePoint(outline[0], outline[3]), ZVMiddlePoint(outline[1], outline[2]));
     if (profile.edges < kLeastEdges) return std::nullopt;
 
-    const float angle = WrapAngle(patch.sums.BarAngle(), kPi);
-    return ZVRegion{.corners = outline,
+    return ZVRegion{.corners = ExtendedToLastBars(outline, level.grey, profile),
                     .type = coherence >= kLinearCoherence ? ZVRegionType::kLinear : ZVRegionType::kUndecided,
-                    .angle = angle,
-                    .secondAngle = RegionAngle(outline[1] - outline[0]),
+                    .angle = WrapAngle(patch.sums.BarAngle(), kPi),
+                    .secondAngle = RegionAngle(Forward(outline)),
                     .score = ScoreOf(sums),
-                    .sharpness = profile.contrastLoss,
-                    .promise = coherence * profile.edges / (profile.edges + kLeastEdges)};
+                    .promise = Promise(coherence, profile, Height(outline))};
 }
 
 }  // namespace
 
 std::vector<ZVRegion> FindBarRegions(const Level& level) {
+    const std::vector<Patch> longBars = JoinFragments(GrowPatches(level.cells, kLongBars), level.cells);
+    const std::vector<Patch> shortBars = JoinFragments(GrowPatches(level.cells, kShortBars), level.cells);
+    const std::vector<Patch> stacks = Stacks(longBars);
     std::vector<ZVRegion> found;
-    for (const Growth& growth : {kLongBars, kShortBars}) {
-        std::vector<Patch> patches = GrowPatches(level.cells, growth);
-        JoinFragments(patches, level.cells);
-        for (const Patch& patch : patches)
+    for (const auto* patches : {&longBars, &shortBars, &stacks})
+        for (const Patch& patch : *patches)
             if (const auto region = RegionOf(patch, level)) found.push_back(*region);
-    }
     return found;
 }
 

@@ -7,7 +7,7 @@
 
 namespace NSZentrova::regions {
 
-// Regions in the pixels of the level, with everything but `scale` set. One symbol may give several.
+// Regions in the pixels of the level, with everything but `scale` and `sharpness` set. One symbol may give several.
 std::vector<ZVRegion> FindBarRegions(const Level& level);
 
 }  // namespace NSZentrova::regions

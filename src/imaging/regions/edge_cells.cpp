@@ -12,15 +12,21 @@ constexpr int kSide = EdgeCells::kSide;
 // One short straight edge marks about this many pixels.
 constexpr int kBusyPixels = 8;
 
+// What an edge pixel of magnitude 1 adds to the sums. Magnitudes are |gx| + |gy|, which overrates diagonal edges enough
+// to turn a blurred grid by 45 degrees, so that is divided out.
 struct alignas(16) Harmonics {
     std::array<float, 4> terms{};
+    float weight = 0;
 };
 
 const auto kHarmonicsOfBin = [] {
     std::array<Harmonics, kAngleBins> table;
     for (int bin = 0; bin < kAngleBins; ++bin) {
         const float angle = bin * kPi / kAngleBins;
-        table[bin] = {{std::cos(2 * angle), std::sin(2 * angle), std::cos(4 * angle), std::sin(4 * angle)}};
+        const float weight = 1 / (std::abs(std::cos(angle)) + std::abs(std::sin(angle)));
+        const ZVPoint bars = Direction(2 * angle) * weight;
+        const ZVPoint grid = Direction(4 * angle) * weight;
+        table[bin] = {{bars.x, bars.y, grid.x, grid.y}, weight};
     }
     return table;
 }();
@@ -31,23 +37,23 @@ bool HasEdge(const uint8_t* magnitudes) {
     return eight != 0;
 }
 
+// Every other row is enough, as neighbouring rows share two thirds of their Sobel window.
 EdgeSums SumCell(const uint8_t* angles, const uint8_t* magnitudes, int stride) {
+    constexpr int kRowStep = 2;
     Harmonics sum;
-    int weight = 0;
     int pixels = 0;
-    for (int y = 0; y < kSide; ++y, angles += stride, magnitudes += stride) {
+    for (int y = 0; y < kSide; y += kRowStep, angles += kRowStep * stride, magnitudes += kRowStep * stride) {
         if (!HasEdge(magnitudes)) continue;
-        Harmonics row;
 #pragma GCC unroll 8
         for (int x = 0; x < kSide; ++x) {
-            for (int k = 0; k < 4; ++k) row.terms[k] += kHarmonicsOfBin[angles[x]].terms[k] * magnitudes[x];
-            weight += magnitudes[x];
-            pixels += magnitudes[x] != 0;
+            const Harmonics& unit = kHarmonicsOfBin[angles[x]];
+            const float magnitude = kRowStep * magnitudes[x];
+            for (int k = 0; k < 4; ++k) sum.terms[k] += unit.terms[k] * magnitude;
+            sum.weight += unit.weight * magnitude;
+            pixels += magnitudes[x] != 0 ? kRowStep : 0;
         }
-        for (int k = 0; k < 4; ++k) sum.terms[k] += row.terms[k];
     }
-    return {
-        sum.terms[0], sum.terms[1], sum.terms[2], sum.terms[3], static_cast<float>(weight), static_cast<float>(pixels)};
+    return {sum.terms[0], sum.terms[1], sum.terms[2], sum.terms[3], sum.weight, static_cast<float>(pixels)};
 }
 
 }  // namespace

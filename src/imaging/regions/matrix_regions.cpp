@@ -8,7 +8,7 @@ namespace NSZentrova::regions {
 namespace {
 
 constexpr float kSide = EdgeCells::kSide;
-constexpr float kSeedDensity = 0.42f;  // edge pixels among those of a cell and its neighbours
+constexpr float kSeedDensity = 0.38f;  // edge pixels among those of a cell and its neighbours
 constexpr float kMostBarCoherence = 0.55f;
 constexpr std::size_t kMostSeeds = 600;
 constexpr int kSamplesPerLine = 24;
@@ -36,6 +36,8 @@ struct Box {
     }
     float Width() const { return reach[0] + reach[2]; }
     float Height() const { return reach[1] + reach[3]; }
+    float ShorterSide() const { return std::min(Width(), Height()); }
+    float Area() const { return Width() * Height(); }
 };
 
 // The mean edge strength along a side of the box, moved outward by `distance`. Beyond the picture all is quiet.
@@ -54,23 +56,28 @@ float StrengthBeside(const ZVImage& magnitudes, const Box& box, int side, float 
 
 bool IsTooLong(const Box& box) { return ZVPositiveDeviation(box.Width(), box.Height()) > kLongestAspect; }
 
-// Pushes the sides outward in turn until each lies on a quiet line. A line inside a symbol is never quiet for long, as
-// it crosses the modules' edges; a side that stopped goes on when the longer line it has become is busy again.
-void GrowToQuietZone(const ZVImage& magnitudes, Box& box, float quiet) {
+// Pushes the sides outward in turn until each has a quiet band of `strides` beside it. A line inside a symbol crosses
+// the modules' edges, so it is seldom quiet; a side that stopped goes on when the longer line it has become is busy.
+void GrowToQuietZone(const ZVImage& magnitudes, Box& box, float quiet, int strides) {
     constexpr float kStride = 2;  // a Sobel edge is at least this wide
     for (bool grew = true; grew && !IsTooLong(box);) {
         grew = false;
         for (int side = 0; side < 4; ++side)
-            if (StrengthBeside(magnitudes, box, side, kStride) > quiet) {
-                box.reach[side] += kStride;
+            for (int stride = 1; stride <= strides; ++stride) {
+                if (StrengthBeside(magnitudes, box, side, stride * kStride) <= quiet) continue;
+                box.reach[side] += stride * kStride;
                 grew = true;
+                break;
             }
     }
 }
 
-Box BoxAround(ZVPoint centre, const EdgeSums& sums, float reach) {
-    return {centre, DirectionOnImage(sums.GridAngle()), {reach, reach, reach, reach}};
+Box BoxAround(ZVPoint centre, float angle, float reach) {
+    return {centre, DirectionOnImage(angle), {reach, reach, reach, reach}};
 }
+
+// A box to grow again at another angle, small enough to lie within the symbol however that is turned.
+Box CoreOf(const Box& box, float angle) { return BoxAround(box.Corners().Centre(), angle, box.ShorterSide() / 5); }
 
 // The share of the box that is darker than its middle grey: about half for a symbol, a quarter for print.
 float InkShare(const ZVImage& grey, const Box& box) {
@@ -103,16 +110,15 @@ class MatrixSearch {
 public:
     explicit MatrixSearch(const Level& level) : level_(level), covered_(level.cells.Count()) {}
 
-    std::vector<ZVRegion> Run() {
-        std::vector<ZVRegion> found;
+    std::vector<ZVRegion> Run() && {
         std::size_t tried = 0;
         for (const int seed : Seeds()) {
             const int cell = level_.cells.Busy()[seed];
             if (covered_[cell]) continue;
             if (++tried > kMostSeeds) break;
-            if (const auto region = GrowFrom(cell, level_.cells.Surroundings()[seed])) found.push_back(*region);
+            GrowFrom(cell, level_.cells.Surroundings()[seed]);
         }
-        return found;
+        return std::move(found_);
     }
 
 private:
@@ -133,8 +139,8 @@ private:
     }
 
     // Grows a box and returns the sums over it, whose cells seed no other.
-    EdgeSums Grow(Box& box, float strength) {
-        GrowToQuietZone(level_.magnitudes, box, kQuietShare * strength);
+    EdgeSums Grow(Box& box, int quietStrides = 1) {
+        GrowToQuietZone(level_.magnitudes, box, kQuietShare * strength_, quietStrides);
         level_.cells.CellsInside(box.Corners(kSide / 4), inside_);
         EdgeSums sums;
         for (const int cell : inside_) {
@@ -144,45 +150,70 @@ private:
         return sums;
     }
 
-    std::optional<ZVRegion> GrowFrom(int cell, const EdgeSums& around) {
+    void GrowFrom(int cell, const EdgeSums& around) {
         constexpr float kAligned = 0.04f;  // radians
-        const float strength = around.weight / (9 * kSide * kSide);
-        Box box = BoxAround(level_.cells.Centre(cell), around, 0.75f * kSide);
-        EdgeSums sums = Grow(box, strength);
+        constexpr float kPlainGrid = 0.15f;
+        strength_ = around.weight / (9 * kSide * kSide);
+        Box box = BoxAround(level_.cells.Centre(cell), around.GridAngle(), 0.75f * kSide);
+        EdgeSums sums = Grow(box);
+        if (IsTooLong(box)) return;
+
         // The whole box tells the direction better than the seed did.
-        if (!IsTooLong(box) && ZVMinAnglesDifference2Pi(4 * sums.GridAngle(), 4 * around.GridAngle()) > 4 * kAligned) {
-            box = BoxAround(box.Corners().Centre(), sums, std::min(box.Width(), box.Height()) / 4);
-            sums = Grow(box, strength);
+        if (ZVMinAnglesDifference2Pi(4 * sums.GridAngle(), 4 * around.GridAngle()) > 4 * kAligned) {
+            box = CoreOf(box, sums.GridAngle());
+            sums = Grow(box);
         }
-        if (IsTooLong(box) || std::min(box.Width(), box.Height()) < kLeastSide ||
-            sums.BarCoherence() > kMostBarCoherence)
-            return std::nullopt;
-        return Judge(box, sums, strength);
+        // Dots and blurred modules have edges in all directions. Then only the outline tells how the symbol lies.
+        if (sums.GridCoherence() < kPlainGrid && box.ShorterSide() > 2 * kLeastSide) sums = TurnToTightestFit(box);
+        if (!Offer(box, sums)) return;
+
+        // A solid row of modules or the gap between two rows of dots is quiet too, so see what lies just beyond.
+        Box wider = box;
+        const EdgeSums widerSums = Grow(wider, 3);
+        if (wider.Area() > box.Area()) Offer(wider, widerSums);
     }
 
-    std::optional<ZVRegion> Judge(const Box& box, const EdgeSums& sums, float strength) const {
-        constexpr int kLeastEdges = 6;  // along both diagonals of the smallest symbols
-        const ZVQuad corners = box.Corners();
-        const BarProfile falling = MeasureBars(level_.grey, corners[0], corners[2]);
-        const BarProfile rising = MeasureBars(level_.grey, corners[1], corners[3]);
-        const int edges = falling.edges + rising.edges;
-        if (edges < kLeastEdges) return std::nullopt;
+    EdgeSums TurnToTightestFit(Box& box) {
+        constexpr int kTurns = 6;           // within a quarter turn
+        constexpr float kLostPart = 0.45f;  // a square turned by 45 degrees fills half of its box; less is a fragment
+        const Box first = box;
+        for (int turn = 1; turn < kTurns; ++turn) {
+            Box turned = CoreOf(first, -AngleOf(first.axis) + turn * kPi / 2 / kTurns);
+            GrowToQuietZone(level_.magnitudes, turned, kQuietShare * strength_, 1);
+            if (turned.Area() < box.Area() && turned.Area() > kLostPart * first.Area() && !IsTooLong(turned))
+                box = turned;
+        }
+        return Grow(box);
+    }
 
-        const float balance = std::clamp(1.3f - 4 * std::abs(InkShare(level_.grey, box) - 0.5f), 0.1f, 1.f);
-        const float promise = balance * Isolation(level_.magnitudes, box, strength) *
-                              std::min(1.f, 0.35f + sums.GridCoherence()) * edges / (edges + kLeastEdges);
-        return ZVRegion{.corners = corners,
-                        .type = ZVRegionType::kMatrix,
-                        .angle = RegionAngle(corners[3] - corners[0]),
-                        .secondAngle = RegionAngle(corners[1] - corners[0]),
-                        .score = ScoreOf(sums),
-                        .sharpness = std::min(falling.contrastLoss, rising.contrastLoss),
-                        .promise = promise};
+    // Makes a region of the box, unless its shape or content rules a symbol out.
+    bool Offer(const Box& box, const EdgeSums& sums) {
+        constexpr int kLeastEdges = 6;  // along both diagonals of the smallest symbols
+        if (IsTooLong(box) || box.ShorterSide() < kLeastSide || sums.BarCoherence() > kMostBarCoherence) return false;
+        const ZVQuad corners = box.Corners();
+        const int edges = MeasureBars(level_.grey, corners[0], corners[2]).edges +
+                          MeasureBars(level_.grey, corners[1], corners[3]).edges;
+        if (edges < kLeastEdges) return false;
+
+        const float balance = std::clamp(1.3f - 4 * std::abs(InkShare(level_.grey, box) - 0.5f), 0.2f, 1.f);
+        const float regularity = std::min(1.f, 0.4f + sums.GridCoherence());
+        const float detail = edges / (edges + 1.5f * kLeastEdges);
+        const float squareness = std::pow(ZVPositiveDeviation(box.Width(), box.Height()), -0.3f);
+        found_.push_back(
+            {.corners = corners,
+             .type = ZVRegionType::kMatrix,
+             .angle = RegionAngle(corners[3] - corners[0]),
+             .secondAngle = RegionAngle(corners[1] - corners[0]),
+             .score = ScoreOf(sums),
+             .promise = balance * regularity * detail * squareness * Isolation(level_.magnitudes, box, strength_)});
+        return true;
     }
 
     const Level& level_;
     std::vector<bool> covered_;
     std::vector<int> inside_;
+    float strength_ = 0;  // the mean edge strength around the current seed
+    std::vector<ZVRegion> found_;
 };
 
 }  // namespace

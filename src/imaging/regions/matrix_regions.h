@@ -7,7 +7,7 @@
 
 namespace NSZentrova::regions {
 
-// Regions in the pixels of the level, with everything but `scale` set.
+// Regions in the pixels of the level, with everything but `scale` and `sharpness` set.
 std::vector<ZVRegion> FindMatrixRegions(const Level& level);
 
 }  // namespace NSZentrova::regions

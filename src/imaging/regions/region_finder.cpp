@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "imaging/regions/bar_profile.h"
 #include "imaging/regions/bar_regions.h"
 #include "imaging/regions/matrix_regions.h"
 
@@ -14,8 +15,8 @@ constexpr int kSmallestLevel = 40;  // pixels on the longer side
 constexpr std::size_t kMostRegions = 256;
 
 // By speed.
-constexpr std::array kLeastBarPromise{0.3f, 0.24f, 0.2f, 0.15f};
-constexpr std::array kLeastMatrixPromise{0.3f, 0.22f, 0.14f, 0.08f};
+constexpr std::array kLeastBarPromise{0.4f, 0.35f, 0.3f, 0.22f};
+constexpr std::array kLeastMatrixPromise{0.35f, 0.26f, 0.17f, 0.08f};
 // Two outlines that share this much of their union are one region.
 constexpr std::array kSameOutline{0.55f, 0.65f, 0.75f, 0.8f};
 
@@ -51,6 +52,24 @@ std::vector<ZVRegion> BestOfEach(std::vector<ZVRegion> candidates, float sameOut
     return distinct;
 }
 
+// Edges show best on a coarser level than the one a symbol reads best on, where a module is about three pixels wide.
+void SettleLevel(ZVRegion& region, ZVImagesSet& images) {
+    constexpr float kLeastMeanRun = 5.5f;  // a run is 1.5 to 2 modules
+    const auto measure = [&] {
+        const ZVQuad outline = region.ScaledDown(region.scale).corners;
+        // Aslant, so as not to run along a boundary between rows.
+        const float slant = region.type == ZVRegionType::kMatrix ? 0.2f : 0;
+        return MeasureBars(images.Grey(region.scale), Lerp(outline[0], outline[3], 0.5f - slant),
+                           Lerp(outline[1], outline[2], 0.5f + slant));
+    };
+    BarProfile profile = measure();
+    while (region.scale > 1 && profile.meanRun < kLeastMeanRun) {
+        region.scale /= 2;
+        profile = measure();
+    }
+    region.sharpness = profile.contrastLoss;
+}
+
 }  // namespace
 
 std::vector<ZVRegion> FindRegions(ZVImagesSet& images, const RegionSearch& search) {
@@ -67,7 +86,9 @@ std::vector<ZVRegion> FindRegions(ZVImagesSet& images, const RegionSearch& searc
             AddAtFullSize(candidates, FindMatrixRegions(level), scale,
                           search.relaxed ? 0 : kLeastMatrixPromise[search.speed]);
     }
-    return BestOfEach(std::move(candidates), kSameOutline[search.speed]);
+    std::vector<ZVRegion> regions = BestOfEach(std::move(candidates), kSameOutline[search.speed]);
+    for (ZVRegion& region : regions) SettleLevel(region, images);
+    return regions;
 }
 
 }  // namespace NSZentrova
