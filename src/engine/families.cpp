@@ -1,4 +1,5 @@
 #include "engine/reader.h"
+#include "engine/readers/linear_reader.h"
 
 namespace NSZentrova {
 
@@ -7,6 +8,7 @@ const std::vector<Family>& Families() {
         // Cheap and certain first, so that their symbols are not offered to the others.
 
         // Bars.
+        LinearFamily(),
 
         // Stacked rows.
 

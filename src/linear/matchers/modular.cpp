@@ -1,0 +1,129 @@
+#include "linear/matchers/modular.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace NSZentrova::linear {
+namespace {
+
+constexpr int kElements = ModularPattern::kElements;
+constexpr float kMaxElementError = 0.6f;  // modules, for one element and for one edge-to-edge width of a start
+constexpr float kNeighbourWidthTolerance = 1.5f;
+
+// A character's runs in modules.
+struct ModuleWidths {
+    ModuleWidths(RunCursor runs, float totalWidth, int modules) {
+        const float scale = static_cast<float>(modules) / totalWidth;
+        for (int k = 0; k < kElements; ++k) widths[k] = runs[k] * scale;
+    }
+
+    float WidthError(const ModularPattern& pattern, int k) const {
+        return std::abs(widths[k] - static_cast<float>(pattern.widths[k]));
+    }
+    float EdgeError(const ModularPattern& pattern, int k) const {
+        return std::abs(widths[k] + widths[k + 1] - static_cast<float>(pattern.EdgeToEdge(k)));
+    }
+
+    // The whole widths that each element may have, as `ModularPattern::WidthBit`s.
+    uint32_t PossibleWidthBits() const {
+        uint32_t bits = 0;
+        for (int k = 0; k < kElements; ++k)
+            for (int modules = 1; modules <= ModularPattern::kMaxWidth; ++modules)
+                if (std::abs(widths[k] - static_cast<float>(modules)) <= kMaxElementError)
+                    bits |= ModularPattern::WidthBit(k, modules);
+        return bits;
+    }
+
+    std::array<float, kElements> widths{};
+};
+
+struct Errors {
+    void Add(float error) {
+        sum += error;
+        largest = std::max(largest, error);
+    }
+
+    float sum = 0;
+    float largest = 0;
+};
+
+Errors EdgeErrors(const ModuleWidths& measured, const ModularPattern& pattern) {
+    Errors errors;
+    for (int k = 0; k < kElements - 1; ++k) errors.Add(measured.EdgeError(pattern, k));
+    return errors;
+}
+
+float CharacterError(const ModuleWidths& measured, const ModularPattern& pattern) {
+    Errors widths;
+    for (int k = 0; k < kElements; ++k) widths.Add(measured.WidthError(pattern, k));
+    const Errors edges = EdgeErrors(measured, pattern);
+    return widths.sum / kElements + widths.largest + edges.sum / (kElements - 1) + edges.largest;
+}
+
+}  // namespace
+
+Match OnedModular::CheckStart(RunCursor runs, const MatchQuery& query) const {
+    if (!query.assumeQuietZone && runs[-1] <= params().quietZone * runs[0]) return std::nullopt;
+    if (!runs.Has(kElements)) return std::nullopt;
+
+    const float width = runs.Sum(kElements);
+    const ModuleWidths measured(runs, width, table_.patternModules);
+    for (const int value : table_.startValues) {
+        const Errors errors = EdgeErrors(measured, table_.patterns[value]);
+        if (errors.largest > kMaxElementError) continue;
+
+        const Match neighbour = CheckCharacter(
+            runs + kElements, {.position = 1, .expectedWidth = width, .widthTolerance = kNeighbourWidthTolerance});
+        if (!neighbour) return std::nullopt;
+        ZVOnedCharResult start = runs.Match(value, ZVCharacterTypeStart, 0, kElements);
+        start.neighbourValue = neighbour->value;
+        start.error = (errors.sum + neighbour->error) / 2;
+        return start;
+    }
+    return std::nullopt;
+}
+
+Match OnedModular::CheckCharacter(RunCursor runs, const MatchQuery& query) const {
+    // A stop character ends with one more bar, so the run after that is its quiet zone.
+    if (!runs.Has(kElements + 1)) return std::nullopt;
+    const float width = runs.Sum(kElements);
+    if (!query.Allows(width)) return std::nullopt;
+
+    const ModuleWidths measured(runs, width, table_.patternModules);
+    const uint32_t impossibleBits = ~measured.PossibleWidthBits();
+    ValueList improvements;
+    int best = kNoValue;
+    float bestError = std::numeric_limits<float>::max();
+    for (int value = 0; value < std::ssize(table_.patterns); ++value) {
+        if ((table_.patterns[value].widthBits & impossibleBits) != 0) continue;
+        const float error = CharacterError(measured, table_.patterns[value]);
+        if (error >= bestError) continue;
+        best = value;
+        bestError = error;
+        improvements.Add(value);
+    }
+    if (bestError >= table_.maxCharError) return std::nullopt;
+
+    ZVOnedCharResult result = runs.Match(best, KindOf(best), query.position, kElements);
+    result.values = improvements;
+    result.error = bestError;
+    result.quietZoneOk = runs[kElements + 1] > params().quietZone * runs[kElements];
+    return result;
+}
+
+void OnedModular::AddResultToCache(const ZVOnedCharResult& result, CharacterCache& cache) const {
+    for (const int value : result.values) {
+        ZVOnedCharResult& copy = cache.emplace_back(result);
+        copy.value = value;
+        copy.values = {};
+    }
+}
+
+ZVCharacterType OnedModular::KindOf(int value) const {
+    const bool isStart = std::ranges::find(table_.startValues, value) != table_.startValues.end();
+    if (value == table_.stopValue) return isStart ? ZVCharacterTypeStartOrStop : ZVCharacterTypeStop;
+    return isStart ? ZVCharacterTypeStart : ZVCharacterTypeData;
+}
+
+}  // namespace NSZentrova::linear

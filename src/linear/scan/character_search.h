@@ -1,0 +1,64 @@
+// Follows a symbol from its start, character by character.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "linear/scan/block_expansion.h"
+#include "linear/scan/blocks.h"
+
+namespace NSZentrova::linear {
+
+// Grows a tree of blocks from each start block: the children of a block are the characters found right after it.
+class CharacterSearch {
+public:
+    // `symbolBlocks` holds the start blocks, and receives every block found. The lines are those of the pass.
+    CharacterSearch(const OnedBase& decoder, std::span<ScanLine> lines, BlockExpander& expander, Blocks& symbolBlocks)
+        : decoder_(decoder), lines_(lines), expander_(expander), symbolBlocks_(symbolBlocks) {}
+
+    void SearchCharacters(int startIndex);
+
+private:
+    using Step = void (CharacterSearch::*)(const ZVCharacterBlock&);
+
+    // What may come after a block.
+    struct Expectation {
+        bool dark = true;
+        std::optional<ZVCharacterType> kind;
+    };
+
+    void Follow(int startIndex, Step findSuccessors);
+
+    // Each leaves the successors of a block in `found_`. The first reads the pass's lines again. The second casts new
+    // ones in the block's own reading direction, which also follows a bent symbol.
+    void CheckNextCharacterOnScanlines(const ZVCharacterBlock& block);
+    void CheckNextCharacter(const ZVCharacterBlock& block);
+    void CheckNextStop(const ZVCharacterBlock& block);
+
+    void ReadPassLine(const ZVCharacterBlock& block, const Expectation& next, ScanLine& line);
+    void ReadOwnLine(const ZVCharacterBlock& block, const Expectation& next, const CharacterSpan& row);
+    void MatchAfter(const ZVCharacterBlock& block, const Expectation& next, RunCursor runs, float blockWidth,
+                    const ZVCharacterBlock* previous);
+    bool Cache(const Match& match);
+
+    Expectation ExpectedAfter(const ZVCharacterBlock& block) const;
+    void GroupMatches(const ZVCharacterBlock& block, bool cleanUp);
+    void ExpandFound();
+    bool IsDeadEnd(const ZVCharacterBlock& block, const ZVCharacterBlock& successor);
+    const ZVCharacterBlock* Previous(const ZVCharacterBlock& block) const;
+
+    const OnedBase& decoder_;
+    std::span<ScanLine> lines_;
+    BlockExpander& expander_;
+    Blocks& symbolBlocks_;
+    CharacterCache characterCache_;
+    Blocks found_;
+    ScanLine ownLine_;
+    std::vector<int> chainValues_;
+};
+
+// Every path from one of the first `startCount` blocks to a block on which a symbol may end.
+std::vector<BlockChain> EnumerateChains(std::span<const ZVCharacterBlock> symbolBlocks, int startCount);
+
+}  // namespace NSZentrova::linear

@@ -1,0 +1,81 @@
+#include "linear/scan/oned_base.h"
+
+#include <cmath>
+
+namespace NSZentrova::linear {
+namespace {
+
+constexpr float kMaxSkew = 0.2f;  // radians between a scan line and the direction in which its bars read
+
+// The mean direction of the gradients along a segment, as the one of its two senses that is closer to the segment's.
+// Squaring the gradients makes the rising and falling edges of a bar add up instead of cancel.
+float ZVGetBarsAngle2Pi(const ZVImage& image, ZVPoint from, ZVPoint to) {
+    const float hint = AngleOf(to - from);
+    const int samples = Truncate(ZVDistanceBetweenTwoPoints(from, to)) + 1;
+    ZVPoint doubled;
+    for (int i = 0; i <= samples; ++i) {
+        const auto [x, y] = Round(Lerp(from, to, static_cast<float>(i) / static_cast<float>(samples)));
+        if (!image.Contains(x - 1, y - 1) || !image.Contains(x + 1, y + 1)) continue;
+        const int falling = image.At(x + 1, y + 1) - image.At(x - 1, y - 1);
+        const int rising = image.At(x + 1, y - 1) - image.At(x - 1, y + 1);
+        const ZVPoint gradient = ToPoint({falling + rising + 2 * (image.At(x + 1, y) - image.At(x - 1, y)),
+                                          falling - rising + 2 * (image.At(x, y + 1) - image.At(x, y - 1))});
+        doubled += {gradient.x * gradient.x - gradient.y * gradient.y, 2 * gradient.x * gradient.y};
+    }
+    if (doubled == ZVPoint{}) return hint;
+    const float angle = AngleOf(doubled) / 2;
+    return ZVMinAnglesDifference2Pi(angle, hint) <= kPi / 2 ? angle : angle + kPi;
+}
+
+}  // namespace
+
+void OnedBase::SetStartThresholds(int count, int step) {
+    params_.thresholdCount = count;
+    params_.thresholdStep = step;
+}
+
+void OnedBase::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
+    const LineElements& elements = line.elements();
+    for (const int direction : {1, -1}) {
+        RunCursor runs(elements, direction > 0 ? 1 : elements.count() - 2, direction);
+        for (; runs.Has(params_.startRunsNeeded); runs = runs + 1) {
+            const Match start = CheckStart(runs, {});
+            if (start && !IsCharacterSeenAskew(*start, line)) AddResultToCache(*start, cache);
+        }
+    }
+}
+
+// A start pattern that the line crosses at a slant, and that reads as a character with runs on both sides of it when
+// sampled by itself, is inside a symbol.
+bool OnedBase::IsCharacterSeenAskew(const ZVOnedCharResult& start, const ScanLine& line) const {
+    constexpr float kOvershoot = 2;
+    constexpr float kWidthTolerance = 1.7f;
+    if (start.direction < 0 || params_.family != OnedFamily::kLinear) return false;
+    if (ZVMinAnglesDifference2Pi(line.angle(), ReadingAngle(start.span)) <= kMaxSkew) return false;
+
+    const ZVPoint overshoot = Normalized(start.span.end - start.span.start) * kOvershoot;
+    ScanLine own;
+    context_.Sample(own, start.span.start - overshoot, start.span.end + overshoot);
+    if (own.GetElementsByThreshold(static_cast<float>(start.threshold)) <= params_.startRunsNeeded) return false;
+    const RunCursor runs(own.elements(), 1, 1);
+    const Match character = CheckCharacter(
+        runs, {.position = 1, .expectedWidth = start.span.Width() / context_.step, .widthTolerance = kWidthTolerance});
+    return character && runs.IsDark() == start.firstIsDark && character->value == start.value;
+}
+
+float OnedBase::ReadingAngle(const CharacterSpan& span) const {
+    return params_.measureBarsAngle ? ZVGetBarsAngle2Pi(context_.image, span.start, span.end)
+                                    : AngleOf(span.end - span.start);
+}
+
+ZVOnedDetectorResult OnedBase::MakeResult(BarcodeType type, std::string_view name, std::string bytes) {
+    std::string text = bytes.substr(0, bytes.find('\0'));
+    return {.barcodeType = type, .name = name, .bytes = std::move(bytes), .text = std::move(text)};
+}
+
+DecodedSymbol OnedBase::ResultInRange(BarcodeType type, std::string_view name, std::string bytes) const {
+    if (!Settings(type).AcceptsLength(bytes.size())) return std::nullopt;
+    return MakeResult(type, name, std::move(bytes));
+}
+
+}  // namespace NSZentrova::linear

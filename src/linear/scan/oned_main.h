@@ -1,0 +1,42 @@
+// The linear engine: reads the symbols of one region whose bars run in one direction.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "foundation/region.h"
+#include "linear/scan/oned_base.h"
+#include "model/result.h"
+
+namespace NSZentrova::linear {
+
+class OnedMain {
+public:
+    // Lines of a region at least this "sharp" are sharpened. The measure grows with the width of its edges.
+    static constexpr float kMinSharpnessToSharpen = 25;
+
+    // Borrows all but the list. The region's corners and the results are in the pixels of `image`.
+    OnedMain(const ZVImage& image, ZVRegion& region, std::span<const ZVSymbology> symbologies, const Config& config);
+
+    // One pass: lays scan lines across the region, and lets every decoder look for its starts on them and follow
+    // those. Replaces `results()`, and returns whether the lines were sharpened. A positive `dilation` widens the bars
+    // by that many samples on each side, which closes the gaps in dot-printed ones.
+    bool Scan(bool noSharpen = false, int dilation = 0);
+
+    std::vector<BaseResult>& results() { return results_; }
+
+private:
+    bool MayDeblur() const;
+    void LayLines(int count, bool sharpen);
+    std::vector<CharacterCache> FindStarts(int thresholdCount, int thresholdStep);
+    void ProcessSymbologyResults(std::vector<ZVOnedDetectorResult> detected);
+
+    ZVRegion& region_;
+    ScanContext context_;
+    std::vector<std::unique_ptr<OnedBase>> decoders_;
+    std::vector<ScanLine> lines_;
+    std::vector<BaseResult> results_;
+};
+
+}  // namespace NSZentrova::linear

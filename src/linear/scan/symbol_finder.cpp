@@ -1,0 +1,102 @@
+#include "linear/scan/symbol_finder.h"
+
+#include "linear/scan/block_expansion.h"
+#include "linear/scan/blocks.h"
+#include "linear/scan/character_search.h"
+
+namespace NSZentrova::linear {
+namespace {
+
+Blocks BuildStartBlocks(const OnedBase& decoder, CharacterCache& cache, BlockExpander& expander) {
+    Blocks blocks;
+    GroupCharacterCache(decoder, cache, ZVCharacterTypeStart, blocks);
+    MergeBlocks(decoder, blocks);
+
+    // The rows of a stacked symbol and the short bars of a postal one are met mostly by the lines of the expansion.
+    const bool keepSideFinds = decoder.params().family != OnedFamily::kLinear;
+    const size_t cached = cache.size();
+    for (auto block = blocks.begin(); block != blocks.end(); ++block) {
+        // Each scan line founds its own block on a narrow start, and the first of them grows over all the others.
+        const auto covers = [&](ZVCharacterBlock& expanded) { return AbsorbIfCovered(decoder, expanded, *block); };
+        if (decoder.params().family == OnedFamily::kPostal || std::none_of(blocks.begin(), block, covers))
+            expander.ExpandBlock(*block, keepSideFinds ? &cache : nullptr);
+    }
+    std::erase_if(blocks, [](const ZVCharacterBlock& block) { return !block.active; });
+    if (cache.size() > cached) GroupCharacterCache(decoder, cache, ZVCharacterTypeStart, blocks);
+
+    MergeBlocks(decoder, blocks);
+    CleanupBlocks(decoder, blocks, decoder.params().minStartHeight);
+    return blocks;
+}
+
+// Along the first rows of the blocks, and back along their last rows.
+std::vector<ZVPoint> Outline(const SymbolCandidate& candidate) {
+    const size_t count = candidate.positions.size();
+    std::vector<ZVPoint> outline(4 * count);
+    for (size_t i = 0; i < count; ++i) {
+        const ZVCharacterBlock& block = candidate.Block(i);
+        outline[2 * i] = block.first.start;
+        outline[2 * i + 1] = block.first.end;
+        outline[4 * count - 2 - 2 * i] = block.last.end;
+        outline[4 * count - 1 - 2 * i] = block.last.start;
+    }
+    return outline;
+}
+
+// Guards may be taller than the data, so a long symbol takes its top and bottom from the characters next to them.
+ZVQuad Locate(const SymbolCandidate& candidate) {
+    constexpr size_t kMinBlocksOfLongSymbol = 7;
+    const size_t count = candidate.positions.size();
+    const ZVCharacterBlock& start = candidate.Block(0);
+    const ZVCharacterBlock& stop = candidate.Block(count - 1);
+    const ZVQuad ends(start.first.start, stop.first.end, stop.last.end, start.last.start);
+    if (count < kMinBlocksOfLongSymbol) return ends;
+
+    const ZVCharacterBlock& head = candidate.Block(1);
+    const ZVCharacterBlock& tail = candidate.Block(count - 2);
+    const auto topStart = ZVLineIntersection(head.first.start, tail.first.end, ends[0], ends[3]);
+    const auto topEnd = ZVLineIntersection(head.first.start, tail.first.end, ends[1], ends[2]);
+    const auto bottomEnd = ZVLineIntersection(head.last.start, tail.last.end, ends[1], ends[2]);
+    const auto bottomStart = ZVLineIntersection(head.last.start, tail.last.end, ends[0], ends[3]);
+    if (!topStart || !topEnd || !bottomEnd || !bottomStart) return ends;
+    return {*topStart, *topEnd, *bottomEnd, *bottomStart};
+}
+
+std::vector<ZVOnedDetectorResult> BuildDetectionResults(const OnedBase& decoder, const Blocks& symbolBlocks,
+                                                        std::vector<BlockChain> chains) {
+    std::vector<ZVOnedDetectorResult> results;
+    for (BlockChain& chain : chains) {
+        SymbolCandidate candidate{.positions = std::move(chain), .symbolBlocks = symbolBlocks};
+        const size_t count = candidate.positions.size();
+        if (ZVPositiveDeviation(candidate.Block(0).StartEdgeLength(), candidate.Block(count - 1).StartEdgeLength()) >=
+            decoder.params().maxEndHeightRatio)
+            continue;
+        for (size_t i = 0; i < count; ++i) candidate.values.push_back(candidate.Block(i).value);
+
+        DecodedSymbol symbol = decoder.Decode(candidate);
+        if (!symbol) continue;
+        if (!symbol->location) symbol->location = Locate(candidate);
+        if (symbol->blockCorners.empty()) symbol->blockCorners = Outline(candidate);
+        results.push_back(std::move(*symbol));
+    }
+    return results;
+}
+
+}  // namespace
+
+std::vector<ZVOnedDetectorResult> FindSymbols(const OnedBase& decoder, CharacterCache starts,
+                                              std::span<ScanLine> lines) {
+    if (starts.empty()) return {};
+    BlockExpander expander(decoder);
+    Blocks symbolBlocks = BuildStartBlocks(decoder, starts, expander);
+
+    const int startCount = static_cast<int>(symbolBlocks.size());
+    CharacterSearch search(decoder, lines, expander, symbolBlocks);
+    for (int start = 0; start < startCount; ++start) search.SearchCharacters(start);
+
+    std::vector<BlockChain> chains = decoder.ConnectBlocks(symbolBlocks);
+    std::ranges::move(EnumerateChains(symbolBlocks, startCount), std::back_inserter(chains));
+    return BuildDetectionResults(decoder, symbolBlocks, std::move(chains));
+}
+
+}  // namespace NSZentrova::linear

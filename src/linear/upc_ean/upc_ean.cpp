@@ -1,0 +1,240 @@
+#include "linear/upc_ean/upc_ean.h"
+
+#include <algorithm>
+#include <array>
+
+#include "linear/characters.h"
+#include "linear/gtin.h"
+#include "linear/upc_ean/symbol_match.h"
+#include "linear/upc_ean/tables.h"
+#include "model/options.h"
+
+namespace NSZentrova::linear {
+namespace {
+
+using enum BarcodeType;
+
+constexpr OnedParams kParams{.charElements = 4,
+                             .startElements = 3,
+                             .stopElements = 3,
+                             .charsAfterStart = 3,
+                             .startRunsNeeded = 3,
+                             .quietZone = 1,
+                             .addOnAfterStop = true,
+                             .addOnGapChars = 1,
+                             .useShouldCancel = true,
+                             .measureBarsAngle = false};
+
+// Positions of guards within a symbol.
+constexpr int kEan8Centre = 5;
+constexpr int kEan13Centre = 7;  // also the end of a UPC-E
+constexpr int kEan8End = 10;
+constexpr int kEan13End = 14;
+constexpr size_t kMaxCharacters = 25;
+
+// A layout spells a symbol with a letter for each character: a digit's number set, or one of these for a guard.
+constexpr std::string_view kGuardLetters = "|:]<.";  // by UpcEanSymbolType
+
+char LetterOf(int value) {
+    if (value >= kFirstGuard) return kGuardLetters[value - kFirstGuard];
+    return value >= kSetB ? 'B' : 'A';
+}
+
+struct Layout {
+    constexpr Layout() = default;
+    constexpr Layout(BarcodeType barcodeType, std::string_view leftSets, std::string_view rest, int digit = 0)
+        : type(barcodeType), impliedDigit(static_cast<char>('0' + digit)) {
+        letters[size++] = '|';
+        for (const char set : leftSets) letters[size++] = type == kUpcE1 ? static_cast<char>('A' + 'B' - set) : set;
+        for (const char letter : rest) letters[size++] = letter;
+    }
+
+    // Whether the values and the layout agree as far as both go.
+    bool Allows(std::span<const int> values) const {
+        const size_t common = std::min(size, values.size());
+        return std::ranges::equal(std::span(letters).first(common), values.first(common), {}, {}, LetterOf);
+    }
+
+    BarcodeType type{};
+    char impliedDigit = '0';
+    std::array<char, kEan13End + 1> letters{};
+    size_t size = 0;
+};
+
+// An EAN-13 that begins with 0 is a UPC-A.
+constexpr auto kLayouts = [] {
+    std::array<Layout, 31> layouts{Layout(kEan8, "AAAA", ":AAAA|")};
+    for (int digit = 0; digit < 10; ++digit) {
+        layouts[1 + digit] = {digit == 0 ? kUpcA : kEan13, EanCharacterSets[digit], ":AAAAAA|", digit};
+        layouts[11 + digit] = {kUpcE, UpcESets[digit], "]", digit};
+        layouts[21 + digit] = {kUpcE1, UpcESets[digit], "]", digit};
+    }
+    return layouts;
+}();
+
+std::string_view NameOf(BarcodeType type) {
+    constexpr std::array<std::string_view, 5> kNames{"UPC-A", "UPC-E", "UPC-E1", "EAN-13", "EAN-8"};
+    return kNames[static_cast<int>(type) - static_cast<int>(kUpcA)];
+}
+
+std::string PrintedDigits(std::span<const int> values) {
+    std::string digits;
+    for (const int value : values)
+        if (value < kFirstGuard) digits += kDigits[value % kSetB];
+    return digits;
+}
+
+std::string AllDigits(const Layout& layout, std::span<const int> values) {
+    std::string digits = PrintedDigits(values.first(layout.size));
+    if (layout.type == kEan13) return layout.impliedDigit + digits;
+    if (layout.type == kUpcE || layout.type == kUpcE1)
+        return (layout.type == kUpcE ? '0' : '1') + digits + layout.impliedDigit;
+    return digits;
+}
+
+float QuietZoneSize(const SymbolCandidate& candidate, size_t character) {
+    return std::max(candidate.Block(character).quietZoneBefore, candidate.Block(character).quietZoneAfter);
+}
+
+// A short symbol looks like a part of a longer one, so it must be seen to stand alone.
+bool HasQuietZones(const Layout& layout, const SymbolCandidate& candidate) {
+    if (layout.type == kEan13 || layout.type == kUpcA) return true;
+    const float modules = layout.type == kEan8 ? 2 : 3;
+    return QuietZoneSize(candidate, 0) >= modules && QuietZoneSize(candidate, layout.size - 1) >= modules;
+}
+
+// The digits of the characters from `first` on: empty when there are none, and none when they are no add-on.
+std::optional<std::string> ReadAddOn(const SymbolCandidate& candidate, size_t first) {
+    constexpr float kTwoDigitQuietZone = 2;
+    constexpr std::array<std::string_view, 4> kTwoDigitSets{"AA", "AB", "BA", "BB"};
+    const auto values = std::span(candidate.values).subspan(first);
+    std::string digits = PrintedDigits(values);
+    if (values.size() != 2 * digits.size()) return std::nullopt;
+    std::string sets;
+    for (size_t i = 1; i < values.size(); i += 2) sets += LetterOf(values[i]);
+
+    const bool valid = digits.empty() ||
+                       (digits.size() == 5 && sets == Addon5Sets[3 * AlternatingSum(digits, 1) % 10]) ||
+                       (digits.size() == 2 && sets == kTwoDigitSets[std::stoi(digits) % 4] &&
+                        QuietZoneSize(candidate, candidate.values.size() - 1) >= kTwoDigitQuietZone);
+    if (!valid) return std::nullopt;
+    return digits;
+}
+
+// The pattern that a character of this kind has, if a symbol can have one at that position.
+std::optional<UpcEanSymbolType> PatternOf(ZVCharacterType kind, int position) {
+    const auto at = [position](std::initializer_list<int> positions, UpcEanSymbolType type) {
+        return std::ranges::count(positions, position) > 0 ? std::optional(type) : std::nullopt;
+    };
+    switch (kind) {
+        case ZVCharacterTypeData: return UpcEanDigit;
+        case ZVCharacterTypeStop: return at({kEan8End, kEan13End}, UpcEanGuard);
+        case ZVCharacterTypeCentreGuard: return at({kEan8Centre, kEan13Centre}, UpcEanCentreGuard);
+        case ZVCharacterTypeUpcEEnd: return at({kEan13Centre}, UpcEanUpceEndGuard);
+        case ZVCharacterTypeAddOnStart: return at({kEan13Centre + 1, kEan8End + 1, kEan13End + 1}, UpcEanAddOnStart);
+        case ZVCharacterTypeAddOnSeparator: return UpcEanAddOnSeparator;
+        default: return std::nullopt;
+    }
+}
+
+ZVOnedCharResult ToResult(const UpcEanSymbolMatch& match, RunCursor runs, ZVCharacterType kind, int position) {
+    ZVOnedCharResult result = runs.Match(match.value, kind, position, match.elementCount);
+    result.error = match.error;
+    result.quietZoneBefore = runs[-1] / match.moduleWidth;
+    result.quietZoneAfter = runs[match.elementCount] / match.moduleWidth;
+    result.quietZoneOk = result.quietZoneAfter > kParams.quietZone;
+    return result;
+}
+
+}  // namespace
+
+UpcEan::UpcEan(const ScanContext& context) : OnedBase(context, kParams) {}
+
+Match UpcEan::CheckStart(RunCursor runs, const MatchQuery& query) const {
+    if (!query.assumeQuietZone && runs[-1] < kParams.quietZone * runs[0]) return std::nullopt;
+    const auto guard = CheckSymbol(UpcEanGuard, runs);
+    if (!guard) return std::nullopt;
+
+    int firstDigit = kNoValue;
+    float moduleWidth = guard->moduleWidth;
+    for (int k = 0; k < kParams.charsAfterStart; ++k) {
+        const auto digit =
+            CheckSymbol(UpcEanDigit, runs + kParams.startElements + k * kParams.charElements, moduleWidth);
+        if (!digit) return std::nullopt;
+        if (k == 0) firstDigit = digit->value;
+        moduleWidth = digit->moduleWidth;
+    }
+    ZVOnedCharResult start = ToResult(*guard, runs, ZVCharacterTypeStart, 0);
+    start.neighbourValue = firstDigit;
+    start.quietZoneAfter = 0;
+    return start;
+}
+
+Match UpcEan::CheckStop(RunCursor runs, const MatchQuery& query) const {
+    const auto guard = CheckSymbol(UpcEanGuard, runs);
+    if (!guard) return std::nullopt;
+    if (!query.assumeQuietZone && runs[guard->elementCount] < kParams.quietZone * runs[guard->elementCount - 1])
+        return std::nullopt;
+    return ToResult(*guard, runs, ZVCharacterTypeStop, query.position);
+}
+
+Match UpcEan::CheckCharacter(RunCursor runs, const MatchQuery& query) const {
+    constexpr float kMinAddOnGap = 0.5f;  // over the first bar
+    const auto type = PatternOf(query.kind, query.position);
+    const auto match = type ? CheckSymbol(*type, runs) : std::nullopt;
+    if (!match) return std::nullopt;
+    if (type == UpcEanAddOnStart && runs[-1] < kMinAddOnGap * runs[0]) return std::nullopt;
+    // These two are so plain that only a digit after them makes them believable.
+    if ((type == UpcEanAddOnStart || type == UpcEanAddOnSeparator) &&
+        !CheckSymbol(UpcEanDigit, runs + match->elementCount))
+        return std::nullopt;
+    return ToResult(*match, runs, query.kind, query.position);
+}
+
+bool UpcEan::ShouldCancel(std::span<const int> values) const {
+    return values.size() > kMaxCharacters ||
+           std::ranges::none_of(kLayouts, [&](const Layout& layout) { return layout.Allows(values); });
+}
+
+bool UpcEan::IsStopExpectedAtPosition(int position) const {
+    return position == kEan13Centre || position == kEan8End || position == kEan13End;
+}
+
+DecodedSymbol UpcEan::Decode(const SymbolCandidate& candidate) const {
+    const auto* layout = std::ranges::find_if(
+        kLayouts, [&](const Layout& l) { return l.size <= candidate.values.size() && l.Allows(candidate.values); });
+    if (layout == kLayouts.end() || !HasQuietZones(*layout, candidate)) return std::nullopt;
+
+    const auto addOn = ReadAddOn(candidate, layout->size);
+    DecodedSymbol symbol = FromDigits(layout->type, AllDigits(*layout, candidate.values), config());
+    if (!addOn || !symbol) return std::nullopt;
+    symbol->bytes += *addOn;
+    symbol->text = symbol->bytes;
+    return symbol;
+}
+
+DecodedSymbol UpcEan::FromDigits(BarcodeType type, std::string digits, const Config& config) {
+    const SpecificConfig& settings = config[DecoderTypeOf(type)];
+    const auto full = type == kUpcE || type == kUpcE1 ? UpceToUpca(digits) : digits;
+    if (!settings.enabled || !full || GtinCheckDigit(full->substr(0, full->size() - 1)) != full->back())
+        return std::nullopt;
+    if (settings.expandToUPCA)
+        digits = *full;
+    else if (type == kUpcE && options::upceLeadingZero == 0)
+        digits.erase(0, 1);
+    return MakeResult(type, NameOf(type), std::move(digits));
+}
+
+std::optional<std::string> UpcEan::UpceToUpca(std::string_view upce) {
+    constexpr size_t kLength = 8;
+    if (upce.size() != kLength || upce.find_first_not_of(kDigits) != std::string_view::npos) return std::nullopt;
+    // The last data digit tells where the zeros were left out. Letters are the eight digits in order.
+    constexpr std::array<std::string_view, 6> kExpansions{"abcg0000defh", "abcg0000defh", "abcg0000defh",
+                                                          "abcd00000efh", "abcde00000fh", "abcdef0000gh"};
+    std::string upca(kExpansions[std::min(upce[6] - '0', 5)]);
+    for (char& digit : upca)
+        if (digit != '0') digit = upce[digit - 'a'];
+    return upca;
+}
+
+}  // namespace NSZentrova::linear

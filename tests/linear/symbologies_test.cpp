@@ -1,0 +1,220 @@
+#include <numeric>
+
+#include "linear/read_region.h"
+#include "model/options.h"
+
+namespace NSZentrova {
+namespace {
+
+using enum DecoderType;
+using testing::Contains;
+using testing::IsEmpty;
+using testing::Pair;
+
+std::string Bytes(int first, int last) {
+    std::string bytes(last - first + 1, '\0');
+    std::iota(bytes.begin(), bytes.end(), static_cast<char>(first));
+    return bytes;
+}
+
+// The bytes of the only result, which must be the same in both reading directions and with both searches.
+std::string ReadEveryWay(const Modules& modules, Config config) {
+    std::vector<std::string> readings;
+    for (const bool misshaped : {false, true})
+        for (const bool upsideDown : {false, true}) {
+            config.enableMisshaped1D = misshaped;
+            std::string& reading = readings.emplace_back();
+            for (const BaseResult& result : ReadRegion(modules, config, upsideDown))
+                reading.append(result.binaryData.begin(), result.binaryData.end());
+        }
+    EXPECT_THAT(readings, testing::Each(readings.front()));
+    return readings.front();
+}
+
+Config WithChecksum(DecoderType type, int checksum) {
+    Config config = ConfigFor({type});
+    config[type].checksum = checksum;
+    return config;
+}
+
+// Wide elements, '1', are three modules.
+Modules FromClasses(std::string_view classes) {
+    std::vector<int> widths;
+    for (const char element : classes)
+        if (element != ' ') widths.push_back(element == '1' ? 3 : 1);
+    return Modules::FromWidths(widths);
+}
+
+TEST(LinearSymbologies, ReadEveryByte) {
+    const struct {
+        int symbology;
+        DecoderType type;
+        int last;
+    } cases[] = {{BARCODE_CODE128, kCode128, 127},
+                 {BARCODE_CODE93, kCode93, 127},
+                 {BARCODE_EXCODE39, kCode39, 127},
+                 {BARCODE_TELEPEN, kTelepen, 127}};
+    for (const auto& [symbology, type, last] : cases)
+        for (int first = 0; first < last; first += 16) {
+            std::string text = Bytes(first, first + 15);
+            if (type == kTelepen) std::erase(text, '\x10');  // switches to numeric mode
+            EXPECT_EQ(ReadEveryWay(Encode(symbology, text), ConfigFor({type})), text) << TypeName(type);
+        }
+}
+
+TEST(LinearSymbologies, ReadEveryCharacter) {
+    const struct {
+        int symbology;
+        DecoderType type;
+        std::string data;
+        std::string text = data;
+    } cases[] = {
+        {BARCODE_CODE128, kCode128, "9495969798990001"},
+        {BARCODE_CODE128, kCode128, "a\1b\2\3\4cde1234567f"},
+        {BARCODE_CODE128, kCode128, "a\xE9z\xC0\xC1\xC2\xC3\xC4\xC5\xC6q\xC7\xC8\xC9\xCA\xCBplain text"},
+        {BARCODE_CODE39, kCode39, "$/+% -."},
+        {BARCODE_CODABAR, kCodabar, "A0123456789B"},
+        {BARCODE_CODABAR, kCodabar, "C-$:/.+D"},
+        {BARCODE_CODE11, kCode11, "0123456789-", "0123456789-06"},
+        {BARCODE_C25IND, kCode25, "0123456789"},
+        {BARCODE_C25IATA, kIATA25, "0123456789"},
+        {BARCODE_C25STANDARD, kMatrix25, "0123456789"},
+        {BARCODE_C25LOGIC, kDatalogic25, "0123456789"},
+        {BARCODE_C25INTER, kInterleaved25, "01234567891032547698"},
+        {BARCODE_ITF14, kITF14, "1234567890123", "12345678901231"},
+        {BARCODE_CODE32, kCode32, "01234567", "012345676"},
+        {BARCODE_CODE32, kCode32, "98765432", "987654326"},
+        {BARCODE_EANX, kEan8, "9638507", "96385074"},
+        {BARCODE_UPCA, kUpcA, "03600029145", "036000291452"},
+    };
+    for (const auto& [symbology, type, data, text] : cases)
+        EXPECT_EQ(ReadEveryWay(Encode(symbology, data), ConfigFor({type})), text) << TypeName(type);
+
+    const Modules coop = FromClasses("1010 110000 000110 001010 001100 010010 010100 011000 100010 100100 101000 011");
+    EXPECT_EQ(ReadEveryWay(coop, ConfigFor({kCOOP25})), "0123456789");
+}
+
+TEST(LinearSymbologies, VerifyAndRemoveCheckCharacters) {
+    const struct {
+        int symbology;
+        int encoderOption;
+        DecoderType type;
+        int checksum;
+    } cases[] = {
+        {BARCODE_CODE39, 1, kCode39, 1},   {BARCODE_CODE11, 1, kCode11, 1},          {BARCODE_CODE11, 0, kCode11, 2},
+        {BARCODE_MSI_PLESSEY, 1, kMsi, 1}, {BARCODE_MSI_PLESSEY, 5, kMsi, 2},        {BARCODE_MSI_PLESSEY, 2, kMsi, 3},
+        {BARCODE_MSI_PLESSEY, 6, kMsi, 4}, {BARCODE_MSI_PLESSEY, 3, kMsi, 5},        {BARCODE_MSI_PLESSEY, 4, kMsi, 6},
+        {BARCODE_C25IND, 1, kCode25, 1},   {BARCODE_C25INTER, 1, kInterleaved25, 1},
+    };
+    const std::string text = "7512345678904";
+    for (const auto& [symbology, encoderOption, type, checksum] : cases) {
+        const Config config = WithChecksum(type, checksum);
+        EXPECT_EQ(ReadEveryWay(Encode(symbology, text, {.option2 = encoderOption}), config), text) << checksum;
+        const Modules unchecked = Encode(symbology, text + "0", {.option2 = type == kCode11 ? 2 : 0});
+        EXPECT_THAT(ReadRegion(unchecked, config), IsEmpty()) << TypeName(type) << checksum;
+    }
+}
+
+TEST(LinearSymbologies, RefuseWhatTheSettingsExclude) {
+    Config shortOnly = ConfigFor({kCode128});
+    shortOnly.SetLengthRange(kCode128, 1, 4);
+    EXPECT_THAT(ReadRegion(Encode(BARCODE_CODE128, "ABCD"), shortOnly), ReadsOnly("ABCD"));
+    EXPECT_THAT(ReadRegion(Encode(BARCODE_CODE128, "ABCDE"), shortOnly), IsEmpty());
+    EXPECT_THAT(ReadRegion(Encode(BARCODE_C25INTER, "1234"), ConfigFor({kInterleaved25})), IsEmpty());
+    EXPECT_THAT(ReadRegion(Encode(BARCODE_C25INTER, "12345678901230"), ConfigFor({kITF14})), IsEmpty());
+    EXPECT_THAT(ReadRegion(Encode(BARCODE_MSI_PLESSEY, "0000000", {.option2 = 1}), ConfigFor({kMsi})), IsEmpty());
+    for (const auto& [symbology, data] : {std::pair{BARCODE_EANX, "9638507"},
+                                          {BARCODE_UPCE, "0123456"},
+                                          {BARCODE_UPCE, "1123456"},
+                                          {BARCODE_UPCA, "03600029145"}})
+        EXPECT_THAT(ReadRegion(Encode(symbology, data), ConfigFor({kEan13})), IsEmpty()) << data;
+}
+
+TEST(Code128, OnlyASwitchThatEndsGs1DataIsALinkageFlag) {
+    const Config config = ConfigFor({kCode128});
+    const auto plain = ReadRegion(Encode(BARCODE_CODE128, "123499"), config);
+    ASSERT_THAT(plain, ReadsOnly("123499"));
+    EXPECT_THAT(plain[0].extra, IsEmpty());
+
+    const auto gs1 = ReadRegion(Encode(BARCODE_GS1_128, "[10]AB[21]1299", {.gs1 = true}), config);
+    ASSERT_THAT(gs1, ReadsOnly("10AB\x1D"
+                               "211299"));
+    EXPECT_THAT(gs1[0].extra, testing::ElementsAre(Pair("gs1", "1")));
+
+    // The last row of a composite is its linear half.
+    Modules linked = Encode(BARCODE_GS1_128_CC, "[21]A1", {.gs1 = true, .primary = "[01]12345678901231"});
+    linked.dark.erase(linked.dark.begin(), linked.dark.end() - linked.width);
+    linked.height = 1;
+    const auto composite = ReadRegion(linked, config);
+    ASSERT_THAT(composite, ReadsOnly("0112345678901231"));
+    EXPECT_TRUE(composite[0].linkageFlag);
+}
+
+TEST(Code128, ASymbolWithoutDataIsNoResult) {
+    // Start B and FNC1, whose check character is 0; start A and 102, whose check character is FNC1 too.
+    for (const std::string_view widths : {"2112144111312122222331112", "2114124111314111312331112"}) {
+        std::vector<int> modules;
+        for (const char width : widths) modules.push_back(width - '0');
+        EXPECT_THAT(ReadRegion(Modules::FromWidths(modules), ConfigFor({kCode128})), IsEmpty());
+    }
+}
+
+TEST(Code39, IsCode32OrAVehicleNumberOnlyWhenItChecks) {
+    const Config both = ConfigFor({kCode39, kCode32});
+    EXPECT_THAT(ReadRegion(Encode(BARCODE_CODE32, "01234567"), both), ReadsOnly(BarcodeType::kCode32, "012345676"));
+    EXPECT_THAT(ReadRegion(Encode(BARCODE_CODE39, "0CSSBB"), both), ReadsOnly(BarcodeType::kCode39, "0CSSBB"));
+    // 1000000002: ten digits, whose last nine would check.
+    EXPECT_THAT(ReadRegion(Encode(BARCODE_CODE39, "XTPLJ2"), both), ReadsOnly(BarcodeType::kCode39, "XTPLJ2"));
+
+    Config vin = both;
+    vin.enableVINRestrictions = true;
+    EXPECT_THAT(ReadRegion(Encode(BARCODE_CODE39, "I1M8GDM9AXKPO42788"), vin), ReadsOnly("1M8GDM9AXKP042788"));
+    EXPECT_THAT(ReadRegion(Encode(BARCODE_CODE39, "1M8GDM9A1KP042788"), vin), IsEmpty());
+}
+
+TEST(Telepen, ReadsACheckOfZeroAndNumericData) {
+    const Config config = ConfigFor({kTelepen});
+    EXPECT_EQ(ReadEveryWay(Encode(BARCODE_TELEPEN, "A>"), config), "A>");
+    EXPECT_EQ(ReadEveryWay(Encode(BARCODE_TELEPEN, "A\x10\x1B\x2C\x12\x10z"), config), "A00171Xz");
+    const auto numeric = ReadRegion(Encode(BARCODE_TELEPEN_NUM, "00171X99"), config);
+    ASSERT_EQ(numeric.size(), 1u);
+    EXPECT_THAT(numeric[0].extra, Contains(Pair("NumericResult", "00171X99")));
+}
+
+// The encoder appends the check digit, and the first digit or the check digit selects the number sets.
+TEST(UpcEan, ReadsEveryArrangementOfNumberSets) {
+    const Config config = ConfigFor({kEan13, kEan8, kUpcA, kUpcE, kUpcE1});
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const std::string ean = digit + std::string("01234567890123456789").substr(digit - '0', 11);
+        const std::string addOn = std::string("5249") + digit;
+        EXPECT_THAT(ReadEveryWay(Encode(BARCODE_EANX, ean + "+" + addOn), config),
+                    testing::MatchesRegex(ean.substr(digit == '0' ? 1 : 0) + "." + addOn));
+        for (const std::string system : {"0", "1"})
+            for (const std::string& upce : {system + "1" + digit + "3456", system + "65432" + digit}) {
+                const std::string issue{'1', digit};
+                EXPECT_THAT(ReadEveryWay(Encode(BARCODE_UPCE, upce + "+" + issue), config),
+                            testing::MatchesRegex(upce + "." + issue));
+            }
+    }
+}
+
+TEST(UpcEan, GivesUpcEInTheFormAskedFor) {
+    const Modules symbol = Encode(BARCODE_UPCE, "0123456");
+    Config config = ConfigFor({kUpcE});
+    EXPECT_THAT(ReadRegion(symbol, config), ReadsOnly(BarcodeType::kUpcE, "01234565"));
+    options::upceLeadingZero = 0;
+    EXPECT_THAT(ReadRegion(symbol, config), ReadsOnly("1234565"));
+    config[kUpcE].expandToUPCA = true;
+    EXPECT_THAT(ReadRegion(symbol, config), ReadsOnly(BarcodeType::kUpcE, "012345000065"));
+    options::upceLeadingZero = 1;
+}
+
+TEST(UpcEan, RefusesAWrongCheckDigit) {
+    Modules symbol = Encode(BARCODE_EANX, "400638133393");
+    const Modules other = Encode(BARCODE_EANX, "400638133394");
+    std::copy(other.dark.end() - 10, other.dark.end(), symbol.dark.end() - 10);
+    EXPECT_THAT(ReadRegion(symbol, ConfigFor({kEan13})), IsEmpty());
+}
+
+}  // namespace
+}  // namespace NSZentrova
