@@ -1,0 +1,28 @@
+// How the blocks of a DataBar symbol lie to each other. Each is a finder, and its outer outline includes its
+// characters.
+#pragma once
+
+#include "linear/scan/records.h"
+
+namespace NSZentrova::linear {
+
+// Both are 0 for blocks that are no neighbours.
+struct Neighbourhood {
+    int alongside = 0;  // +1: b begins where a ends; -1: they meet at other ends
+    int stacked = 0;    // +1: b lies on a's last side; -1: on its first
+};
+
+Neighbourhood BlocksNearbyWithDirection(const ZVCharacterBlock& a, const ZVCharacterBlock& b);
+
+// The area that two blocks share, as a fraction of the smaller one.
+float BlocksOverlapPercentage(const ZVCharacterBlock& a, const ZVCharacterBlock& b);
+
+ZVQuad OuterOutline(const ZVCharacterBlock& block);
+
+// The corners of a symbol of one or more rows, clockwise from those of its first block.
+ZVQuad MergeBlocksLocations(std::span<const ZVCharacterBlock> blocks, const BlockChain& chain);
+
+// The number of rows that a result reports: 0 for a symbol that is not stacked.
+int LargestRow(const BlockChain& chain);
+
+}  // namespace NSZentrova::linear
