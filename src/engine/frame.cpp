@@ -49,7 +49,10 @@ ZVImagesSet& Frame::Images() {
 
 std::vector<ZVRegion>& Frame::Regions() {
     if (regions_) return *regions_;
-    RegionSearch search{.speed = config.Speed(), .relaxed = options::relaxed2DLocation != 0};
+    // Dots have too little ink, and edges in too many directions, to promise much.
+    const bool seeksDots = config[DecoderType::kDatamatrix].dpmMode != 0 || config[DecoderType::kQR].dpmMode != 0 ||
+                           config[DecoderType::kQRMicro].dpmMode != 0;
+    RegionSearch search{.speed = config.Speed(), .relaxed = seeksDots || options::relaxed2DLocation != 0};
     for (const Family& family : Families()) {
         if (!WantsAnyOf(family.types)) continue;
         search.bars |= family.readsBarRegions;

@@ -114,8 +114,10 @@ Axis FitAxisOf(const Patch& patch, const EdgeCells& cells) {
         alongSpread += cells[cell].weight * Dot(offset, along) * Dot(offset, along);
         shear += cells[cell].weight * Dot(offset, across) * Dot(offset, along);
     }
-    const bool elongated = acrossSpread > kLongerThanHigh * kLongerThanHigh * alongSpread;
-    return {centre, elongated ? across + along * (shear / acrossSpread) : across};
+    if (acrossSpread == 0) return {centre, across};
+    const float slope = shear / acrossSpread;
+    const bool elongated = acrossSpread > kLongerThanHigh * kLongerThanHigh * (alongSpread - slope * shear);
+    return {centre, elongated ? across + along * slope : across};
 }
 
 // The direction of the bars in the outermost cells on one side of the centre, pointing the way of `along`.

@@ -11,8 +11,11 @@ constexpr float kSide = EdgeCells::kSide;
 constexpr float kSeedDensity = 0.38f;  // edge pixels among those of a cell and its neighbours
 constexpr float kMostBarCoherence = 0.55f;
 constexpr std::size_t kMostSeeds = 600;
-constexpr int kSamplesPerLine = 24;
-constexpr float kQuietShare = 0.22f;  // of the edge strength inside
+constexpr int kSamplesPerLine = 20;
+// Shares of the edge strength around the seed: below the first a line is quiet, below the second a box has left its
+// symbol.
+constexpr float kQuietShare = 0.22f;
+constexpr float kDilutedShare = 0.5f;
 constexpr float kLeastSide = 16;
 constexpr float kLongestAspect = 4.6f;  // Data Matrix goes up to 8 by 32
 
@@ -44,12 +47,17 @@ struct Box {
 float StrengthBeside(const ZVImage& magnitudes, const Box& box, int side, float distance) {
     const ZVPoint shift = box.Outward(side) * distance + ZVPoint{0.5f, 0.5f};
     const ZVPoint from = box.Corner(side + 3) + shift;
-    const ZVPoint step = (box.Corner(side) + shift - from) / (kSamplesPerLine - 1);
+    // This is the search's inner loop, so it walks in fixed point.
+    constexpr int kOne = 1 << 12;
+    const ZVPoint stride = (box.Corner(side) + shift - from) * (kOne / (kSamplesPerLine - 1.f));
+    const ZVPointInt step{static_cast<int>(stride.x), static_cast<int>(stride.y)};
+    ZVPointInt p{static_cast<int>(from.x * kOne), static_cast<int>(from.y * kOne)};
     int sum = 0;
-    for (int i = 0; i < kSamplesPerLine; ++i) {
-        const ZVPoint p = from + step * i;
-        if (p.x >= 0 && p.y >= 0 && p.x < magnitudes.contentWidth && p.y < magnitudes.contentHeight)
-            sum += magnitudes.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    for (int i = 0; i < kSamplesPerLine; ++i, p = p + step) {
+        const unsigned x = static_cast<unsigned>(p.x) / kOne;
+        const unsigned y = static_cast<unsigned>(p.y) / kOne;
+        if (x < static_cast<unsigned>(magnitudes.contentWidth) && y < static_cast<unsigned>(magnitudes.contentHeight))
+            sum += magnitudes.At(x, y);
     }
     return static_cast<float>(sum) / kSamplesPerLine;
 }
@@ -58,18 +66,30 @@ bool IsTooLong(const Box& box) { return ZVPositiveDeviation(box.Width(), box.Hei
 
 // Pushes the sides outward in turn until each has a quiet band of `strides` beside it. A line inside a symbol crosses
 // the modules' edges, so it is seldom quiet; a side that stopped goes on when the longer line it has become is busy.
-void GrowToQuietZone(const ZVImage& magnitudes, Box& box, float quiet, int strides) {
+// False when the box turns into a line of print, or leaks into surroundings with far fewer edges than `strength`.
+bool GrowToQuietZone(const ZVImage& magnitudes, Box& box, float strength, int strides) {
     constexpr float kStride = 2;  // a Sobel edge is at least this wide
-    for (bool grew = true; grew && !IsTooLong(box);) {
+    constexpr float kLongerLine = 1.2f;
+    float total = strength * box.Area();
+    std::array<float, 4> quietLength{};
+    for (bool grew = true; grew;) {
         grew = false;
-        for (int side = 0; side < 4; ++side)
-            for (int stride = 1; stride <= strides; ++stride) {
-                if (StrengthBeside(magnitudes, box, side, stride * kStride) <= quiet) continue;
+        for (int side = 0; side < 4; ++side) {
+            const float length = side % 2 == 0 ? box.Height() : box.Width();
+            if (length <= kLongerLine * quietLength[side]) continue;
+            quietLength[side] = length;
+            for (int stride = 1; stride <= strides && quietLength[side] > 0; ++stride) {
+                const float beside = StrengthBeside(magnitudes, box, side, stride * kStride);
+                if (beside <= kQuietShare * strength) continue;
                 box.reach[side] += stride * kStride;
+                total += beside * kStride * length;
+                quietLength[side] = 0;
                 grew = true;
-                break;
             }
+        }
+        if (IsTooLong(box) || total < kDilutedShare * strength * box.Area()) return false;
     }
+    return true;
 }
 
 Box BoxAround(ZVPoint centre, float angle, float reach) {
@@ -129,7 +149,7 @@ private:
         for (int i = 0; i < std::ssize(surroundings); ++i) {
             const EdgeSums& sums = surroundings[i];
             if (sums.pixels >= kSeedDensity * 9 * kSide * kSide && sums.BarCoherence() <= kMostBarCoherence)
-                ranked.emplace_back(-sums.pixels * (0.5f + sums.GridCoherence()), i);
+                ranked.emplace_back(-sums.weight * (0.5f + sums.GridCoherence()), i);
         }
         std::ranges::sort(ranked);
         std::vector<int> seeds;
@@ -138,58 +158,87 @@ private:
         return seeds;
     }
 
-    // Grows a box and returns the sums over it, whose cells seed no other.
-    EdgeSums Grow(Box& box, int quietStrides = 1) {
-        GrowToQuietZone(level_.magnitudes, box, kQuietShare * strength_, quietStrides);
-        level_.cells.CellsInside(box.Corners(kSide / 4), inside_);
+    bool Grow(Box& box, int quietStrides = 1) const {
+        return GrowToQuietZone(level_.magnitudes, box, strength_, quietStrides);
+    }
+
+    struct Content {
         EdgeSums sums;
+        float fill = 0;  // the share of cells with edges: a symbol has no empty parts
+    };
+
+    Content ContentOf(const Box& box) {
+        level_.cells.CellsInside(box.Corners(), inside_);
+        Content content;
         for (const int cell : inside_) {
-            sums += level_.cells[cell];
-            covered_[cell] = true;
+            content.sums += level_.cells[cell];
+            if (level_.cells[cell].weight > kQuietShare * strength_ * kSide * kSide)
+                content.fill += 1.f / inside_.size();
         }
-        return sums;
+        return content;
+    }
+
+    // Its cells seed no other box.
+    void Cover(const Box& box) {
+        level_.cells.CellsInside(box.Corners(kSide / 2), inside_);
+        for (const int cell : inside_) covered_[cell] = true;
     }
 
     void GrowFrom(int cell, const EdgeSums& around) {
-        constexpr float kAligned = 0.04f;  // radians
-        constexpr float kPlainGrid = 0.15f;
+        constexpr float kLeastFill = 0.5f;  // of a square in a box turned by 45 degrees
+        constexpr float kSeedReach = 2.5f * kSide;
         strength_ = around.weight / (9 * kSide * kSide);
         Box box = BoxAround(level_.cells.Centre(cell), around.GridAngle(), 0.75f * kSide);
-        EdgeSums sums = Grow(box);
+        const bool bounded = Grow(box);
+
+        // Until it proves to be one symbol, the box may have run over another.
+        Box nearSeed = box;
+        for (float& reach : nearSeed.reach) reach = std::min(reach, kSeedReach);
+        Cover(nearSeed);
         if (IsTooLong(box)) return;
+        const Content content = ContentOf(box);
+        if (content.fill < kLeastFill) return;
 
-        // The whole box tells the direction better than the seed did.
-        if (ZVMinAnglesDifference2Pi(4 * sums.GridAngle(), 4 * around.GridAngle()) > 4 * kAligned) {
-            box = CoreOf(box, sums.GridAngle());
-            sums = Grow(box);
-        }
-        // Dots and blurred modules have edges in all directions. Then only the outline tells how the symbol lies.
-        if (sums.GridCoherence() < kPlainGrid && box.ShorterSide() > 2 * kLeastSide) sums = TurnToTightestFit(box);
-        if (!Offer(box, sums)) return;
-
+        auto aligned = Align(box, bounded, content.sums);
+        if (!aligned || !Offer(*aligned)) return;
+        Cover(*aligned);
         // A solid row of modules or the gap between two rows of dots is quiet too, so see what lies just beyond.
-        Box wider = box;
-        const EdgeSums widerSums = Grow(wider, 3);
-        if (wider.Area() > box.Area()) Offer(wider, widerSums);
+        const float area = aligned->Area();
+        if (Grow(*aligned, 3) && aligned->Area() > area) Offer(*aligned);
     }
 
-    EdgeSums TurnToTightestFit(Box& box) {
-        constexpr int kTurns = 6;           // within a quarter turn
-        constexpr float kLostPart = 0.45f;  // a square turned by 45 degrees fills half of its box; less is a fragment
-        const Box first = box;
+    // The whole box tells the symbol's direction better than the seed did.
+    std::optional<Box> Align(const Box& box, bool bounded, const EdgeSums& sums) const {
+        constexpr float kAligned = 0.04f;  // radians
+        constexpr float kPlainGrid = 0.15f;
+        if (sums.GridCoherence() < kPlainGrid && box.ShorterSide() > 2 * kLeastSide) return TightestTurn(box, bounded);
+        if (ZVMinAnglesDifference2Pi(4 * sums.GridAngle(), -4 * AngleOf(box.axis)) <= 4 * kAligned)
+            return bounded ? std::optional(box) : std::nullopt;
+        Box turned = CoreOf(box, sums.GridAngle());
+        return Grow(turned) ? std::optional(turned) : std::nullopt;
+    }
+
+    // Dots and blurred modules have edges in all directions. Then only the outline tells how the symbol lies.
+    std::optional<Box> TightestTurn(const Box& box, bool bounded) const {
+        constexpr int kTurns = 6;  // within a quarter turn
+        // A square turned by 45 degrees fills half of its box, so much less than that is a fragment.
+        const float leastArea = (bounded ? 0.42f : 0.15f) * box.Area();
+        std::optional<Box> tightest = bounded ? std::optional(box) : std::nullopt;
         for (int turn = 1; turn < kTurns; ++turn) {
-            Box turned = CoreOf(first, -AngleOf(first.axis) + turn * kPi / 2 / kTurns);
-            GrowToQuietZone(level_.magnitudes, turned, kQuietShare * strength_, 1);
-            if (turned.Area() < box.Area() && turned.Area() > kLostPart * first.Area() && !IsTooLong(turned))
-                box = turned;
+            Box turned = CoreOf(box, -AngleOf(box.axis) + turn * kPi / 2 / kTurns);
+            if (Grow(turned) && turned.Area() > leastArea && (!tightest || turned.Area() < tightest->Area()))
+                tightest = turned;
         }
-        return Grow(box);
+        return tightest;
     }
 
     // Makes a region of the box, unless its shape or content rules a symbol out.
-    bool Offer(const Box& box, const EdgeSums& sums) {
+    bool Offer(const Box& box) {
         constexpr int kLeastEdges = 6;  // along both diagonals of the smallest symbols
-        if (IsTooLong(box) || box.ShorterSide() < kLeastSide || sums.BarCoherence() > kMostBarCoherence) return false;
+        constexpr float kLeastFill = 0.72f;
+        const auto [sums, fill] = ContentOf(box);
+        if (box.ShorterSide() < kLeastSide || fill < kLeastFill || sums.BarCoherence() > kMostBarCoherence)
+            return false;
         const ZVQuad corners = box.Corners();
         const int edges = MeasureBars(level_.grey, corners[0], corners[2]).edges +
                           MeasureBars(level_.grey, corners[1], corners[3]).edges;
@@ -199,13 +248,13 @@ private:
         const float regularity = std::min(1.f, 0.4f + sums.GridCoherence());
         const float detail = edges / (edges + 1.5f * kLeastEdges);
         const float squareness = std::pow(ZVPositiveDeviation(box.Width(), box.Height()), -0.3f);
-        found_.push_back(
-            {.corners = corners,
-             .type = ZVRegionType::kMatrix,
-             .angle = RegionAngle(corners[3] - corners[0]),
-             .secondAngle = RegionAngle(corners[1] - corners[0]),
-             .score = ScoreOf(sums),
-             .promise = balance * regularity * detail * squareness * Isolation(level_.magnitudes, box, strength_)});
+        found_.push_back({.corners = corners,
+                          .type = ZVRegionType::kMatrix,
+                          .angle = RegionAngle(corners[3] - corners[0]),
+                          .secondAngle = RegionAngle(corners[1] - corners[0]),
+                          .score = ScoreOf(sums),
+                          .promise = fill * balance * regularity * detail * squareness *
+                                     Isolation(level_.magnitudes, box, strength_)});
         return true;
     }
 
