@@ -1,0 +1,197 @@
+// Each kernel against a plain statement of its rule, at sizes that leave vectors part full, on every instruction set
+// that this processor has.
+#include "imaging/kernels/kernels.h"
+
+#include <gtest/gtest.h>
+#include <hwy/targets.h>
+
+#include <algorithm>
+#include <random>
+
+#include "imaging/filters.h"
+
+namespace NSZentrova {
+namespace {
+
+using namespace ZVImageProcessing_SW_SIMD;
+
+ZVImage Noise(int width, int height, int darkest = 0, int brightest = 255) {
+    std::mt19937 random(width * 1000 + height);
+    ZVImage image(width, height);
+    for (uint8_t& grey : image.Bytes()) grey = darkest + random() % (brightest - darkest + 1);
+    return image;
+}
+
+int Clamped(const ZVImage& image, int x, int y) {
+    return image.At(std::clamp(x, 0, image.width - 1), std::clamp(y, 0, image.height - 1));
+}
+
+int Mean(int a, int b) { return (a + b) / 2; }
+
+template <class Rule>
+void ExpectPixels(const ZVImage& image, Rule rule) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            ASSERT_EQ(image.At(x, y), rule(x, y)) << x << ',' << y << " of " << image.width << 'x' << image.height;
+}
+
+class Kernels : public testing::TestWithParam<int64_t> {
+protected:
+    static constexpr ZVPointInt kSizes[] = {{1, 1}, {9, 1}, {15, 9}, {33, 7}, {48, 8}, {131, 21}};
+
+    void SetUp() override { hwy::SetSupportedTargetsForTest(GetParam()); }
+    void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
+};
+INSTANTIATE_TEST_SUITE_P(, Kernels, testing::ValuesIn(hwy::SupportedAndGeneratedTargets()),
+                         [](const auto& target) { return hwy::TargetName(target.param); });
+
+TEST_P(Kernels, AutoLevelsStretchesOnlyDullImages) {
+    const ZVImage dull = Noise(128, 67, 50, 150);
+    EXPECT_EQ(GetAutoLevelsData(dull, 250).offset, 50);
+    EXPECT_FLOAT_EQ(GetAutoLevelsData(dull, 250).scale, 2.55f);
+    ZVImage stretched = dull.Clone();
+    AutoLevels(stretched, 250);
+    ExpectPixels(stretched, [&](int x, int y) { return (dull.At(x, y) - 50) * 652 >> 8; });
+
+    for (const ZVImage& image : {Noise(128, 67, 2, 252), Noise(128, 3, 9, 9), Noise(9, 9, 50, 150)}) {
+        ZVImage copy = image.Clone();
+        AutoLevels(copy, 250);
+        ExpectPixels(copy, [&](int x, int y) { return image.At(x, y); });
+    }
+}
+
+TEST_P(Kernels, ScaleDown) {
+    for (const auto& [width, height] : kSizes) {
+        const ZVImage in = Noise(width, height);
+        ZVImage half;
+        ScaleDown2x(in, half);
+        ASSERT_EQ((ZVPointInt{half.width, half.height}), (ZVPointInt{width / 2, height / 2}));
+        ExpectPixels(half, [&](int x, int y) {
+            const int upper = in.At(2 * x, 2 * y) + in.At(2 * x + 1, 2 * y);
+            const int lower = in.At(2 * x, 2 * y + 1) + in.At(2 * x + 1, 2 * y + 1);
+            return x < in.width / 32 * 16 ? Mean(upper / 2, lower / 2) : (upper + lower) / 4;
+        });
+    }
+}
+
+TEST_P(Kernels, ScaleUp) {
+    for (const auto& [width, height] : kSizes) {
+        const ZVImage in = Noise(width, height);
+        ZVImage out;
+        ScaleUp2x(in, out);
+        const auto doubled = [&](int x, int row) {
+            return Mean(Clamped(in, x / 2, row), Clamped(in, (x + 1) / 2, row));
+        };
+        const auto smoothed = [&](int x, int row) { return Mean(doubled(x, row), doubled(std::max(x - 1, 0), row)); };
+        ExpectPixels(out, [&](int x, int y) {
+            const int row = y / 2;
+            if (x < in.width / 8 * 16 - 2)
+                return Mean(Mean(smoothed(x, y % 2 ? row + 1 : row - 1), smoothed(x, row)), smoothed(x, row));
+            if (y % 2 == 0) return y == 0 ? doubled(x, row) : Mean(out.At(x, y - 1), doubled(x, row));
+            const int four = Clamped(in, x / 2, row) + Clamped(in, (x + 1) / 2, row) + Clamped(in, x / 2, row + 1) +
+                             Clamped(in, (x + 1) / 2, row + 1);
+            return Mean(doubled(x, row), four / 4);
+        });
+    }
+}
+
+TEST_P(Kernels, RowFilterClampsOvershootInPlace) {
+    constexpr std::array kSharpen{-0.75f, -1.125f, 4.75f, -1.125f, -0.75f};
+    constexpr std::array kTaps{-11, -17, 72, -17, -11};
+    for (const auto& size : kSizes) {
+        const ZVImage in = Noise(size.x, 1);
+        ZVImage out = in.Clone();
+        ASSERT_TRUE(ApplyKernelToBuffer1D_int(out.Bytes(), out.Bytes(), kSharpen));
+        ExpectPixels(out, [&](int x, int) {
+            int sum = 0;
+            for (int k = 0; k < 5; ++k) sum += kTaps[k] * Clamped(in, x + k - 2, 0);
+            return std::clamp(sum >> 4, 0, 255);
+        });
+        EXPECT_FALSE(ApplyKernelToBuffer1D_int(out.Bytes(), out.Bytes(), std::array<float, 17>{}));
+    }
+}
+
+TEST_P(Kernels, ImageFilterSpreadsRoundingErrorsOverItsTaps) {
+    constexpr std::array kKernel{41 / 256.f, 50 / 256.f, 97 / 256.f, 60 / 256.f, 11 / 256.f};
+    constexpr std::array kTaps{40, 50, 96, 60, 10};
+    for (const auto& [width, height] : kSizes) {
+        const ZVImage in = Noise(width, height);
+        ZVImage out = in.Clone();
+        ApplyKernelToBuffer(out, out, kKernel);
+        const auto weigh = [&](auto sampleAt) {
+            int sum = 0;
+            for (int k = 0; k < 5; ++k) sum += kTaps[k] * sampleAt(k - 2);
+            return sum / 256;
+        };
+        ExpectPixels(out, [&](int x, int y) {
+            return weigh([&](int dy) { return weigh([&](int dx) { return Clamped(in, x + dx, y + dy); }); });
+        });
+    }
+}
+
+TEST_P(Kernels, Gradients) {
+    for (const auto& [width, height] : kSizes) {
+        const ZVImage in = Noise(width, height);
+        ZVImage angles = Noise(width, height);
+        ZVImage magnitudes = Noise(width, height);
+        CreateAnglesMagnitudesImages(in, angles, magnitudes);
+        const auto sobel = [&](int x, int y) {
+            ZVPointInt g;
+            if (y < 1 || y > (in.height - 2) / 6 * 6 || x < 1 || x > std::min(in.width / 16 * 16, in.width - 2))
+                return g;
+            for (int k = -1; k <= 1; ++k)
+                g = g +
+                    ZVPointInt{in.At(x + 1, y + k) - in.At(x - 1, y + k), in.At(x + k, y + 1) - in.At(x + k, y - 1)} *
+                        (k == 0 ? 2 : 1);
+            return std::abs(g.x) + std::abs(g.y) > 100 ? g : ZVPointInt{};
+        };
+        ExpectPixels(magnitudes, [&](int x, int y) {
+            return std::min(255, (std::abs(sobel(x, y).x) + std::abs(sobel(x, y).y)) * 26 >> 7);
+        });
+        ExpectPixels(angles, [&](int x, int y) -> int {
+            const double bins =
+                std::atan2(sobel(x, y).x, sobel(x, y).y) * kAngleBins / std::numbers::pi + 2 * kAngleBins + 0.5;
+            const bool onBorder = std::abs(bins - std::round(bins)) < 0.01;
+            return onBorder ? angles.At(x, y) : static_cast<int>(bins) % kAngleBins;
+        });
+    }
+}
+
+TEST_P(Kernels, IlluminationFix) {
+    const ZVImage image = Noise(131, 3);
+    const ZVImage light = Noise(131, 4);
+    ZVImage fixed;
+    IlluminationFix(image, light, fixed);
+    ExpectPixels(fixed, [&](int x, int y) { return std::clamp(image.At(x, y) - light.At(x, y) + 128, 0, 255); });
+}
+
+TEST_P(Kernels, MorphologyWritesOnlyInsideItsArea) {
+    constexpr uint8_t kUntouched = 7;
+    const ZVImage in = Noise(131, 21);
+    for (const ZVRectInt area : {ZVRectInt{-4, -4, 500, 500}, ZVRectInt{10, 5, 31, 9}})
+        for (const bool dilate : {true, false}) {
+            ZVImage out = ZVImage::Filled(in.width, in.height, kUntouched);
+            (dilate ? DilateImage : ErodeImage)(in, out, area);
+            const ZVRectInt box = ClipToImage(area, in);
+            ExpectPixels(out, [&](int x, int y) {
+                if (x <= box.x || y <= box.y || x > box.x + box.width - 2 || y > box.y + box.height - 3)
+                    return kUntouched;
+                std::vector<uint8_t> window;
+                for (int dy = -1; dy <= 1; ++dy)
+                    window.insert(window.end(), in.Row(y + dy) + x - 1, in.Row(y + dy) + x + 2);
+                return dilate ? std::ranges::max(window) : std::ranges::min(window);
+            });
+        }
+}
+
+TEST(Filters, WideBlurOfAnOddSizedStepFollowsTheNormalCurve) {
+    ZVImage image = ZVImage::Filled(301, 141, 0);
+    ZVFillRectFast(image, 200, {152, 0, 200, 200});
+    ZVImageProcessing_SW::ApplyGausToImage(image, image, 11, 0.0007f);
+    ASSERT_EQ(image.width, 301);
+    for (const int x : {0, 130, 141, 152, 163, 300})
+        EXPECT_NEAR(image.At(x, 140), 100 * std::erfc((151.5 - x) / 11 / std::sqrt(2)), 6) << x;
+}
+
+}  // namespace
+}  // namespace NSZentrova

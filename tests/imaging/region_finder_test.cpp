@@ -1,0 +1,77 @@
+#include "imaging/regions/region_finder.h"
+
+#include <gtest/gtest.h>
+
+#include "support/render.h"
+
+namespace NSZentrova {
+namespace {
+
+std::vector<ZVRegion> RegionsOf(const ZVImage& frame, bool matrices) {
+    ZVImagesSet images;
+    images.Load(frame);
+    return FindRegions(images, {.bars = !matrices, .matrices = matrices, .speed = 2});
+}
+
+float Overlap(const ZVQuad& a, const ZVQuad& b) {
+    const float common = IntersectionArea(a, b);
+    return common / (ZVPolygonArea(a) + ZVPolygonArea(b) - common);
+}
+
+TEST(RegionFinder, OutlinesWholeSymbolsOfBarsAtAnyAngle) {
+    const std::pair<int, std::string_view> symbols[] = {
+        {BARCODE_CODE128, "Region finder"},
+        {BARCODE_EANX, "400638133393+12345"},
+        {BARCODE_DBAR_EXPSTK, "[01]98898765432106[3103]001750[10]ABC"},
+        {BARCODE_USPS_IMAIL, "01234567094987654321-01234"},
+        {BARCODE_PDF417, "A stacked symbol has short bars, and many of them."},
+    };
+    for (const auto& [symbology, text] : symbols)
+        for (const float degrees : {0.f, 30.f, 100.f}) {
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(degrees));
+            Scene scene(900, 900);
+            const ZVQuad truth = scene.Place(symbology, text, {.pitch = 3, .degrees = degrees});
+            const auto regions = RegionsOf(scene.Photograph({.blur = 0.6f, .noise = 3}), false);
+            ASSERT_FALSE(regions.empty());
+            const ZVRegion best =
+                std::ranges::max(regions, {}, [&](const ZVRegion& r) { return Overlap(r.corners, truth); });
+            EXPECT_GT(Overlap(best.corners, truth), 0.7f);
+            EXPECT_GT(Length(best.corners[1] - best.corners[0]), 0.95f * Length(truth[1] - truth[0]));
+            EXPECT_LT(ZVMinAnglesDifferencePi(best.angle, -AngleOf(truth[3] - truth[0])), 0.1f);
+            EXPECT_TRUE(ZVIsClockwise(best.corners));
+        }
+}
+
+TEST(RegionFinder, BoxesMatrixSymbolsOfAnyModuleSize) {
+    for (const float pitch : {2.2f, 5.f, 20.f})
+        for (const float degrees : {0.f, 35.f}) {
+            SCOPED_TRACE(std::to_string(pitch) + " pixels at " + std::to_string(degrees));
+            Scene scene(800, 800);
+            const ZVQuad truth = scene.Place(BARCODE_DATAMATRIX, "No finder pattern to go by",
+                                             {.option3 = DM_SQUARE, .pitch = pitch, .degrees = degrees});
+            const auto regions = RegionsOf(scene.Photograph({.blur = 0.6f, .noise = 3}), true);
+            ASSERT_FALSE(regions.empty());
+            EXPECT_GT(Overlap(regions[0].corners, truth), 0.7f);
+            EXPECT_LT(ZVMinAnglesDifferencePi(2 * regions[0].angle, -2 * AngleOf(truth[1] - truth[0])), 2 * 0.2f);
+        }
+}
+
+TEST(RegionFinder, AsksForDeblurringOnlyWhenOutOfFocus) {
+    const auto sharpnessAt = [](float blur) {
+        return RegionsOf(Render(BARCODE_EANX, "400638133393", {.pitch = 3.5f, .blur = blur, .noise = 2}), false)
+            .at(0)
+            .sharpness;
+    };
+    EXPECT_LT(sharpnessAt(0.5f), 25);
+    EXPECT_GT(sharpnessAt(2.8f), 40);
+}
+
+TEST(RegionFinder, PassesOverEdgesThatAreNoSymbol) {
+    ZVImage frame = ZVImage::Filled(640, 480, 220);
+    for (int i = 0; i < 4; ++i) ZVFillRectFast(frame, 30 * i, {40 + 130 * i, 50 + 70 * i, 110, 160});
+    EXPECT_TRUE(RegionsOf(frame, false).empty());
+    EXPECT_TRUE(RegionsOf(frame, true).empty());
+}
+
+}  // namespace
+}  // namespace NSZentrova
