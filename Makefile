@@ -1,0 +1,51 @@
+# The commands of the README. Each installs missing packages and builds what it needs.
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 600
+SOURCES = $(shell find app bench examples fuzz include src tests -name '*.cpp' -o -name '*.h')
+
+# $(call build,PRESET,FOLDER[,TARGET])
+build = cmake --preset $(1) >/dev/null && cmake --build $(2) -j $(JOBS) $(if $(3),--target $(3))
+run_tests = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 600
+
+.PHONY: all packages demo test test-asan test-tsan bench fuzzers fuzz fuzz-replay format check-format tidy clean
+
+all: packages
+	$(call build,release,build)
+
+packages:
+	@tools/install_packages.sh packages.txt
+
+demo: packages
+	$(call build,release,build,zentrova)
+	build/zentrova scan --set formatting=1 samples/*.jpg
+
+test: all
+	$(call run_tests,build)
+
+test-asan test-tsan: test-%: packages
+	$(call build,$*,build-$*)
+	$(call run_tests,build-$*)
+
+bench: all
+	build/bench/zentrova_bench
+
+fuzzers: packages
+	$(call build,fuzz,build-fuzz,fuzzers)
+
+fuzz: fuzzers
+	tools/fuzz.sh $(FUZZ_SECONDS) $(JOBS)
+
+fuzz-replay: fuzzers
+	tools/fuzz.sh 0 $(JOBS)
+
+format: packages
+	@clang-format -i $(SOURCES)
+
+check-format: packages
+	@clang-format --dry-run --Werror $(SOURCES)
+
+tidy: all
+	@find app src -name '*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p build --quiet 2>/dev/null
+
+clean:
+	rm -rf build build-*

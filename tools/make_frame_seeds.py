@@ -1,0 +1,43 @@
+#!/usr/bin/python3
+"""Writes fuzz/seeds/frame: small pictures of real symbols in the input format of fuzz/frame_fuzzer.cpp."""
+import subprocess
+from pathlib import Path
+
+import cv2
+import numpy as np
+
+# The settings byte: speed 2, and what the symbol calls for.
+PLAIN, DEBLUR, MISSHAPED, COMPOSITE, DPM, DOTCODE = 2, 2 | 4, 2 | 8, 2 | 16, 2 | 32, 2 | 128
+LOW = "--height=12"
+
+SEEDS = {
+    "code128": (MISSHAPED, "CODE128", "Fuzz", LOW),
+    "code39": (PLAIN, "CODE39", "F1", LOW),
+    "code93": (PLAIN, "CODE93", "F1", LOW),
+    "codabar": (PLAIN, "CODABAR", "A1234B", LOW),
+    "interleaved25": (PLAIN, "C25INTER", "123456", LOW),
+    "ean13": (DEBLUR, "EANX", "400638133393", LOW),
+    "databar14": (PLAIN, "DBAR_STK", "0950110153001"),
+    "databar_expanded": (PLAIN, "DBAR_EXP", "[10]12A", LOW),
+    "composite": (COMPOSITE, "DBAR_LTD_CC", "[21]A1", "--primary=1311234567890"),
+    "australian_post": (PLAIN, "AUSPOST", "12345678"),
+    "intelligent_mail": (PLAIN, "USPS_IMAIL", "01234567094987654321"),
+    "qr": (PLAIN, "QRCODE", "Fuzzing a frame, 25 wide"),
+    "micro_qr": (PLAIN, "MICROQR", "FUZZ 12"),
+    "datamatrix": (PLAIN, "DATAMATRIX", "Fuzzing"),
+    "dot_peened": (DPM, "DATAMATRIX", "FUZZ", "--dotty", "--scale=2.5"),
+    "aztec": (PLAIN, "AZTEC", "Fuzzing"),
+    "maxicode": (PLAIN, "MAXICODE", "FUZZ", "--scale=0.5"),
+    "pdf417": (PLAIN, "PDF417", "Fuzzing", "--cols=2"),
+    "micro_pdf417": (PLAIN, "MICROPDF417", "Fuzzing", "--cols=2"),
+    "dotcode": (DOTCODE, "DOTCODE", "FUZZ", "--scale=2.5"),
+}
+
+folder = Path(__file__).resolve().parent.parent / "fuzz/seeds/frame"
+folder.mkdir(parents=True, exist_ok=True)
+for name, (settings, symbology, text, *options) in SEEDS.items():
+    command = ["zint", "-b", symbology, "-d", text, *options, "--notext", "--filetype=png", "--direct"]
+    png = subprocess.run(command, check=True, capture_output=True).stdout
+    image = cv2.imdecode(np.frombuffer(png, np.uint8), cv2.IMREAD_GRAYSCALE)
+    image = np.pad(image, ((6, 6), (20, 20 + image.shape[1] % 2)), constant_values=255)
+    (folder / name).write_bytes(bytes([settings, image.shape[1] // 2 - 1]) + image.tobytes())
