@@ -1,11 +1,13 @@
 #include "engine/reader.h"
 #include "engine/readers/linear_reader.h"
+#include "engine/readers/matrix/matrix_reader.h"
 
 namespace NSZentrova {
 
 const std::vector<Family>& Families() {
     static const std::vector<Family> families{
         // Cheap and certain first, so that their symbols are not offered to the others.
+        MatrixFamily(),
 
         // Bars.
         LinearFamily(),

@@ -1,0 +1,176 @@
+#include "engine/readers/matrix/matrix_reader.h"
+
+#include <array>
+
+#include "engine/readers/matrix/finder_reading.h"
+#include "engine/readers/matrix/patch.h"
+#include "matrix/datamatrix/datamatrix.h"
+#include "matrix/locator/finders/search.h"
+#include "matrix/qr/qr.h"
+
+namespace NSZentrova {
+namespace {
+
+// A further attempt on the regions that are still unread.
+struct Retry {
+    Treatment treatment;
+    DecodingSpeed fromSpeed;
+    bool forDots = false;  // joins the dots of a direct part mark, so it is made at any speed when those are expected
+};
+
+using enum Morphology;
+constexpr std::array kRetries{
+    Retry{{.sharpened = true}, 1},
+    Retry{{.magnification = 1}, 1},
+    Retry{{.magnification = 1, .sharpened = true}, 2},
+    Retry{{.evenLighting = true}, 2},
+    Retry{{.magnification = -1}, 2, true},
+    Retry{{.morphology = kEroded}, 2, true},
+    Retry{{.morphology = kDilated}, 2, true},
+    Retry{{.morphology = kCombined}, 3, true},
+    Retry{{.morphology = kEroded, .morphologySteps = 2}, 3, true},
+    Retry{{.morphology = kDilated, .morphologySteps = 2}, 3, true},
+    Retry{{.magnification = 2}, 3},
+};
+
+// By speed. Most regions below this are print, and get a single quick look.
+constexpr std::array kPromiseOfSymbol{0.4f, 0.35f, 0.3f, 0.2f};
+
+bool WantsDots(const Frame& frame) {
+    using enum DecoderType;
+    const auto wantsDotted = [&](DecoderType type) { return frame.Wants(type) && frame.config[type].dpmMode != 0; };
+    return wantsDotted(kDatamatrix) || wantsDotted(kQR) || wantsDotted(kQRMicro);
+}
+
+bool LooksLikeSymbol(const Frame& frame, const ZVRegion& region) {
+    return region.promise >= kPromiseOfSymbol[frame.config.Speed()];
+}
+
+// The quiet zone has the colour of the paper.
+Polarity PolarityOf(const Patch& patch) {
+    constexpr int kSamplesPerSide = 8;
+    constexpr float kMidGrey = 128;
+    const ZVQuad& outline = patch.Region().corners;
+    int light = 0;
+    for (int side = 0; side < 4; ++side) {
+        const ZVPoint outward = Normalized(outline[side] - outline[(side + 3) % 4]);
+        for (int i = 0; i < kSamplesPerSide; ++i) {
+            const ZVPoint p = Lerp(outline[side], outline[(side + 1) % 4], (i + 0.5f) / kSamplesPerSide) + outward;
+            light += Bilinear(patch.View().image, p) >= kMidGrey;
+        }
+    }
+    return light >= 2 * kSamplesPerSide ? Polarity::kDarkOnLight : Polarity::kLightOnDark;
+}
+
+class MatrixReader : public Reader {
+public:
+    void ReadRegion(Frame& frame, ZVRegion& region) override {
+        if (region.type == ZVRegionType::kMatrix) Attempt(frame, region, {});
+    }
+
+    void ReadRemainder(Frame& frame) override {
+        RetryRegions(frame);
+        SearchScanArea(frame);
+        if (!frame.IsFinished() && WantsDots(frame)) ReadDotArea(frame);
+    }
+
+private:
+    void RetryRegions(Frame& frame) {
+        for (const Retry& retry : kRetries) {
+            const bool forDots = retry.forDots && WantsDots(frame);
+            if (frame.config.Speed() < retry.fromSpeed && !forDots) continue;
+            for (const ZVRegion& region : frame.Regions()) {
+                if (frame.IsFinished()) return;
+                if (region.type == ZVRegionType::kMatrix && (forDots || LooksLikeSymbol(frame, region)) &&
+                    !frame.IsRead(region))
+                    Attempt(frame, region, retry.treatment);
+            }
+        }
+    }
+
+    // Dots have weak edges, so the region finder may miss a mark that the user holds in the middle of the scan area.
+    void ReadDotArea(Frame& frame) {
+        const ZVRegion area = frame.WholeArea(ZVRegionType::kDotArea);
+        for (const Morphology morphology : {kEroded, kDilated})
+            if (!frame.IsFinished() && !frame.IsRead(area.Centre())) Attempt(frame, area, {.morphology = morphology});
+    }
+
+    // Finds symbols whose surroundings are too busy for the region finder to outline them.
+    static void SearchScanArea(Frame& frame) {
+        // Flat areas of the corrected image are 128, and their noise would make runs at that threshold.
+        constexpr std::array kThresholds{116, 140, 93, 163};
+        constexpr std::array<size_t, 4> kThresholdsBySpeed{0, 1, 2, 4};
+        const int speed = frame.config.Speed();
+        if (speed == 0 || (speed == 1 && !frame.Results().empty())) return;
+        for (const int scale : kPyramidScales) {
+            const FinderKinds kinds = WantedFinders(frame);
+            if (frame.IsFinished() || kinds.Empty()) return;
+            const FrameView view = FrameView::OfLevel(frame.Images().Corrected(scale), scale);
+            std::vector<ZVFinder> finders;
+            ZVCommon2D::SearchForFinderPatternsInRegion(
+                {view.image, scale, kinds, speed == 3 ? 1 : 2, frame.Images().deadline},
+                frame.WholeArea(ZVRegionType::kFinderArea).ScaledDown(scale).corners,
+                std::span(kThresholds).first(kThresholdsBySpeed[speed]), finders);
+            ReadFinders(frame, view, finders);
+        }
+    }
+
+    void Attempt(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
+        if (!patch_.Cut(frame.Images(), region, treatment)) return;
+        const bool thorough = LooksLikeSymbol(frame, region);
+        const auto isOpen = [&] { return !frame.IsFinished() && !frame.IsRead(region); };
+        constexpr std::array kFinderThresholds{128, 163, 93};
+        std::vector<ZVFinder> finders;
+        SearchPatch(frame, std::span(kFinderThresholds).first(1), finders);
+        if (isOpen() && frame.Wants(DecoderType::kDatamatrix)) ReadDatamatrix(frame, thorough);
+        if (isOpen() && thorough) SearchPatch(frame, std::span(kFinderThresholds).subspan(1), finders);
+        if (isOpen() && thorough && WantedFinders(frame).Has(FinderKind::kQR)) ReadQROutline(frame);
+    }
+
+    void SearchPatch(Frame& frame, std::span<const int> thresholds, std::vector<ZVFinder>& finders) const {
+        constexpr float kSearchedArea = 1.3f;  // a finder's rings must end in the quiet zone
+        const FrameView view = patch_.View();
+        const FinderKinds kinds = WantedFinders(frame);
+        if (kinds.Empty()) return;
+        const size_t known = finders.size();
+        ZVCommon2D::SearchForFinderPatternsInRegion({view.image, 1, kinds, 1, frame.Images().deadline},
+                                                    Inflated(patch_.Region().corners, kSearchedArea), thresholds,
+                                                    finders);
+        if (finders.size() > known) ReadFinders(frame, view, finders);
+    }
+
+    void ReadQROutline(Frame& frame) const {
+        constexpr float kSearchPercent = 25;
+        const FrameView view = patch_.View();
+        const ZVRegion& region = patch_.Region();
+        const auto boundary =
+            ZVCommon2D::DetectBoundaries(frame.config, view.image, region, kSearchPercent,
+                                         ZVCommon2D::BlockThreshold(view.image, region.corners), Polarity::kEither);
+        if (boundary && boundary->aligned)
+            Report(frame, view, QR(view.image, frame.config).DecodeByBoundary(*boundary));
+    }
+
+    // The wrong polarity outlines the label instead of the symbol, so the other one would not get its turn.
+    void ReadDatamatrix(Frame& frame, bool thorough) const {
+        const FrameView view = patch_.View();
+        const Datamatrix decoder(view.image, frame.config, frame.Images().deadline);
+        const Polarity likely = PolarityOf(patch_);
+        if (Report(frame, view, decoder.Decode(patch_.Region(), likely)) || !thorough || frame.config.Speed() < 2)
+            return;
+        const Polarity other = likely == Polarity::kDarkOnLight ? Polarity::kLightOnDark : Polarity::kDarkOnLight;
+        Report(frame, view, decoder.Decode(patch_.Region(), other));
+    }
+
+    Patch patch_;
+};
+
+}  // namespace
+
+Family MatrixFamily() {
+    using enum DecoderType;
+    return {.types = {kQR, kQRMicro, kAztec, kAztecCompact, kDatamatrix},
+            .makeReader = []() -> std::unique_ptr<Reader> { return std::make_unique<MatrixReader>(); },
+            .readsBarRegions = false};
+}
+
+}  // namespace NSZentrova

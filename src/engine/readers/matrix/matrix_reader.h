@@ -1,0 +1,10 @@
+// QR, Micro QR, Aztec and Data Matrix.
+#pragma once
+
+#include "engine/reader.h"
+
+namespace NSZentrova {
+
+Family MatrixFamily();
+
+}  // namespace NSZentrova

@@ -1,0 +1,114 @@
+#include "engine/readers/matrix/patch.h"
+
+#include <algorithm>
+#include <array>
+
+#include "imaging/filters.h"
+#include "imaging/kernels/kernels.h"
+
+namespace NSZentrova {
+namespace {
+
+using GreyMap = std::array<uint8_t, 256>;
+
+// Maps the greys of a region's ink and paper, as its darkest and lightest tenths show them, to 128 -+ 100.
+std::optional<GreyMap> ContrastStretch(const ZVImage& image, const ZVQuad& corners) {
+    constexpr int kSamples = 256;
+    constexpr int kLeastContrast = 8;
+    constexpr float kTargetContrast = 200;
+    std::array<float, kSamples> greys{};
+    for (int i = 0; i < kSamples; ++i) {
+        // A lattice that does not fall into step with the modules.
+        const float x = (i + 0.5f) / kSamples;
+        const float y = (i * 99 % kSamples + 0.5f) / kSamples;
+        greys[i] = Bilinear(image, Lerp(Lerp(corners[0], corners[1], x), Lerp(corners[3], corners[2], x), y));
+    }
+    const auto ranked = [&](int rank) {
+        std::nth_element(greys.begin(), greys.begin() + rank, greys.end());
+        return greys[rank];
+    };
+    const float dark = ranked(kSamples / 10);
+    const float light = ranked(kSamples - kSamples / 10);
+    if (light - dark < kLeastContrast) return std::nullopt;
+    GreyMap map;
+    for (int grey = 0; grey < 256; ++grey)
+        map[grey] = std::clamp(Round(128 + (grey - (dark + light) / 2) * kTargetContrast / (light - dark)), 0, 255);
+    return map;
+}
+
+// With room for a quiet zone, and for the corners of a symbol seen at a slant. Rows are whole vectors long.
+ZVRectInt AreaAround(const ZVQuad& corners) {
+    constexpr float kMarginShare = 0.2f;
+    constexpr float kLeastMargin = 10;
+    constexpr int kVector = 8;
+    const ZVRect box = ZVPointsToRectangle(corners);
+    const float margin = kLeastMargin + kMarginShare * std::sqrt(ZVPolygonArea(corners));
+    return {Round(box.x - margin), Round(box.y - margin), (Round(box.width + 2 * margin) / kVector + 1) * kVector,
+            Round(box.height + 2 * margin)};
+}
+
+// The border of the source goes on for ever.
+void CopyMapped(const ZVImage& source, ZVRectInt area, const GreyMap& map, ZVImage& target) {
+    target.Reset(area.width, area.height);
+    const int first = std::clamp(-area.x, 0, area.width);
+    const int end = std::clamp(source.width - area.x, first, area.width);
+    for (int y = 0; y < area.height; ++y) {
+        const uint8_t* in = source.Row(std::clamp(area.y + y, 0, source.height - 1));
+        uint8_t* out = target.Row(y);
+        std::fill(out, out + first, map[in[0]]);
+        for (int x = first; x < end; ++x) out[x] = map[in[area.x + x]];
+        std::fill(out + end, out + area.width, map[in[source.width - 1]]);
+    }
+}
+
+const ZVImage& SourceFor(ZVImagesSet& images, const ZVRegion& region, const Treatment& treatment, int scale) {
+    if (treatment.morphology) return images.Morphed(*treatment.morphology, scale, region, treatment.morphologySteps);
+    return treatment.evenLighting ? images.Corrected(scale) : images.Grey(scale);
+}
+
+}  // namespace
+
+bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& treatment) {
+    constexpr int kMostEnlargedPixels = 2048 * 2048;
+    const float pixelSize = std::ldexp(static_cast<float>(region.scale), -treatment.magnification);
+    const int scale = std::max(1, Truncate(pixelSize));
+    if (scale > kPyramidScales.back()) return false;
+    const FrameView source = FrameView::OfLevel(SourceFor(images, region, treatment, scale), scale);
+    const ZVQuad corners = (region.corners + -source.origin) * (1.f / scale);
+    const ZVRectInt area = AreaAround(corners);
+    if (pixelSize < 1 && area.width * static_cast<float>(area.height) > kMostEnlargedPixels * pixelSize * pixelSize)
+        return false;
+
+    const auto stretch = ContrastStretch(source.image, corners);
+    if (!stretch) return false;
+    CopyMapped(source.image, area, *stretch, image_);
+    origin_ = source.ToFrame(ToPoint({area.x, area.y}));
+    pixelSize_ = scale;
+    if (treatment.sharpened) Sharpen();
+    while (pixelSize_ > pixelSize) Enlarge();
+
+    region_ = region;
+    region_.corners = (region.corners + -origin_) * (1 / pixelSize_);
+    return true;
+}
+
+void Patch::Enlarge() {
+    ZVImageProcessing_SW_SIMD::ScaleUp2x(image_, scratch_);
+    std::swap(image_, scratch_);
+    pixelSize_ /= 2;
+    origin_ -= ZVPoint{pixelSize_, pixelSize_} / 2;
+}
+
+// An unsharp mask about half a module wide gives lone modules back the contrast that blur has taken.
+void Patch::Sharpen() {
+    constexpr float kSigma = 2;
+    constexpr float kCutoff = 0.01f;
+    constexpr int kGain = 2;
+    scratch_.ResetLike(image_);
+    ZVImageProcessing_SW::ApplyGausToImage(image_, scratch_, kSigma, kCutoff);
+    const std::span<uint8_t> greys = image_.Bytes();
+    const std::span<const uint8_t> blurred = scratch_.Bytes();
+    for (size_t i = 0; i < greys.size(); ++i) greys[i] = std::clamp(greys[i] + kGain * (greys[i] - blurred[i]), 0, 255);
+}
+
+}  // namespace NSZentrova

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/readers/matrix/finder_reading.h"
+
+namespace NSZentrova {
+
+// One way of preparing a region for the matrix decoders.
+struct Treatment {
+    int magnification = 0;  // doublings of the region's own level; -1 halves it
+    bool evenLighting = false;
+    bool sharpened = false;
+    std::optional<Morphology> morphology;
+    int morphologySteps = 1;
+};
+
+// A region and its surroundings as a small image of its own, stretched so that ink and paper lie on either side of
+// mid-grey. The matrix decoders' thresholds then suit a symbol however faint, and beyond the frame's border it has
+// the quiet zone they need.
+class Patch {
+public:
+    // False when the region has no contrast, or would make too large an image. The storage is reused.
+    bool Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& treatment);
+
+    FrameView View() const { return {image_, origin_, pixelSize_}; }
+    const ZVRegion& Region() const { return region_; }  // in the patch's pixels
+
+private:
+    void Enlarge();
+    void Sharpen();
+
+    ZVImage image_;
+    ZVImage scratch_;
+    ZVRegion region_;
+    ZVPoint origin_;       // where the first pixel lies in the frame
+    float pixelSize_ = 1;  // in pixels of the frame
+};
+
+}  // namespace NSZentrova

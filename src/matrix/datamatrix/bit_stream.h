@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "model/result.h"
+
+namespace NSZentrova::datamatrix {
+
+// Decodes corrected data codewords, in all six encodations, into a result's type, data, text and GS1 mark. The text is
+// the data read in `characterSet`; ECI designators and structured-append headers are passed over.
+std::optional<BaseResult> ParseBitStream(std::span<const uint8_t> codewords, std::string_view characterSet);
+
+}  // namespace NSZentrova::datamatrix

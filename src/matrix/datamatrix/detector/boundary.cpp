@@ -1,0 +1,128 @@
+#include "matrix/datamatrix/detector/boundary.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "matrix/datamatrix/detector/edge_modules.h"
+#include "matrix/datamatrix/detector/grid_fit.h"
+#include "matrix/locator/outline/edge_alignment.h"
+
+namespace NSZentrova::datamatrix {
+namespace {
+
+bool IsInsideImage(const ZVQuad& quad, const ZVImage& image, int margin) {
+    return std::all_of(quad.begin(), quad.end(), [&](ZVPoint p) { return ZVIsPointInsideImage(p, image, margin); });
+}
+
+// The first paper beyond a point in the ink, weighted by its distance.
+std::optional<ZVPoint> WalkOutOfInk(const Ink& ink, ZVPoint from, ZVPoint outward, float maxDistance) {
+    constexpr int kMargin = 3;
+    if (!ink.AtPixel(Round(from))) return std::nullopt;
+    for (int distance = 1; distance < maxDistance; ++distance) {
+        const ZVPoint p = from + outward * distance;
+        if (!ZVIsPointInsideImage(p, ink.image, kMargin)) break;
+        if (!ink.AtPixel(Round(p))) return ZVPoint{p.x, p.y, static_cast<float>(distance)};
+    }
+    return std::nullopt;
+}
+
+// Pushes a side that cuts through the outer modules onto their outer edge, or leaves it where it is.
+ZVLine ExpandLine(const ZVQuad& boundary, int side, const Ink& ink) {
+    constexpr int kMinEdgePoints = 5;
+    constexpr int kMinFittedPoints = 4;
+    constexpr float kMaxEdgeError = 2;
+    const ZVLine line{.start = boundary[side], .end = boundary[(side + 1) % 4]};
+    const ZVPoint depth = boundary[side] - boundary[(side + 3) % 4];
+    const ZVPoint outward = Normalized(depth);
+    const ZVPoint step = Normalized(line.end - line.start);
+    const float length = Length(line.end - line.start);
+
+    std::vector<ZVPoint> points;
+    points.reserve(Truncate(length) + 1);
+    for (int along = 0; along < length; ++along)
+        if (const auto point = WalkOutOfInk(ink, line.start - outward + step * along, outward, Length(depth) / 10))
+            points.push_back(*point);
+    if (std::ssize(points) < kMinEdgePoints) return line;
+    return ZVLineFromPointsArrayWithCorrection(points, FitAxis::kWidest, kMinFittedPoints, kMaxEdgeError)
+        .value_or(line);
+}
+
+// The modules on each side, `inset` pixels inside it.
+std::array<int, 4> CountSideModules(const ZVQuad& corners, const Ink& ink, int inset) {
+    constexpr float kShortestSide = 20;  // pixels
+    std::array<int, 4> counts{};
+    for (int side = 0; side < 4; ++side) {
+        const ZVPoint inward = corners[(side + 3) % 4] - corners[side];
+        if (Length(inward) < kShortestSide) break;
+        const ZVPoint offset = Normalized(inward) * inset;
+        counts[side] =
+            static_cast<int>(GetModulesFromEdge(ink, corners[side] + offset, corners[(side + 1) % 4] + offset).size());
+    }
+    return counts;
+}
+
+// The side opposite a clock side is solid or, where damage breaks it up, at least clearly different.
+bool CanFaceClockSide(int count, int clockCount) {
+    constexpr int kMaxSurplus = 24;
+    return std::min(std::abs(clockCount - count), count) <= kMaxSurplus &&
+           (10 * count <= 3 * clockCount || 2 * count >= 3 * clockCount);
+}
+
+// The symbol, if sides 0 and 1 are its clock sides.
+std::optional<SymbolOutline> MatchClockSides(const ZVQuad& corners, const std::array<int, 4>& counts, bool inverted) {
+    constexpr float kMaxAspectError = 1.5f;
+    const DMVersion* version = VersionForDimensions(counts[0], counts[1], 1);
+    if (version == nullptr || !CanFaceClockSide(counts[2], counts[0]) || !CanFaceClockSide(counts[3], counts[1]))
+        return std::nullopt;
+    const float aspect = ZVPositiveDeviation(Length(corners[1] - corners[0]), Length(corners[2] - corners[1]));
+    if (ZVPositiveDeviation(aspect, ZVPositiveDeviation(version->symbolColumns, version->symbolRows)) > kMaxAspectError)
+        return std::nullopt;
+    const bool mirrored = counts[0] < counts[1];
+    return SymbolOutline{.corners = corners,
+                         .columns = mirrored ? version->symbolRows : version->symbolColumns,
+                         .rows = mirrored ? version->symbolColumns : version->symbolRows,
+                         .inverted = inverted,
+                         .version = version};
+}
+
+// Counts modules ever deeper inside the sides until two adjacent sides have the counts of a known size.
+std::optional<SymbolOutline> CorrectBoundaries(const Boundary2DResult& found, const Ink& ink) {
+    constexpr int kDeepestInset = 8;
+    const ZVQuad& boundary = found.boundary;
+    if (!IsInsideImage(boundary, ink.image, 4)) return std::nullopt;
+    auto corners = found.aligned
+                       ? boundary
+                       : ZVCommon2D::IntersectSides({ExpandLine(boundary, 0, ink), ExpandLine(boundary, 1, ink),
+                                                     ExpandLine(boundary, 2, ink), ExpandLine(boundary, 3, ink)});
+    if (!corners || !IsInsideImage(*corners, ink.image, 2)) return std::nullopt;
+
+    for (int inset = 0; inset <= kDeepestInset; ++inset) {
+        std::array<int, 4> counts = CountSideModules(*corners, ink, inset);
+        for (int turn = 0; turn < 4; ++turn) {
+            if (auto outline = MatchClockSides(*corners, counts, ink.inverted)) return outline;
+            std::rotate(corners->begin(), corners->begin() + 1, corners->end());
+            std::rotate(counts.begin(), counts.begin() + 1, counts.end());
+        }
+    }
+    return std::nullopt;
+}
+
+// Two of the modes for direct part marks start from a larger box, which does not stop in the gaps between dots.
+float SearchPercent(const Config& config) {
+    const int mode = config[DecoderType::kDatamatrix].dpmMode;
+    return mode == 100001 || mode == 100002 ? 35 : 12;
+}
+
+}  // namespace
+
+std::optional<SymbolOutline> DetectBoundaries(const Config& config, const ZVImage& image, const ZVRegion& region,
+                                              int threshold, Polarity polarity) {
+    const auto found = ZVCommon2D::DetectBoundaries(config, image, region, SearchPercent(config), threshold, polarity);
+    if (!found) return std::nullopt;
+    const Ink ink{image, threshold, found->inverted};
+    if (auto outline = CorrectBoundaries(*found, ink)) return outline;
+    if (!found->aligned) return std::nullopt;
+    return AnalyzeGrid(found->boundary, ink);
+}
+
+}  // namespace NSZentrova::datamatrix

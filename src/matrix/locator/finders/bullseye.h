@@ -1,0 +1,36 @@
+// Concentric rings: square ones at the centre of an Aztec symbol, round ones in MaxiCode.
+#pragma once
+
+#include <optional>
+
+#include "foundation/image.h"
+#include "foundation/transform.h"
+#include "matrix/locator/finders/finder.h"
+
+namespace NSZentrova::ZVCommon2D {
+
+// Runs on a line through the centre, up to the inside of an Aztec symbol's outermost ring.
+constexpr int kFullBullseyeRuns = 11;
+constexpr int kCompactBullseyeRuns = 7;
+
+struct BullseyeCandidate {
+    const ZVImage& image;
+    ZVPoint center;
+    float size;  // a guess at the width of the runs, right within a factor of two
+    int runs;
+};
+
+// What the candidate is at a threshold, judged by 48 lines through its centre.
+std::optional<FinderKind> ClassifyBullseye(const BullseyeCandidate& candidate, int threshold);
+
+// The same verdict with the measurements: size, colour, edge and, for square rings, corners.
+std::optional<ZVFinder> CheckMaxicodeFinder(const BullseyeCandidate& candidate, int threshold);
+
+// The transform from the unit circle to the edge of a bull's-eye seen at a slant. None when it is nearly round, or too
+// small for its slant to be measured.
+std::optional<TransformationMatrix> GetTransformFromFinder(const ZVFinder& finder);
+
+// Replaces the edge points by the image of the unit circle.
+void TransformFinderEdgePoints(ZVFinder& finder, const TransformationMatrix& transform);
+
+}  // namespace NSZentrova::ZVCommon2D

@@ -1,0 +1,224 @@
+#include "matrix/locator/finders/search.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "foundation/geometry.h"
+#include "matrix/locator/finders/bullseye.h"
+#include "matrix/locator/finders/cross_check.h"
+#include "matrix/locator/finders/run_patterns.h"
+
+namespace NSZentrova::ZVCommon2D {
+namespace {
+
+// The middle of the run of like pixels through `start` along `axis`. None when the run reaches `radius` from `origin`.
+std::optional<ZVPoint> MiddleOfRun(const ZVImage& image, ZVPointInt start, ZVPointInt axis, ZVPointInt origin,
+                                   int radius, int threshold) {
+    const bool dark = image.At(origin.x, origin.y) < threshold;
+    const auto isInWindow = [&](ZVPointInt p) {
+        return std::abs(p.x - origin.x) < radius && std::abs(p.y - origin.y) < radius && p.x > 1 && p.y > 1 &&
+               p.x < image.width - 2 && p.y < image.height - 2;
+    };
+    ZVPoint middle;
+    for (const ZVPointInt step : {axis * -1, axis}) {
+        ZVPointInt p = start + step;
+        while (isInWindow(p) && (image.At(p.x, p.y) < threshold) == dark) p = p + step;
+        if (!isInWindow(p)) return std::nullopt;
+        middle += ToPoint(p) / 2;
+    }
+    return middle;
+}
+
+// Centres a point in the blob that it lies in, twice along each axis.
+std::optional<ZVPoint> FixFinderCenter(const ZVImage& image, ZVPoint center, int radius, int threshold) {
+    const ZVPointInt origin = Round(center);
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto inRow = MiddleOfRun(image, Round(center), {1, 0}, origin, radius, threshold);
+        if (!inRow) return std::nullopt;
+        const auto inColumn = MiddleOfRun(image, Round(*inRow), {0, 1}, origin, radius, threshold);
+        if (!inColumn) return std::nullopt;
+        center = {inRow->x, inColumn->y};
+    }
+    return center;
+}
+
+struct ThresholdRange {
+    int low;
+    int high;
+
+    int Middle() const { return (low + high) / 2; }
+};
+
+// How far the threshold can move either way while a pattern still passes.
+template <typename Passes>
+ThresholdRange SweepThreshold(int threshold, Passes passes) {
+    constexpr int kStep = 20;
+    constexpr int kReach = 140;
+    ThresholdRange range{threshold, threshold};
+    while (range.low - kStep > std::max(threshold - kReach, 0) && passes(range.low - kStep)) range.low -= kStep;
+    while (range.high + kStep < std::min(threshold + kReach, 255) && passes(range.high + kStep)) range.high += kStep;
+    return range;
+}
+
+// Where two finders coincide, the one that is harder to imitate stays.
+int PriorityOf(FinderKind kind) {
+    switch (kind) {
+        case FinderKind::kAztec: return 4;
+        case FinderKind::kMaxiCode: return 3;
+        case FinderKind::kAztecCompact: return 2;
+        default: return 1;
+    }
+}
+
+void AddNewFinder(ZVFinder finder, std::vector<ZVFinder>& finders) {
+    const auto match = std::find_if(finders.begin(), finders.end(), [&](const ZVFinder& listed) {
+        return Length(listed.center * listed.level - finder.center * finder.level) <= finder.radius * finder.level;
+    });
+    if (match != finders.end() && PriorityOf(finder.kind) > PriorityOf(match->kind))
+        *match = std::move(finder);
+    else if (match == finders.end() || match->level != finder.level)
+        finders.push_back(std::move(finder));
+}
+
+// One pass over the rows at one threshold.
+class RowScanner {
+public:
+    RowScanner(const FinderSearch& search, int threshold, std::vector<ZVFinder>& finders)
+        : search_(search), image_(search.image), threshold_(threshold), finders_(finders) {}
+
+    // `edges` is room for one more value than the row has pixels.
+    void ScanRow(int y, int left, int right, FinderKinds kinds, std::span<int> edges) {
+        constexpr int kFewestRings = 2;
+        const float smallestModule = search_.step >= 4 ? 3 : (search_.step == 3 ? 2.5f : 1.5f);
+        const auto runs = FindEdges(y, left, right, edges);
+        for (int run = kFewestRings; run + kFewestRings + 1 < std::ssize(runs); ++run) {
+            const PatternMatch row = CheckFinderPattern(runs, run, kinds);
+            if (row.kinds.Empty() || row.moduleSize < smallestModule) continue;
+            const int x = (runs[run] + runs[run + 1]) / 2;
+            if (const auto column = ConfirmFinderVertically(image_, {x, y}, row, threshold_))
+                CheckCandidate({static_cast<float>(x), column->centerY}, {column->kinds, row.moduleSize});
+        }
+    }
+
+private:
+    // Where each run starts. The last run is cut short by the end of the row, so it gets no end and joins no pattern.
+    std::span<const int> FindEdges(int y, int left, int right, std::span<int> edges) const {
+        const uint8_t* pixels = image_.Row(y);
+        const int threshold = threshold_;
+        bool wasDark = pixels[left] <= threshold;
+        size_t count = 0;
+        edges[count++] = left;
+        for (int x = left + 1; x < right; ++x) {  // without a branch, which noise would defeat
+            const bool dark = pixels[x] <= threshold;
+            edges[count] = x;
+            count += dark != wasDark;
+            wasDark = dark;
+        }
+        return edges.first(count);
+    }
+
+    void CheckCandidate(ZVPoint center, const PatternMatch& match) {
+        FinderKinds bullseyes = match.kinds;
+        bullseyes.Remove(FinderKind::kQR);
+        if (match.kinds.Has(FinderKind::kQR)) {
+            const int radius = Truncate(7 * match.moduleSize);
+            if (const auto refined = FixFinderCenter(image_, center, radius, threshold_))
+                CheckQR(center = *refined, radius);
+        }
+        if (bullseyes.Empty()) return;
+        if (const auto refined = FixFinderCenter(image_, center, Truncate(9 * match.moduleSize), threshold_))
+            CheckBullseye(*refined, {bullseyes, match.moduleSize});
+    }
+
+    void CheckQR(ZVPoint center, int radius) {
+        if (FinderExists(center, FinderKind::kQR, radius)) return;
+        std::optional<ZVFinder> lastPassed;
+        const auto passes = [&](int threshold, int directions = kMaxCrossCheckDirections / 2) {
+            auto finder = QRCrossCheck(image_, center, radius, directions, threshold);
+            if (finder) lastPassed = finder;
+            return finder.has_value();
+        };
+        if (!passes(threshold_)) return;
+        const ThresholdRange range = SweepThreshold(threshold_, passes);
+        const int threshold = passes(range.Middle(), kMaxCrossCheckDirections) ? range.Middle() : threshold_;
+        if (lastPassed) Add(std::move(*lastPassed), threshold, range);
+    }
+
+    void CheckBullseye(ZVPoint center, const PatternMatch& match) {
+        constexpr float kAztecSpacing = 99;  // pixels within which a second one is not sought
+        constexpr float kCompactSpacing = 77;
+        const bool nearAztec = FinderExists(center, FinderKind::kAztec, kAztecSpacing);
+        if (match.kinds.Has(FinderKind::kAztec) || match.kinds.Has(FinderKind::kMaxiCode)) {
+            const BullseyeCandidate full{image_, center, 9 * match.moduleSize, kFullBullseyeRuns};
+            FinderKinds sought;
+            if (!FinderExists(center, FinderKind::kMaxiCode, full.size)) sought.Add(FinderKind::kMaxiCode);
+            if (search_.kinds.Has(FinderKind::kAztec) && !nearAztec) sought.Add(FinderKind::kAztec);
+            if (AddBullseye(full, sought) == FinderKind::kAztec) return;
+        }
+        if (match.kinds.Has(FinderKind::kAztecCompact) && !nearAztec &&
+            !FinderExists(center, FinderKind::kAztecCompact, kCompactSpacing))
+            AddBullseye({image_, center, 7 * match.moduleSize, kCompactBullseyeRuns}, FinderKind::kAztecCompact);
+    }
+
+    // The kind that was added, if any.
+    std::optional<FinderKind> AddBullseye(const BullseyeCandidate& candidate, FinderKinds sought) {
+        const auto kind = ClassifyBullseye(candidate, threshold_);
+        if (!kind || !sought.Has(*kind)) return std::nullopt;
+        const ThresholdRange range =
+            SweepThreshold(threshold_, [&](int threshold) { return ClassifyBullseye(candidate, threshold) == kind; });
+        for (const int threshold : {range.Middle(), threshold_}) {
+            auto finder = CheckMaxicodeFinder(candidate, threshold);
+            if (!finder || finder->kind != kind) continue;
+            Add(std::move(*finder), threshold, range);
+            break;
+        }
+        return kind;
+    }
+
+    bool FinderExists(ZVPoint center, FinderKind kind, float distance) const {
+        return std::any_of(finders_.begin(), finders_.end(), [&](const ZVFinder& finder) {
+            return finder.kind == kind && finder.level == search_.level && Length(finder.center - center) <= distance;
+        });
+    }
+
+    void Add(ZVFinder finder, int threshold, ThresholdRange range) {
+        finder.level = search_.level;
+        finder.threshold = threshold;
+        finder.thresholdLow = range.low;
+        finder.thresholdHigh = range.high;
+        AddNewFinder(std::move(finder), finders_);
+    }
+
+    const FinderSearch& search_;
+    const ZVImage& image_;
+    int threshold_;
+    std::vector<ZVFinder>& finders_;
+};
+
+}  // namespace
+
+void SearchForFinderPatternsInRegion(const FinderSearch& search, const ZVQuad& area, std::span<const int> thresholds,
+                                     std::vector<ZVFinder>& finders) {
+    constexpr int kNarrowestPattern = 5;
+    const ZVRect bounds = ZVPointsToRectangle(area);
+    const int left = std::max(0, Truncate(bounds.x));
+    const int top = std::max(0, Truncate(bounds.y));
+    const int right = std::min(search.image.width - 1, Truncate(bounds.Max().x));
+    const int bottom = std::min(search.image.height - 1, Truncate(bounds.Max().y));
+    if (right - left < kNarrowestPattern) return;
+
+    FinderKinds bullseyes = search.kinds;
+    bullseyes.Remove(FinderKind::kQR);
+    std::vector<int> edges(right - left + 1);
+    for (const int threshold : thresholds) {
+        RowScanner scanner(search, threshold, finders);
+        for (int y = (top / search.step + 1) * search.step; y <= bottom; y += search.step) {
+            if (finders.size() >= kMaxFinders || search.deadline.Passed()) return;
+            // The centre of a QR finder is three modules high, so half as many rows will cross it.
+            const FinderKinds kinds = y % (2 * search.step) == 0 ? search.kinds : bullseyes;
+            if (!kinds.Empty()) scanner.ScanRow(y, left, right, kinds, edges);
+        }
+    }
+}
+
+}  // namespace NSZentrova::ZVCommon2D

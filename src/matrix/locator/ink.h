@@ -1,0 +1,77 @@
+// Telling ink from paper in a grey image, and measuring runs of either along a line.
+#pragma once
+
+#include <array>
+#include <limits>
+#include <optional>
+
+#include "foundation/image.h"
+
+namespace NSZentrova {
+
+// Whether p is at least `margin` pixels from the outermost rows and columns. False for NaN.
+inline bool IsSampleable(const ZVImage& image, ZVPoint p, float margin = 1) {
+    return p.x >= margin && p.y >= margin && p.x <= image.width - 1 - margin && p.y <= image.height - 1 - margin;
+}
+
+// The interpolated grey level of a module; black for one that is not in the picture.
+inline uint8_t SampleGrey(const ZVImage& image, ZVPoint p) {
+    return IsSampleable(image, p) ? static_cast<uint8_t>(Bilinear(image, p)) : 0;
+}
+
+// An image seen in two colours. Whatever lies outside it is paper.
+struct Ink {
+    const ZVImage& image;
+    int threshold;
+    bool inverted = false;  // ink is light
+
+    bool IsInk(float grey) const { return (grey < static_cast<float>(threshold)) != inverted; }
+    bool At(ZVPoint p) const { return IsSampleable(image, p) && IsInk(Bilinear(image, p)); }
+    bool AtPixel(ZVPointInt p) const { return image.Contains(p.x, p.y) && IsInk(image.At(p.x, p.y)); }
+
+    // The view in which the colour at p is the ink.
+    static Ink OfColourAt(const ZVImage& image, int threshold, ZVPoint p) {
+        return {image, threshold, !Ink{image, threshold}.At(p)};
+    }
+};
+
+// How many steps can be taken from `start` while staying `margin` pixels inside the image, at most `maxSteps`.
+int GetMaxStepsInsideBoundaries(const ZVImage& image, int maxSteps, int margin, ZVPoint start, ZVPoint step);
+
+// The runs of samples from a point in the ink outwards through concentric rings, alternately of paper and ink.
+struct RadialRuns {
+    static constexpr int kMaxRings = 5;
+
+    ZVPoint start;
+    ZVPoint step;
+    std::array<int, kMaxRings + 1> counts{};  // the centre, then each ring
+    int total = 0;
+
+    ZVPoint FirstBeyond(int ring) const;
+    ZVPoint LastOf(int ring) const { return FirstBeyond(ring) - step; }
+};
+
+// The runs on a line through concentric rings. The sample at the centre belongs to the forward half.
+struct Diameter {
+    RadialRuns forward;
+    RadialRuns backward;
+
+    int CenterRun() const { return forward.counts[0] + backward.counts[0]; }
+    int Total() const { return forward.total + backward.total; }
+};
+
+// A walk fails when one of its counts reaches a limit.
+struct WalkLimits {
+    static constexpr int kNone = std::numeric_limits<int>::max();
+
+    int center = kNone;  // on either side
+    int ring = kNone;
+    int total = kNone;  // on either side
+    int margin = 0;     // when not 0, the walk also fails this many pixels from the image's border
+};
+
+// Either `limits.ring` or `limits.total` must be given: paper goes on for ever.
+std::optional<RadialRuns> WalkRadius(const Ink& ink, ZVPoint start, ZVPoint step, int rings, const WalkLimits& limits);
+std::optional<Diameter> WalkDiameter(const Ink& ink, ZVPoint center, ZVPoint step, int rings, const WalkLimits& limits);
+
+}  // namespace NSZentrova
