@@ -44,8 +44,8 @@ std::vector<BaseResult> DecodeImageMemory(const Config& config, const uint8_t* p
 int DecodeImageMemoryAsync(const Config& config, const uint8_t* pixels, int width, int height,
                            ZVColorFormat colorFormat, ResultCallback callback, bool force = false);
 
-// The same for a camera frame that the GPU pre-processes when global option 1 asks for it and there is one. It refuses
-// without a pause.
+// The same for a camera frame on its way to the GPU or the document decoders: it refuses without a pause. Whether the
+// GPU pre-processes a frame is a matter of the global options, for every entry.
 int DecodeImageInGPUAsync(const Config& config, const uint8_t* pixels, int width, int height, ZVColorFormat colorFormat,
                           ResultCallback callback);
 

@@ -43,7 +43,10 @@ Frame::Frame(const Config& settings, const ZVImage& picture, ZVImagesSet& images
 }
 
 ZVImagesSet& Frame::Images() {
-    if (!std::exchange(imagesLoaded_, true)) images_.Load(input, scanArea);
+    if (!std::exchange(imagesLoaded_, true)) {
+        const bool onGpu = options::useGPUImageProcessing && !options::disableGPUCompletely;
+        images_.Load(input, scanArea, onGpu ? Processor::kGpu : Processor::kCpu);
+    }
     return images_;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "imaging/filters.h"
+#include "imaging/gpu/gpu_pipeline.h"
 #include "imaging/kernels/kernels.h"
 
 namespace NSZentrova {
@@ -14,14 +15,15 @@ using namespace ZVImageProcessing_SW_SIMD;
 
 // Every pyramid level is then a whole number of vectors wide.
 constexpr int kPadding = 128;
-constexpr uint8_t kEnoughContrast = 250;
-// Lighting is what remains of a frame after this blur.
-constexpr float kLightingSigma = 30;
 constexpr float kLightingCutoff = 0.004f;
-constexpr int kLightingScale = 8;
 
 int LevelOf(int scale) { return std::countr_zero(static_cast<unsigned>(scale)); }
 int Padded(int size) { return (size + kPadding - 1) / kPadding * kPadding; }
+
+void CopyPadded(const ZVImage& input, ZVRectInt area, ZVImage& grey) {
+    grey.Reset(Padded(area.width), Padded(area.height));
+    ZVExpandImage(input, area, grey);
+}
 
 void CopyArea(const ZVImage& source, ZVImage& target, ZVRectInt area) {
     for (int y = area.y; y < area.y + area.height; ++y)
@@ -37,14 +39,26 @@ void FoldToDark(ZVImage& image, ZVRectInt area) {
 
 }  // namespace
 
-void ZVImagesSet::Load(const ZVImage& input, ZVRectInt area) {
-    for (Pyramid* pyramid : {&grey_, &corrected_, &angles_, &magnitudes_, &morphed_[0], &morphed_[1], &morphed_[2]})
-        for (Slot& slot : *pyramid) slot.ready = false;
-    ZVImage& grey = grey_[0].image;
-    grey.Reset(Padded(area.width), Padded(area.height));
-    ZVExpandImage(input, area, grey);
-    AutoLevels(grey, kEnoughContrast);
+void ZVImagesSet::Load(const ZVImage& input, ZVRectInt area, Processor processor) {
+    const bool onGpu = processor == Processor::kGpu && LoadOnGpu(input, area);
+    for (Pyramid* pyramid : {&grey_, &corrected_, &angles_, &magnitudes_})
+        for (Slot& slot : *pyramid) slot.ready = onGpu;
+    for (Pyramid& pyramid : morphed_)
+        for (Slot& slot : pyramid) slot.ready = false;
+    if (onGpu) return;
+
+    CopyPadded(input, area, grey_[0].image);
+    AutoLevels(grey_[0].image, kEnoughContrast);
     grey_[0].ready = true;
+}
+
+bool ZVImagesSet::LoadOnGpu(const ZVImage& input, ZVRectInt area) {
+    CopyPadded(input, area, scratch_[0]);
+    std::vector<LevelImages> levels;
+    levels.reserve(kPyramidScales.size());
+    for (std::size_t i = 0; i < kPyramidScales.size(); ++i)
+        levels.push_back({grey_[i].image, corrected_[i].image, angles_[i].image, magnitudes_[i].image});
+    return PreprocessOnGpu(scratch_[0], levels);
 }
 
 const ZVImage& ZVImagesSet::Grey(int scale) {

@@ -12,6 +12,12 @@ namespace NSZentrova {
 // The reductions of the pyramid levels. A position on a level times its scale is the position on the full-size image.
 inline constexpr std::array kPyramidScales{1, 2, 4, 8};
 
+// Lighting is what remains of a frame after a blur of this many pixels, which is computed on a small level.
+inline constexpr float kLightingSigma = 30;
+inline constexpr int kLightingScale = 8;
+
+enum class Processor { kCpu, kGpu };
+
 enum class Morphology {
     kDilated,   // bright marks grow
     kEroded,    // dark marks grow
@@ -24,8 +30,9 @@ class ZVImagesSet {
 public:
     Deadline deadline;
 
-    // Starts over with a grey, auto-levelled copy of `area` of the input, padded to multiples of 128 pixels.
-    void Load(const ZVImage& input, ZVRectInt area);
+    // Starts over with a grey, auto-levelled copy of `area` of the input, padded to multiples of 128 pixels. The GPU
+    // makes all four pyramids at once; where there is none, the CPU stands in.
+    void Load(const ZVImage& input, ZVRectInt area, Processor processor = Processor::kCpu);
     void Load(const ZVImage& input) { Load(input, {0, 0, input.width, input.height}); }
 
     const ZVImage& Grey(int scale = 1);
@@ -45,6 +52,7 @@ private:
     };
     using Pyramid = std::array<Slot, kPyramidScales.size()>;
 
+    bool LoadOnGpu(const ZVImage& input, ZVRectInt area);
     void MakeGradients(int scale);
 
     Pyramid grey_, corrected_, angles_, magnitudes_;

@@ -43,6 +43,16 @@ TEST(Engine, ReadsEverySymbolOnceAndLeavesThePixelsAlone) {
     EXPECT_THAT(Scan(colour, shelf.config), SizeIs(3));
 }
 
+TEST(Gpu, GivesTheSameReadsAsTheCpu) {
+    const Shelf shelf;
+    const ScopedOption useGpu(options::useGPUImageProcessing, 1);
+    for (const int disabled : {0, 1}) {
+        const ScopedOption disableGpu(options::disableGPUCompletely, disabled);
+        EXPECT_THAT(Scan(shelf.frame, shelf.config),
+                    UnorderedElementsAre(HasText("Twin"), HasText("Twin"), HasText(kEan)));
+    }
+}
+
 TEST(Engine, ReadsOnlyTheRegionOfInterestButLocatesInTheFrame) {
     Shelf shelf;
     shelf.config.SetRegionOfInterest(50, 2, 50, 35);

@@ -13,6 +13,9 @@ namespace NSZentrova {
 // with y up: level edges are bin 0 and upright ones bin 18.
 inline constexpr int kAngleBins = 36;
 
+// The span of greys from which a frame is no longer stretched.
+inline constexpr uint8_t kEnoughContrast = 250;
+
 namespace ZVImageProcessing_SW_SIMD {
 
 // The mapping (grey - offset) * scale that stretches an image over the whole grey range.
