@@ -1,6 +1,7 @@
 #include "engine/reader.h"
 #include "engine/readers/linear_reader.h"
 #include "engine/readers/matrix/matrix_reader.h"
+#include "engine/readers/pdf417_reader.h"
 
 namespace NSZentrova {
 
@@ -13,6 +14,7 @@ const std::vector<Family>& Families() {
         LinearFamily(),
 
         // Stacked rows.
+        Pdf417Family(),
 
         // Whole-frame searches.
     };

@@ -1,0 +1,182 @@
+#include "engine/readers/pdf417_reader.h"
+
+#include <algorithm>
+#include <array>
+
+#include "imaging/filters.h"
+#include "imaging/kernels/kernels.h"
+#include "imaging/regions/region_finder.h"
+#include "pdf417/detector/glance.h"
+
+namespace NSZentrova {
+namespace {
+
+using namespace pdf417;
+using enum StackedLook;
+
+// The images that an attempt works on, and where they lie in the scan area.
+struct View {
+    EdgeImages images;
+    float scale;       // pixels of the scan area for each of its own
+    ZVPoint corner{};  // the first pixel of the scan area that it covers
+
+    ZVPoint Origin() const { return corner + ZVPoint{scale - 1, scale - 1} / 2; }
+    ZVQuad FromScanArea(const ZVQuad& quad) const { return (quad + -Origin()) * (1 / scale); }
+    ZVQuad ToScanArea(const ZVQuad& quad) const { return quad * scale + Origin(); }
+};
+
+// Leaves the lines only to candidates that show stacked codewords, in the order in which those read, and puts the most
+// convincing first. The others may still bound a MicroPDF417, whose columns are not evenly spaced.
+void RankByGlance(std::vector<ZVPDFPreLocation>& candidates, const ZVImage& grey, int speed) {
+    const int leastColumns = speed < 3 ? 2 : 1;
+    int most = 0;
+    for (ZVPDFPreLocation& candidate : candidates) {
+        const auto [forwards, backwards] = CountStackedColumns(grey, candidate);
+        const int columns = std::max(forwards, backwards);
+        if (backwards > forwards) std::ranges::reverse(candidate.columnLines);
+        if (columns < leastColumns) candidate.columnLines.clear();
+        if (columns > most) std::swap(candidate, candidates.front());
+        most = std::max(most, columns);
+    }
+}
+
+std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants variants, const Config& config) {
+    constexpr float kShortestEdge = 8;
+    const bool besideLinear = region.type == ZVRegionType::kAboveLinear || region.type == ZVRegionType::kBelowLinear;
+    const float longEnoughEdge = besideLinear ? 10 : 20;  // a composite component may have only three low rows
+
+    const ZVQuad& outline = region.corners = view.FromScanArea(region.corners);
+    const float minLength = std::clamp(Length(outline[3] - outline[0]) / 2, kShortestEdge, longEnoughEdge);
+    auto candidates = ZVGetPDFColumns(view.images, region, config.Speed() + 1, minLength);
+    if (variants.standard) RankByGlance(candidates, view.images.grey, config.Speed());
+    if (variants.micro)
+        candidates.insert(candidates.begin(), {.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
+
+    auto result = PDF(view.images.grey, config).Decode(std::move(candidates), variants);
+    if (result) result->location = view.ToScanArea(result->location);
+    return result;
+}
+
+// An unsharp mask.
+void Sharpen(ZVImage& image, float sigma, int gain) {
+    constexpr float kKernelCutoff = 0.01f;
+    ZVImage blurred;
+    ZVImageProcessing_SW::ApplyGausToImage(image, blurred, sigma, kKernelCutoff);
+    const std::span<uint8_t> pixels = image.Bytes();
+    std::ranges::transform(pixels, blurred.Bytes(), pixels.begin(),
+                           [gain](int grey, int mean) { return std::clamp(grey + (grey - mean) * gain, 0, 255); });
+}
+
+// Works on a copy of the region and its surroundings.
+std::optional<BaseResult> ReadEnhanced(Frame& frame, const ZVRegion& region, Variants variants, bool enlarge) {
+    constexpr float kSurroundings = 1.6f;
+    constexpr int64_t kMostPixelsEnlarged = 500'000;
+    const int scale = enlarge ? 1 : region.scale;
+    const ZVImage& level = frame.Images().Grey(scale);
+    const ZVRect box = ZVPointsToRectangle(Inflated(region.ScaledDown(scale).corners, kSurroundings));
+    const ZVRectInt area = ClipToImage({Truncate(box.x), Truncate(box.y), Round(box.width), Round(box.height)}, level);
+    if (area.Empty() || (enlarge && int64_t{area.width} * area.height > kMostPixelsEnlarged)) return std::nullopt;
+
+    ZVImage grey, angles, magnitudes;
+    if (enlarge) {
+        ZVImageProcessing_SW_SIMD::ScaleUp2x(ZVGetCroppedImage(level, area), grey);
+        Sharpen(grey, 1.5f, 2);
+    } else {
+        grey = ZVGetCroppedImage(level, area);
+        Sharpen(grey, 2, 3);
+    }
+    ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(grey, angles, magnitudes);
+    const View view{{grey, angles, magnitudes}, enlarge ? 0.5f : scale, ToPoint({area.x, area.y}) * scale};
+    return ReadView(view, region, variants, frame.config);
+}
+
+std::optional<BaseResult> ReadLevel(Frame& frame, const ZVRegion& region, Variants variants, int scale,
+                                    bool evenlyLit = false) {
+    if (scale < kPyramidScales.front() || scale > kPyramidScales.back()) return std::nullopt;
+    ZVImagesSet& images = frame.Images();
+    const ZVImage& grey = evenlyLit ? images.Corrected(scale) : images.Grey(scale);
+    const View view{{grey, images.Angles(scale), images.Magnitudes(scale)}, static_cast<float>(scale)};
+    return ReadView(view, region, variants, frame.config);
+}
+
+// By speed.
+constexpr std::array kRetries{kCoarser, kFiner, kSharpened, kEvenlyLit, kEnlarged};
+constexpr std::array<size_t, 4> kRetryCount{0, 3, 5, 5};
+constexpr std::array kLeastPromiseToRetry{1.f, 0.5f, 0.45f, 0.35f};  // print seldom passes 0.45
+constexpr std::array<size_t, 4> kMostRegionsRetried{0, 2, 4, 8};
+
+class Pdf417Reader : public Reader {
+public:
+    void ReadRegion(Frame& frame, ZVRegion& region) override {
+        const bool hasBars = region.type == ZVRegionType::kUndecided || region.type == ZVRegionType::kLinear;
+        if (!hasBars || Read(frame, region, kAsFound)) return;
+        // Only rows many modules high look like a linear symbol, and those are easy to read.
+        if (region.type == ZVRegionType::kUndecided && region.promise >= kLeastPromiseToRetry[frame.config.Speed()])
+            unread_.push_back(region);
+    }
+
+    void ReadRemainder(Frame& frame) override {
+        const int speed = frame.config.Speed();
+        std::erase_if(unread_, [&frame](const ZVRegion& region) { return frame.IsRead(region); });
+        unread_.resize(std::min(unread_.size(), kMostRegionsRetried[speed]));
+        for (const StackedLook look : std::span(kRetries).first(kRetryCount[speed]))
+            for (const ZVRegion& region : unread_) Read(frame, region, look);
+        if (frame.Results().empty()) ReadWithoutBarRegion(frame);
+    }
+
+private:
+    static bool Read(Frame& frame, const ZVRegion& region, StackedLook look) {
+        if (frame.IsFinished() || frame.IsRead(region)) return false;
+        const Variants variants{frame.Wants(DecoderType::kPDF417), frame.Wants(DecoderType::kPDF417Micro)};
+        auto result = ReadStackedSymbol(frame, region, variants, look);
+        if (result) frame.Add(std::move(*result));
+        return result.has_value();
+    }
+
+    // The symbol may lie either way in the region.
+    static bool ReadBothWays(Frame& frame, const ZVRegion& region) {
+        ZVRegion turned = region;
+        std::ranges::rotate(turned.corners, turned.corners.begin() + 1);
+        turned.angle = WrapAngle(region.angle + kPi / 2, kPi);
+        return std::ranges::any_of(std::array{kAsFound, kCoarser}, [&](StackedLook look) {
+            return Read(frame, region, look) || Read(frame, turned, look);
+        });
+    }
+
+    // Rows no higher than a module is wide have no dominant bar direction: they pass for a matrix symbol or, with
+    // modules of a pixel, for nothing. Such symbols mostly come as small generated pictures that hold nothing else.
+    static void ReadWithoutBarRegion(Frame& frame) {
+        constexpr int64_t kSmallPicture = 250'000;
+        const int speed = frame.config.Speed();
+        if (speed < 2 && int64_t{frame.scanArea.width} * frame.scanArea.height > kSmallPicture) return;
+        if (ReadBothWays(frame, frame.WholeArea(ZVRegionType::kUndecided)) || speed < 2) return;
+
+        std::vector<ZVRegion> regions = FindRegions(frame.Images(), {.matrices = true, .speed = speed});
+        regions.resize(std::min(regions.size(), kMostRegionsRetried[speed]));
+        for (const ZVRegion& region : regions) ReadBothWays(frame, region);
+    }
+
+    std::vector<ZVRegion> unread_;
+};
+
+}  // namespace
+
+Family Pdf417Family() {
+    return {.types = {DecoderType::kPDF417, DecoderType::kPDF417Micro},
+            .makeReader = []() -> std::unique_ptr<Reader> { return std::make_unique<Pdf417Reader>(); },
+            .readsMatrixRegions = false};
+}
+
+std::optional<BaseResult> ReadStackedSymbol(Frame& frame, const ZVRegion& region, Variants variants, StackedLook look) {
+    switch (look) {
+        case kAsFound: return ReadLevel(frame, region, variants, region.scale);
+        case kCoarser: return ReadLevel(frame, region, variants, region.scale * 2);
+        case kFiner: return ReadLevel(frame, region, variants, region.scale / 2);
+        case kEvenlyLit: return ReadLevel(frame, region, variants, region.scale, true);
+        case kSharpened:
+        case kEnlarged: return ReadEnhanced(frame, region, variants, look == kEnlarged);
+    }
+    return std::nullopt;
+}
+
+}  // namespace NSZentrova

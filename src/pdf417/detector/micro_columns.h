@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "foundation/image.h"
+#include "pdf417/detector/column.h"
+
+namespace NSZentrova::pdf417 {
+
+// The columns of row address patterns that were found reading one way.
+struct RapColumns {
+    std::optional<ZVPDFColumnResult> left;
+    std::optional<ZVPDFColumnResult> right;
+    std::optional<ZVPDFColumnResult> centre;
+
+    bool Any() const { return left || right || centre; }
+};
+
+// Lays `lineCount` scan lines across the box, from its side 0-3 to its side 1-2, and looks near their ends for row
+// address patterns of either polarity. The first result reads along the lines, the second against them.
+std::array<RapColumns, 2> GetMicroStartStopColumns(const ZVImage& image, const ZVQuad& box, int lineCount);
+
+}  // namespace NSZentrova::pdf417

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "model/config.h"
+#include "model/result.h"
+#include "pdf417/detector/container.h"
+#include "pdf417/prelocation/prelocation.h"
+
+namespace NSZentrova::pdf417 {
+
+// The symbologies that an attempt looks for. MicroPDF417 includes the composite components CC-A and CC-B.
+struct Variants {
+    bool standard = true;
+    bool micro = true;
+};
+
+// One attempt to read a PDF417 or MicroPDF417 symbol from a grey image. It borrows the image and the configuration.
+class PDF {
+public:
+    PDF(const ZVImage& image, const Config& config) : config_(config), container_{image, config.decodingSpeed} {}
+
+    // The first of the candidates that can be read, located in the pixels of the image. A candidate without lines can
+    // only be MicroPDF417, which is found from the boundary alone.
+    std::optional<BaseResult> Decode(std::vector<ZVPDFPreLocation> preLocations, Variants variants);
+
+private:
+    std::optional<BaseResult> DecodeStandard(ZVPDFPreLocation& preLocation);
+    std::optional<BaseResult> DecodeCodewords() const;
+
+    const Config& config_;
+    PDFContainer container_;
+};
+
+}  // namespace NSZentrova::pdf417

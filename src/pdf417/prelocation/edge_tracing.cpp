@@ -1,0 +1,179 @@
+#include "pdf417/prelocation/edge_tracing.h"
+
+#include <algorithm>
+#include <array>
+
+namespace NSZentrova::pdf417 {
+namespace {
+
+constexpr int kBinCount = 36;
+constexpr float kBinWidth = kPi / kBinCount;
+constexpr int kMaxBinDifference = 5;
+constexpr int kMinMagnitude = 7;
+constexpr int kBorder = 3;
+constexpr float kStepLength = 2;
+constexpr size_t kMaxTraceLength = 2000;
+constexpr float kProbeOverhangPercent = 10;
+
+// Angle images and regions count their angles anticlockwise, directions on the image clockwise.
+int DirectionBin(int angleBin) { return kBinCount - 1 - angleBin; }
+
+int BinDifference(int a, int b) {
+    const int difference = std::abs(a - b);
+    return std::min(difference, kBinCount - difference);
+}
+
+ZVPoint DirectionOfBin(int bin) {
+    static const auto directions = [] {
+        std::array<ZVPoint, kBinCount> table;
+        for (int i = 0; i < kBinCount; ++i) table[i] = Direction(i * kBinWidth);
+        return table;
+    }();
+    return directions[bin];
+}
+
+struct ZVMagnitudeLinePixel {
+    ZVPoint point;
+    int score = 0;  // 0 when it is not on the edge
+    bool polarity = false;
+};
+
+// Where a trace begins, with the direction that the edge has there.
+struct Seed {
+    ZVPoint point;
+    int bin;
+    ZVPoint normal;  // points the way the probe runs
+};
+
+class Tracer {
+public:
+    Tracer(const EdgeImages& images, float barAngle, float minLength)
+        : images_(images),
+          barBin_(DirectionBin(Truncate(WrapAngle(barAngle, kPi) / kBinWidth) % kBinCount)),
+          minLength_(minLength) {}
+
+    void Probe(const Segment& probe) {
+        const ZVPoint across = probe.Direction();
+        for (int i = 0, count = Truncate(probe.Length()); i < count; ++i)
+            if (const auto seed = SeedAt(probe.start + across * i, across); seed && Trace(*seed)) AddLine();
+    }
+
+    MagnitudeLines TakeLines() { return std::move(lines_); }
+
+private:
+    bool IsInside(ZVPoint p) const {
+        return p.x >= kBorder && p.y >= kBorder && p.x < images_.grey.width - kBorder &&
+               p.y < images_.grey.height - kBorder;
+    }
+
+    // The direction bin of the edge at the pixel, when there is one that runs about the way of `bin`.
+    std::optional<int> EdgeLike(int bin, int x, int y) const {
+        if (images_.magnitudes.At(x, y) < kMinMagnitude) return std::nullopt;
+        const int found = DirectionBin(images_.angles.At(x, y));
+        if (BinDifference(found, bin) > kMaxBinDifference) return std::nullopt;
+        return found;
+    }
+
+    std::optional<Seed> SeedAt(ZVPoint p, ZVPoint across) const {
+        if (!IsInside(p)) return std::nullopt;
+        const auto bin = EdgeLike(barBin_, static_cast<int>(p.x), static_cast<int>(p.y));
+        if (!bin) return std::nullopt;
+        const ZVPoint normal = Perpendicular(DirectionOfBin(*bin));
+        return Seed{p, *bin, Dot(normal, across) < 0 ? -normal : normal};
+    }
+
+    // Once the trace has a polarity, a pixel must share it and counts by its contrast.
+    ZVMagnitudeLinePixel Rate(ZVPoint p, const Seed& seed, std::optional<bool> polarity) const {
+        const auto bin = EdgeLike(seed.bin, static_cast<int>(p.x + 0.5f), static_cast<int>(p.y + 0.5f));
+        if (!bin) return {};
+        const int fall = static_cast<int>(Bilinear(images_.grey, p - seed.normal)) -
+                         static_cast<int>(Bilinear(images_.grey, p + seed.normal));
+        const int likeness = kBestLikeness - BinDifference(*bin, seed.bin);
+        if (polarity && *polarity != (fall > 0)) return {};
+        return {p, polarity ? likeness * std::abs(fall) : likeness, fall > 0};
+    }
+
+    // The trace goes straight on unless the edge is much clearer a pixel to either side.
+    ZVMagnitudeLinePixel NextPixel(ZVPoint centre, const Seed& seed, std::optional<bool> polarity) const {
+        constexpr int kStraightOnBonus = 12;
+        ZVMagnitudeLinePixel best = Rate(centre, seed, polarity);
+        best.score *= kStraightOnBonus;
+        const int bestPossibleBeside = kBestLikeness * (polarity ? 255 : 1);
+        if (best.score >= bestPossibleBeside) return best;
+        for (const ZVPoint beside : {centre - seed.normal, centre + seed.normal})
+            if (const auto pixel = Rate(beside, seed, polarity); pixel.score > best.score) best = pixel;
+        return best;
+    }
+
+    bool IsTraced(ZVPoint p, bool polarity) const {
+        return std::ranges::any_of(lines_, [&](const ZVMagnitudeLine& line) {
+            return line.polarity == polarity && std::abs(Cross(p - line.start, line.direction)) <= 1 &&
+                   ZVPointDistanceFromLineSegment(p, line.start, line.end) <= 1;
+        });
+    }
+
+    // Extends the trace from the seed until the edge is missed twice in a row. False when the edge is already known.
+    bool Follow(const Seed& seed, ZVPoint step) {
+        std::optional<bool> polarity;
+        bool missed = false;
+        for (ZVPoint p = seed.point + step; IsInside(p) && points_.size() < kMaxTraceLength; p += step) {
+            const ZVMagnitudeLinePixel pixel = NextPixel(p, seed, polarity);
+            if (pixel.score > 0) {
+                polarity = pixel.polarity;
+                if (points_.empty()) polarity_ = pixel.polarity;
+                if (points_.empty() && IsTraced(seed.point, polarity_)) return false;
+            }
+            const bool onEdge = pixel.score > 0 && pixel.polarity == polarity_;
+            if (!onEdge && missed) break;
+            missed = !onEdge;
+            if (onEdge) points_.push_back(p = pixel.point);
+        }
+        return true;
+    }
+
+    bool Trace(const Seed& seed) {
+        const ZVPoint step = Perpendicular(seed.normal) * kStepLength;
+        points_.clear();
+        if (!Follow(seed, step)) return false;
+        std::ranges::reverse(points_);
+        return Follow(seed, -step) && !points_.empty() &&
+               ZVDistanceBetweenTwoPoints(points_.front(), points_.back()) > minLength_;
+    }
+
+    void AddLine() {
+        const auto fit = FitSegment(points_);
+        if (!fit) return;
+        Segment ends{ProjectOntoLine(points_.back(), fit->start, fit->end),
+                     ProjectOntoLine(points_.front(), fit->start, fit->end)};
+        if (Dot(ends.end - ends.start, DirectionOfBin(barBin_)) < 0) std::swap(ends.start, ends.end);
+        ZVMagnitudeLine& line = lines_.emplace_back();
+        line.SetEnds(ends);
+        line.weight = line.length;
+        line.polarity = polarity_;
+    }
+
+    static constexpr int kBestLikeness = 10;
+
+    const EdgeImages& images_;
+    int barBin_;
+    float minLength_;
+    MagnitudeLines lines_;
+    std::vector<ZVPoint> points_;  // of the current trace, from one end to the other
+    bool polarity_ = false;
+};
+
+}  // namespace
+
+MagnitudeLines ZVFindNormalLines(const EdgeImages& images, const ZVRegion& region, int probeCount, float minLength) {
+    const Segment top{region.corners[0], region.corners[1]};
+    const Segment bottom{region.corners[3], region.corners[2]};
+    Tracer tracer(images, region.angle, minLength);
+    for (int i = 0; i < probeCount; ++i) {
+        Segment probe = Lerp(top, bottom, (i + 0.5f) / probeCount);
+        ZVExpandLine(probe.start, probe.end, kProbeOverhangPercent);
+        tracer.Probe(probe);
+    }
+    return tracer.TakeLines();
+}
+
+}  // namespace NSZentrova::pdf417

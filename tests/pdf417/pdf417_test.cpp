@@ -1,0 +1,162 @@
+#include <random>
+
+#include "foundation/geometry.h"
+#include "pdf417/detector/micro_tables.h"
+#include "support/scan.h"
+
+namespace NSZentrova {
+namespace {
+
+using testing::IsEmpty;
+
+constexpr std::string_view kText = "The quick brown fox, 1234567890123456; jumps {over} the LAZY dog.";
+constexpr int kColumn = 17;  // modules
+
+std::vector<BaseResult> ScanStacked(const ZVImage& image) {
+    return Scan(image, {DecoderType::kPDF417, DecoderType::kPDF417Micro});
+}
+
+// Rows three modules high, so that they can be damaged one by one.
+Modules Symbol(int level, int columns, int symbology = BARCODE_PDF417) {
+    const Modules rows = Encode(symbology, kText, {.option1 = level, .option2 = columns});
+    Modules symbol{rows.width, 3 * rows.height};
+    for (int y = 0; y < symbol.height; ++y)
+        for (int x = 0; x < symbol.width; ++x) symbol.dark.push_back(rows.At(x, y / 3));
+    return symbol;
+}
+
+void Erase(Modules& symbol, ZVRectInt area) {
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) symbol.Set(x, y, false);
+}
+
+TEST(Pdf417, ReadsEveryByteAndEveryTextCharacter) {
+    std::string bytes, text;
+    for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value);
+    for (int value = ' '; value <= '~'; ++value) (text += static_cast<char>(value)) += "aB";
+    for (const std::string& data : {bytes, text + "\r\n\t", std::string(100, '0') + "7", std::string("\351ABCDEFG")}) {
+        const auto results = ScanStacked(Render(BARCODE_PDF417, data, {.pitch = 3}));
+        ASSERT_EQ(results.size(), 1) << data;
+        EXPECT_EQ(AsText(results[0].binaryData), data);
+    }
+}
+
+TEST(Pdf417, ReadsEveryShapeAndLevel) {
+    for (const auto& [level, columns] : {std::pair{0, 1}, {1, 2}, {2, 12}, {5, 5}, {8, 7}, {8, 30}})
+        EXPECT_THAT(ScanStacked(Render(BARCODE_PDF417, kText, {.option1 = level, .option2 = columns, .pitch = 2.5f})),
+                    ReadsOnly(BarcodeType::kPDF417, kText))
+            << "level " << level << ", " << columns << " columns";
+}
+
+TEST(Pdf417, ReadsCompactSymbolsWhichHaveOnlyOneIndicatorColumn) {
+    for (const int columns : {2, 3, 4, 8})
+        EXPECT_THAT(Scan(Render(BARCODE_PDF417COMP, kText, {.option2 = columns}), {DecoderType::kPDF417}),
+                    ReadsOnly(kText))
+            << columns;
+}
+
+TEST(Pdf417, ReadsAndLocatesBothKindsInEveryPose) {
+    constexpr float kTolerance = 5;  // modules: the outermost rows may be extrapolated
+    const RenderOptions poses[] = {
+        {.degrees = 45},
+        {.degrees = 90},
+        {.degrees = 135},
+        {.degrees = 180, .tilt = 0.15f},
+        {.degrees = 270, .inverted = true},
+        {.degrees = 10, .mirrored = true},
+        {.pitch = 1.5f, .degrees = 5},
+        {.degrees = 200, .blur = 2.4f, .noise = 3},
+    };
+    for (const int symbology : {BARCODE_PDF417, BARCODE_MICROPDF417}) {
+        for (RenderOptions pose : poses) {
+            SCOPED_TRACE(testing::Message() << "symbology " << symbology << " at " << pose.degrees);
+            pose.option2 = 3;
+            Scene scene(900, 900);
+            const ZVQuad outline = scene.Place(symbology, kText, pose);
+            const auto results = ScanStacked(scene.Photograph(pose));
+            ASSERT_THAT(results, ReadsOnly(kText));
+            for (int corner = 0; corner < 4; ++corner)
+                EXPECT_LT(Length(results[0].location[corner] - outline[corner]), kTolerance * pose.pitch) << corner;
+        }
+    }
+}
+
+TEST(Pdf417, ReadsAPictureWithOnePixelForEachModule) {
+    const Modules rows = Encode(BARCODE_PDF417, kText, {.option1 = 5, .option2 = 4});
+    constexpr int kMargin = 10;
+    ZVImage image = ZVImage::Filled(rows.width + 2 * kMargin, rows.height + 2 * kMargin, 255);
+    for (int y = 0; y < rows.height; ++y)
+        for (int x = 0; x < rows.width; ++x) image.At(x + kMargin, y + kMargin) = rows.At(x, y) ? 0 : 255;
+    EXPECT_THAT(ScanStacked(image), ReadsOnly(kText));
+}
+
+TEST(Pdf417, ReadsWithEitherSideTornOffOrAHoleInTheMiddle) {
+    const Modules whole = Symbol(4, 5);
+    for (const ZVRectInt damage : {ZVRectInt{0, 0, 2 * kColumn, whole.height},
+                                   {7 * kColumn, 0, 2 * kColumn + 1, whole.height},
+                                   {3 * kColumn + 5, 15, 2 * kColumn, 15}}) {
+        Modules symbol = whole;
+        Erase(symbol, damage);
+        EXPECT_THAT(ScanStacked(Render(symbol, {.degrees = 8})), ReadsOnly(kText)) << damage.x;
+    }
+}
+
+// A scan line between the indicator columns of a bent symbol runs through the row above or the row below.
+TEST(Pdf417, PutsCodewordsOfANeighbouringRowInTheirPlace) {
+    constexpr int kSag = 3;
+    const Modules flat = Symbol(2, 6);
+    for (const int sag : {-kSag, kSag}) {
+        Modules bent{flat.width, flat.height + 2 * kSag};
+        bent.dark.resize(bent.width * bent.height);
+        for (int x = 0; x < flat.width; ++x) {
+            const bool inMiddle = x >= 4 * kColumn && x < 6 * kColumn;
+            for (int y = 0; y < flat.height; ++y) bent.Set(x, y + kSag + (inMiddle ? sag : 0), flat.At(x, y));
+        }
+        EXPECT_THAT(ScanStacked(Render(bent, {.pitch = 3})), ReadsOnly(kText)) << sag;
+    }
+}
+
+// With two check codewords, one scrambled symbol in about twenty lies within a single correction of a valid one.
+TEST(Pdf417, InventsNothingFromScrambledCodewords) {
+    const Modules whole = Symbol(0, 4);
+    std::mt19937 random(1);
+    for (int trial = 0; trial < 60; ++trial) {
+        Modules symbol = whole;
+        for (int row = 3; row < 6; ++row) {  // swaps with codewords of the same cluster
+            const int from = (2 + static_cast<int>(random() % 4)) * kColumn;
+            const int to = (2 + static_cast<int>(random() % 4)) * kColumn;
+            for (int y = 3 * row; y < 3 * row + 3; ++y)
+                for (int x = 0; x < kColumn; ++x) symbol.Set(to + x, y, whole.At(from + x, y + 9));
+        }
+        EXPECT_THAT(ScanStacked(Render(symbol, {.pitch = 2})), IsEmpty()) << trial;
+    }
+}
+
+TEST(Pdf417, ReadsOnlyTheKindThatIsEnabled) {
+    EXPECT_THAT(Scan(Render(BARCODE_PDF417, kText), {DecoderType::kPDF417Micro}), IsEmpty());
+    EXPECT_THAT(Scan(Render(BARCODE_MICROPDF417, kText), {DecoderType::kPDF417}), IsEmpty());
+}
+
+TEST(MicroPdf417, ReadsEveryVersion) {
+    for (const pdf417::MicroVersion& version : pdf417::ZVPDFMICRO_VERSION_TABLE) {
+        if (version.isCompositeA) continue;
+        const int dataCount = version.columns * version.rows - version.checkCount;
+        std::string text;
+        for (int i = 0; i < 2 * (dataCount - 1); ++i) text += static_cast<char>('A' + i * i % 26);
+        const RenderOptions options{.option2 = version.columns, .pitch = 3, .degrees = 12};
+        ASSERT_EQ(Encode(BARCODE_MICROPDF417, text, options).height, version.rows);
+        EXPECT_THAT(ScanStacked(Render(BARCODE_MICROPDF417, text, options)), ReadsOnly(BarcodeType::kPDF417Micro, text))
+            << version.columns << " x " << version.rows;
+    }
+}
+
+TEST(MicroPdf417, ReadsByTheCentrePatternsWhenTheLeftOnesAreGone) {
+    for (const int columns : {3, 4}) {
+        Modules symbol = Symbol(-1, columns, BARCODE_MICROPDF417);
+        Erase(symbol, {0, 0, pdf417::kRapModules, symbol.height});
+        EXPECT_THAT(ScanStacked(Render(symbol)), ReadsOnly(kText)) << columns;
+    }
+}
+
+}  // namespace
+}  // namespace NSZentrova
