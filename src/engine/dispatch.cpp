@@ -1,5 +1,6 @@
 #include "engine/dispatch.h"
 
+#include "engine/composites.h"
 #include "engine/reader.h"
 #include "engine/results/history.h"
 #include "model/options.h"
@@ -38,6 +39,10 @@ void DecodeRegions(Frame& frame) {
     if (!frame.IsFinished())
         for (ZVRegion& region : frame.Regions()) DecodeRegion(frame, readers, region);
     TakeTurns(frame, readers, [&frame](Reader& reader) { reader.ReadRemainder(frame); });
+    if (frame.config.enableComposite)
+        JoinComposites(frame, [&](ZVRegion& region) { DecodeRegion(frame, readers, region); });
+    else
+        AddComponents(frame);
 }
 
 void Complete(BaseResult& result, const Config& config) {

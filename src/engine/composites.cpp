@@ -1,0 +1,193 @@
+#include "engine/composites.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/readers/pdf417_reader.h"
+#include "linear/databar/general_purpose.h"
+#include "linear/upc_ean/upc_ean.h"
+#include "model/options.h"
+
+namespace NSZentrova {
+namespace {
+
+using databar::kGroupSeparator;
+
+bool IsComponent(const BaseResult& result) { return result.linkageFlag && !IsLinear(result.barcodeType); }
+
+// UPC and EAN have no linkage flag, so any of them may carry a component.
+bool MayCarryComponent(const BaseResult& result) {
+    return IsLinear(result.barcodeType) && (result.linkageFlag || IsRetail(result.barcodeType));
+}
+
+// The corners of a component are in the order of reading, so its last row tells where the linear symbol must be.
+bool IsBelow(const BaseResult& linear, const BaseResult& component) {
+    constexpr float kWidestGap =
+        0.25f;  // of the component's width; the bars may have been read over part of their height
+    const ZVQuad& upper = component.location;
+    const ZVPoint foot = ZVMiddlePoint(upper[3], upper[2]);
+    const ZVPoint down = Normalized(foot - ZVMiddlePoint(upper[0], upper[1]));
+    const ZVPoint reach = foot + down * (kWidestGap * Length(upper[2] - upper[3]));
+    ZVPoint from = foot, to = reach;
+    return Dot(linear.location.Centre() - foot, down) > 0 && ZVCropLineToRect(from, to, linear.location);
+}
+
+// The strip that adjoins the side from `a` to `b` of an outline, `depth` pixels along the bars, which point `outwards`.
+ZVRegion RegionBeside(ZVPoint a, ZVPoint b, ZVPoint outwards, float depth, ZVRegionType type) {
+    const ZVPoint bars = Normalized(outwards) * depth;
+    ZVQuad corners{a, b, b + bars, a + bars};
+    if (!ZVIsClockwise(corners)) corners = {b, a, a + bars, b + bars};
+    return {.corners = corners, .type = type, .angle = WrapAngle(-AngleOf(bars), kPi), .score = 1};
+}
+
+// A short GS1-128 or a DataBar is about as wide as its component, a long GS1-128 several times wider.
+void SeekLinearSymbol(const BaseResult& component, const RegionDecoder& decodeRegion) {
+    constexpr float kDepth = 0.2f;
+    constexpr float kOverhangPercent = 100;
+    const ZVQuad& upper = component.location;
+    ZVPoint left = upper[3], right = upper[2];
+    const float depth = kDepth * Length(right - left);
+    ZVExpandLine(left, right, kOverhangPercent);
+    ZVRegion region =
+        RegionBeside(left, right, upper[3] - upper[0] + upper[2] - upper[1], depth, ZVRegionType::kBelowStacked);
+    decodeRegion(region);
+}
+
+// A component has 3 to 90 rows, and must fill a third of a strip to be found in it.
+std::optional<BaseResult> SearchStrips(Frame& frame, const BaseResult& linear, StackedLook look) {
+    constexpr std::array kDepthsInWidths{0.12f, 0.3f, 0.05f, 0.75f, 1.8f};
+    const pdf417::Variants variants{.standard = linear.barcodeType == BarcodeType::kCode128};  // CC-C
+    const ZVQuad& bars = linear.location;
+    const ZVPoint down = bars[3] - bars[0] + bars[2] - bars[1];
+    for (const float share : kDepthsInWidths) {
+        const float depth = share * Length(bars[1] - bars[0]);
+        for (const ZVRegion& region : {RegionBeside(bars[0], bars[1], -down, depth, ZVRegionType::kAboveLinear),
+                                       RegionBeside(bars[3], bars[2], down, depth, ZVRegionType::kBelowLinear)}) {
+            if (frame.Images().deadline.Passed()) return std::nullopt;
+            auto found = ReadStackedSymbol(frame, region, variants, look);
+            if (found && IsComponent(*found) && IsBelow(linear, *found)) return found;
+        }
+    }
+    return std::nullopt;
+}
+
+// Most retail symbols have no component, so they are not worth the same effort.
+bool IsWorthEffort(const BaseResult& linear, const Config& config) { return linear.linkageFlag || config.Speed() >= 2; }
+
+std::optional<BaseResult> SeekComponent(Frame& frame, const BaseResult& linear) {
+    auto component = SearchStrips(frame, linear, StackedLook::kAsFound);
+    if (!component && IsWorthEffort(linear, frame.config))
+        component = SearchStrips(frame, linear, StackedLook::kSharpened);
+    return component;
+}
+
+// AI (01) with the symbol's digits, less any add-on, as a GTIN-14.
+std::string RetailElementString(const BaseResult& result, const Config& config) {
+    constexpr size_t kGtinLength = 14;
+    std::string digits(AsText(result.binaryData));
+    const bool isShortForm = result.barcodeType == BarcodeType::kUpcE || result.barcodeType == BarcodeType::kUpcE1;
+    if (isShortForm && !config[result.decoderType].expandToUPCA) {
+        if (result.barcodeType == BarcodeType::kUpcE && options::upceLeadingZero == 0) digits.insert(0, 1, '0');
+        digits = linear::UpcEan::UpceToUpca(digits.substr(0, 8)).value_or(digits);
+    }
+    const size_t length = result.barcodeType == BarcodeType::kEan8    ? 8
+                          : result.barcodeType == BarcodeType::kEan13 ? 13
+                                                                      : 12;
+    digits.resize(length);
+    return "01" + std::string(kGtinLength - length, '0') + digits;
+}
+
+// The length of an element, with its AI, where GS1 has fixed it by the first two digits; these need no separator.
+std::optional<size_t> PredefinedLength(std::string_view element) {
+    struct Range {
+        std::string_view first, last;
+        size_t length;
+    };
+    constexpr std::array<Range, 7> kRanges{{{"00", "00", 20},
+                                            {"01", "03", 16},
+                                            {"04", "04", 18},
+                                            {"11", "19", 8},
+                                            {"20", "20", 4},
+                                            {"31", "36", 10},
+                                            {"41", "41", 16}}};
+    const std::string_view prefix = element.substr(0, 2);
+    for (const Range& range : kRanges)
+        if (prefix >= range.first && prefix <= range.last) return range.length;
+    return std::nullopt;
+}
+
+bool EndsInVariableLengthField(std::string_view elements) {
+    elements.remove_prefix(elements.rfind(kGroupSeparator) + 1);
+    while (!elements.empty()) {
+        const auto length = PredefinedLength(elements);
+        if (!length || *length > elements.size()) return true;
+        elements.remove_prefix(*length);
+    }
+    return false;
+}
+
+void Join(BaseResult& linear, const BaseResult& component, const Config& config) {
+    std::string elements =
+        IsRetail(linear.barcodeType) ? RetailElementString(linear, config) : std::string(AsText(linear.binaryData));
+    if (EndsInVariableLengthField(elements)) elements += kGroupSeparator;
+    elements += AsText(component.binaryData);
+    linear.binaryData.assign(elements.begin(), elements.end());
+    linear.textualData = ZentrovaResult::binaryToTextual(linear.binaryData, config.encodingCharacterSet);
+    linear.gs1 = true;
+    linear.extra.insert_or_assign("gs1", "1");
+    linear.linkageFlag = false;
+    linear.extra.erase("link");
+
+    std::vector<ZVPoint> corners(linear.location.begin(), linear.location.end());
+    corners.insert(corners.end(), component.location.begin(), component.location.end());
+    linear.location = OrientedBounds(corners, Normalized(component.location[1] - component.location[0]));
+    linear.polygonLocation.clear();
+}
+
+// Takes the components out of the results, which also leaves room there for their linear symbols.
+std::vector<BaseResult> TakeComponents(std::vector<BaseResult>& results) {
+    const auto first = std::stable_partition(results.begin(), results.end(), std::not_fn(IsComponent));
+    std::vector<BaseResult> components(std::make_move_iterator(first), std::make_move_iterator(results.end()));
+    results.erase(first, results.end());
+    return components;
+}
+
+std::optional<BaseResult> ComponentOf(const BaseResult& linear, std::vector<BaseResult>& known, Frame& frame) {
+    const auto above = std::ranges::find_if(known, [&](const BaseResult& other) { return IsBelow(linear, other); });
+    if (above != known.end()) {
+        BaseResult component = std::move(*above);
+        known.erase(above);
+        return component;
+    }
+    return SeekComponent(frame, linear);
+}
+
+}  // namespace
+
+void JoinComposites(Frame& frame, const RegionDecoder& decodeRegion) {
+    std::vector<BaseResult>& results = frame.Results();
+    std::vector<BaseResult> components = TakeComponents(results);
+    for (const BaseResult& component : components) {
+        const auto carries = [&](const BaseResult& r) { return MayCarryComponent(r) && IsBelow(r, component); };
+        if (std::ranges::none_of(results, carries)) SeekLinearSymbol(component, decodeRegion);
+    }
+    for (BaseResult& result : results)
+        if (MayCarryComponent(result))
+            if (const auto component = ComponentOf(result, components, frame)) Join(result, *component, frame.config);
+    std::ranges::move(components, std::back_inserter(results));
+}
+
+void AddComponents(Frame& frame) {
+    if (!frame.Wants(DecoderType::kPDF417Micro) && !frame.Wants(DecoderType::kPDF417)) return;
+    const std::vector<BaseResult> read = frame.Results();
+    for (const BaseResult& linear : read) {
+        const auto isItsComponent = [&](const BaseResult& r) { return IsComponent(r) && IsBelow(linear, r); };
+        const bool wanted = frame.Wants(DecoderType::kPDF417Micro) || linear.barcodeType == BarcodeType::kCode128;
+        if (!wanted || frame.IsFinished() || !MayCarryComponent(linear) || !IsWorthEffort(linear, frame.config) ||
+            std::ranges::any_of(read, isItsComponent))
+            continue;
+        if (auto component = SeekComponent(frame, linear)) frame.Add(std::move(*component));
+    }
+}
+
+}  // namespace NSZentrova

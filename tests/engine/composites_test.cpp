@@ -1,0 +1,99 @@
+#include "foundation/geometry.h"
+#include "support/scan.h"
+
+namespace NSZentrova {
+namespace {
+
+using enum DecoderType;
+using testing::UnorderedElementsAre;
+
+constexpr int kCcA = 1, kCcB = 2, kCcC = 3;
+
+Config CompositeConfig(std::initializer_list<DecoderType> decoders) {
+    Config config = ConfigFor(decoders);
+    config.enableComposite = 1;
+    return config;
+}
+
+RenderOptions Composite(std::string primary, int component, float degrees = 0) {
+    return {.option1 = component, .primary = std::move(primary), .pitch = 3, .degrees = degrees};
+}
+
+TEST(Composites, JoinsEveryKindOfLinearSymbolWithItsComponent) {
+    const struct {
+        int symbology;
+        DecoderType decoder;
+        RenderOptions options;
+        std::string_view linear;
+    } cases[] = {
+        {BARCODE_EANX_CC, kEan13, Composite("331234567890", kCcA), "0103312345678903"},
+        {BARCODE_EANX_CC, kEan13, Composite("331234567890+12", kCcB, 180), "0103312345678903"},
+        {BARCODE_EANX_CC, kEan8, Composite("1234567", kCcA, 30), "0100000012345670"},
+        {BARCODE_UPCA_CC, kUpcA, Composite("61414101234", kCcB, 90), "0100614141012343"},
+        {BARCODE_UPCE_CC, kUpcE, Composite("0121230", kCcA, 250), "0100012000001239"},
+        {BARCODE_GS1_128_CC, kCode128, Composite("[01]03212345678906", kCcA, 10), "0103212345678906"},
+        {BARCODE_GS1_128_CC, kCode128, Composite("[01]03212345678906[10]A1", kCcB), "010321234567890610A1\035"},
+        {BARCODE_GS1_128_CC, kCode128, Composite("[10]A1[11]250101", kCcC, 170), "10A1\03511250101"},
+    };
+    for (const auto& [symbology, decoder, options, linear] : cases) {
+        SCOPED_TRACE(options.primary);
+        const auto results = Scan(Render(symbology, "[17]261231[21]Ab-12", options), CompositeConfig({decoder}));
+        EXPECT_THAT(results, ReadsOnly(BarcodeTypeOf(decoder), std::string(linear) + "1726123121Ab-12"));
+    }
+}
+
+TEST(Composites, FindsComponentsOfEveryHeight) {
+    for (const size_t length : {1, 12, 20, 30, 40}) {
+        const std::string data = std::string(length, 'A');
+        const ZVImage image = Render(BARCODE_UPCE_CC, "[91]" + data, Composite("0121230", kCcA, 5));
+        EXPECT_THAT(Scan(image, CompositeConfig({kUpcE})), ReadsOnly("010001200000123991" + data));
+    }
+}
+
+// Whichever half is read first fills the only place among the results.
+TEST(Composites, GivesOneGs1ResultOverBothHalvesWhenOneIsAskedFor) {
+    for (const int component : {kCcA, kCcC}) {
+        for (const float height : {20.f, 70.f}) {
+            RenderOptions options = Composite("[01]03212345678906", component, 15);
+            options.height = height;
+            Scene scene(900, 700);
+            const ZVQuad outline = scene.Place(BARCODE_GS1_128_CC, "[21]SERIAL-0123456789", options);
+            Config config = CompositeConfig({kCode128, kPDF417, kPDF417Micro});
+            config.maximumResultsCount = 1;
+            config.formatting = Formatting::kGS1;
+
+            const auto results = Scan(scene.Photograph(), config);
+            ASSERT_THAT(results, ReadsOnly(BarcodeType::kCode128, "010321234567890621SERIAL-0123456789"));
+            EXPECT_TRUE(results[0].gs1);
+            EXPECT_THAT(results[0].extra.at("formattedText"), testing::HasSubstr("SERIAL-0123456789"));
+            EXPECT_GT(IntersectionArea(results[0].location, outline), 0.8f * ZVPolygonArea(outline));
+        }
+    }
+}
+
+TEST(Composites, DeliversTheHalvesSeparatelyWhenSwitchedOffOrOneCannotBeRead) {
+    RenderOptions options = Composite("331234567890", kCcB);
+    const ZVImage image = Render(BARCODE_EANX_CC, "[21]12345678901234567890", options);
+    const auto component = HasText("2112345678901234567890");
+    EXPECT_THAT(Scan(image, {kEan13, kPDF417Micro}), UnorderedElementsAre(HasText("3312345678903"), component));
+
+    options.height = 25;
+    const auto alone =
+        Scan(Render(BARCODE_EANX_CC, "[21]12345678901234567890", options), CompositeConfig({kPDF417Micro}));
+    ASSERT_THAT(alone, UnorderedElementsAre(component));
+    EXPECT_THAT(alone[0].extra, UnorderedElementsAre(testing::Pair("gs1", "1"), testing::Pair("link", "1")));
+}
+
+TEST(Composites, LeavesANeighboursComponentAlone) {
+    Scene scene(600, 600);
+    scene.Place(BARCODE_EANX, "400638133393", {.height = 40, .pitch = 3, .centre = ZVPoint{300, 160}});
+    RenderOptions options = Composite("331234567890", kCcA);
+    options.height = 50;
+    options.centre = ZVPoint{300, 330};
+    scene.Place(BARCODE_EANX_CC, "[21]12", options);
+    EXPECT_THAT(Scan(scene.Photograph(), CompositeConfig({kEan13, kPDF417Micro})),
+                UnorderedElementsAre(HasText("4006381333931"), HasText("01033123456789032112")));
+}
+
+}  // namespace
+}  // namespace NSZentrova
