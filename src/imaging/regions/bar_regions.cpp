@@ -45,8 +45,8 @@ ZVPoint AcrossBars(const EdgeSums& sums) {
 }
 
 // For each cell, twice its bar direction as a unit vector; null where it shows no bars.
-std::vector<ZVPoint> BarDirections(const EdgeCells& cells, const Growth& growth) {
-    std::vector<ZVPoint> directions(cells.Count());
+void FindBarDirections(const EdgeCells& cells, const Growth& growth, std::vector<ZVPoint>& directions) {
+    directions.assign(cells.Count(), {});
     for (std::size_t i = 0; i < cells.Busy().size(); ++i) {
         const int cell = cells.Busy()[i];
         const EdgeSums& around = cells.Surroundings()[i];
@@ -55,11 +55,11 @@ std::vector<ZVPoint> BarDirections(const EdgeCells& cells, const Growth& growth)
             continue;
         if (Dot(cells[cell].BarHarmonic(), sums.BarHarmonic()) > 0) directions[cell] = Normalized(sums.BarHarmonic());
     }
-    return directions;
 }
 
 std::vector<Patch> GrowPatches(const EdgeCells& cells, const Growth& growth) {
-    std::vector<ZVPoint> unclaimed = BarDirections(cells, growth);
+    thread_local std::vector<ZVPoint> unclaimed;  // too large to allocate for every frame
+    FindBarDirections(cells, growth, unclaimed);
     const float neighbourAgreement = std::cos(2 * growth.neighbourTurn);
     const float overallAgreement = std::cos(2 * growth.overallTurn);
     const auto offsets = cells.NeighbourOffsets();
