@@ -127,6 +127,8 @@ public:
 private:
     static bool Read(Frame& frame, const ZVRegion& region, StackedLook look) {
         if (frame.IsFinished() || frame.IsRead(region)) return false;
+        // Such a region mostly spans several symbols that were read one by one.
+        if (frame.config.Speed() < 2 && frame.IsRead(region.Centre())) return false;
         const Variants variants{frame.Wants(DecoderType::kPDF417), frame.Wants(DecoderType::kPDF417Micro)};
         auto result = ReadStackedSymbol(frame, region, variants, look);
         if (result) frame.Add(std::move(*result));
