@@ -75,10 +75,12 @@ std::optional<BaseResult> SearchStrips(Frame& frame, const BaseResult& linear, S
 bool IsWorthEffort(const BaseResult& linear, const Config& config) { return linear.linkageFlag || config.Speed() >= 2; }
 
 std::optional<BaseResult> SeekComponent(Frame& frame, const BaseResult& linear) {
-    auto component = SearchStrips(frame, linear, StackedLook::kAsFound);
-    if (!component && IsWorthEffort(linear, frame.config))
-        component = SearchStrips(frame, linear, StackedLook::kSharpened);
-    return component;
+    using enum StackedLook;
+    for (const StackedLook look : {kAsFound, kSharpened, kEnlarged}) {
+        if (auto component = SearchStrips(frame, linear, look)) return component;
+        if (!IsWorthEffort(linear, frame.config)) break;
+    }
+    return std::nullopt;
 }
 
 // AI (01) with the symbol's digits, less any add-on, as a GTIN-14.
@@ -152,21 +154,16 @@ std::vector<BaseResult> TakeComponents(std::vector<BaseResult>& results) {
     return components;
 }
 
-std::optional<BaseResult> ComponentOf(const BaseResult& linear, std::vector<BaseResult>& known, Frame& frame) {
+std::optional<BaseResult> ComponentOf(const BaseResult& linear, const std::vector<BaseResult>& known, Frame& frame) {
     const auto above = std::ranges::find_if(known, [&](const BaseResult& other) { return IsBelow(linear, other); });
-    if (above != known.end()) {
-        BaseResult component = std::move(*above);
-        known.erase(above);
-        return component;
-    }
-    return SeekComponent(frame, linear);
+    return above != known.end() ? *above : SeekComponent(frame, linear);
 }
 
 }  // namespace
 
 void JoinComposites(Frame& frame, const RegionDecoder& decodeRegion) {
     std::vector<BaseResult>& results = frame.Results();
-    std::vector<BaseResult> components = TakeComponents(results);
+    const std::vector<BaseResult> components = TakeComponents(results);
     for (const BaseResult& component : components) {
         const auto carries = [&](const BaseResult& r) { return MayCarryComponent(r) && IsBelow(r, component); };
         if (std::ranges::none_of(results, carries)) SeekLinearSymbol(component, decodeRegion);
@@ -174,7 +171,7 @@ void JoinComposites(Frame& frame, const RegionDecoder& decodeRegion) {
     for (BaseResult& result : results)
         if (MayCarryComponent(result))
             if (const auto component = ComponentOf(result, components, frame)) Join(result, *component, frame.config);
-    std::ranges::move(components, std::back_inserter(results));
+    std::erase_if(results, [](const BaseResult& result) { return result.linkageFlag; });
 }
 
 void AddComponents(Frame& frame) {

@@ -71,17 +71,24 @@ TEST(Composites, GivesOneGs1ResultOverBothHalvesWhenOneIsAskedFor) {
     }
 }
 
-TEST(Composites, DeliversTheHalvesSeparatelyWhenSwitchedOffOrOneCannotBeRead) {
-    RenderOptions options = Composite("331234567890", kCcB);
-    const ZVImage image = Render(BARCODE_EANX_CC, "[21]12345678901234567890", options);
-    const auto component = HasText("2112345678901234567890");
-    EXPECT_THAT(Scan(image, {kEan13, kPDF417Micro}), UnorderedElementsAre(HasText("3312345678903"), component));
+TEST(Composites, DeliversTheHalvesSeparatelyWhenSwitchedOff) {
+    const auto results =
+        Scan(Render(BARCODE_EANX_CC, "[21]1234", Composite("331234567890", kCcB)), {kEan13, kPDF417Micro});
+    ASSERT_THAT(results, UnorderedElementsAre(HasText("3312345678903"), HasText("211234")));
+    const auto component = std::ranges::find(results, BarcodeType::kPDF417Micro, &BaseResult::barcodeType);
+    EXPECT_THAT(component->extra, UnorderedElementsAre(testing::Pair("gs1", "1"), testing::Pair("link", "1")));
+}
 
-    options.height = 25;
-    const auto alone =
-        Scan(Render(BARCODE_EANX_CC, "[21]12345678901234567890", options), CompositeConfig({kPDF417Micro}));
-    ASSERT_THAT(alone, UnorderedElementsAre(component));
-    EXPECT_THAT(alone[0].extra, UnorderedElementsAre(testing::Pair("gs1", "1"), testing::Pair("link", "1")));
+TEST(Composites, DeliversNoHalfThatAnnouncesAMissingPartner) {
+    const Modules whole = Encode(BARCODE_GS1_128_CC, "[21]1234", Composite("[01]03212345678906", kCcC));
+    const int linearRow = whole.height - 1;
+    for (const auto& [firstRow, rows, rowHeight] : {std::tuple{0, linearRow - 1, 3}, {linearRow, 1, 40}}) {
+        Modules half{whole.width, rows * rowHeight};
+        for (int y = 0; y < half.height; ++y)
+            for (int x = 0; x < half.width; ++x) half.dark.push_back(whole.At(x, firstRow + y / rowHeight));
+        EXPECT_THAT(Scan(Render(half), {kCode128, kPDF417}), testing::SizeIs(1));
+        EXPECT_THAT(Scan(Render(half), CompositeConfig({kCode128, kPDF417})), testing::IsEmpty());
+    }
 }
 
 TEST(Composites, LeavesANeighboursComponentAlone) {

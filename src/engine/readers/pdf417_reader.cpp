@@ -47,7 +47,9 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
 
     const ZVQuad& outline = region.corners = view.FromScanArea(region.corners);
     const float minLength = std::clamp(Length(outline[3] - outline[0]) / 2, kShortestEdge, longEnoughEdge);
-    auto candidates = ZVGetPDFColumns(view.images, region, config.Speed() + 1, minLength);
+    // An odd number of probes has one through the centre, where a symbol is most likely in the whole area.
+    const int probes = region.type == ZVRegionType::kFinderArea ? 3 : config.Speed() + 1;
+    auto candidates = ZVGetPDFColumns(view.images, region, probes, minLength);
     if (variants.standard) RankByGlance(candidates, view.images.grey, config.Speed());
     if (variants.micro)
         candidates.insert(candidates.begin(), {.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
@@ -151,7 +153,7 @@ private:
         constexpr int64_t kSmallPicture = 250'000;
         const int speed = frame.config.Speed();
         if (speed < 2 && int64_t{frame.scanArea.width} * frame.scanArea.height > kSmallPicture) return;
-        if (ReadBothWays(frame, frame.WholeArea(ZVRegionType::kUndecided)) || speed < 2) return;
+        if (ReadBothWays(frame, frame.WholeArea(ZVRegionType::kFinderArea)) || speed < 2) return;
 
         std::vector<ZVRegion> regions = FindRegions(frame.Images(), {.matrices = true, .speed = speed});
         regions.resize(std::min(regions.size(), kMostRegionsRetried[speed]));
