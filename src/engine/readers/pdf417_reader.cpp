@@ -140,7 +140,7 @@ private:
     // The symbol may lie either way in the region.
     static bool ReadBothWays(Frame& frame, const ZVRegion& region) {
         ZVRegion turned = region;
-        std::ranges::rotate(turned.corners, turned.corners.begin() + 1);
+        turned.corners = {region.corners[1], region.corners[2], region.corners[3], region.corners[0]};
         turned.angle = WrapAngle(region.angle + kPi / 2, kPi);
         return std::ranges::any_of(std::array{kAsFound, kCoarser}, [&](StackedLook look) {
             return Read(frame, region, look) || Read(frame, turned, look);
