@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "imaging/kernels/kernels.h"
+#include "imaging/kernels/profiles.h"
 
 namespace NSZentrova {
 namespace {
@@ -35,28 +36,10 @@ bool CropToArea(ZVPoint& from, ZVPoint& to, const ZVRect& area) {
     return IsFinite(from) && IsFinite(to);
 }
 
-void SampleBilinear(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uint8_t> samples) {
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<uint8_t>(Bilinear(image, start + step * static_cast<float>(i)));
-}
-
 void SampleTruncated(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uint8_t> samples) {
     for (size_t i = 0; i < samples.size(); ++i) {
         const ZVPoint point = start + step * static_cast<float>(i);
         samples[i] = image.At(static_cast<int>(point.x), static_cast<int>(point.y));
-    }
-}
-
-// The moving average over `window` samples, with the end samples repeated.
-void ZVSmoothPixels(std::span<const uint8_t> source, std::span<uint8_t> destination, int window) {
-    const int count = static_cast<int>(source.size());
-    const int reach = window / 2;
-    const auto at = [&](int i) { return source[std::clamp(i, 0, count - 1)]; };
-    int sum = 0;
-    for (int i = -reach; i <= reach; ++i) sum += at(i);
-    for (int i = 0; i < count; ++i) {
-        destination[i] = static_cast<uint8_t>(sum / window);
-        sum += at(i + reach + 1) - at(i - reach);
     }
 }
 
@@ -80,7 +63,7 @@ bool ScanLine::Construct(const ZVImage& image, ZVPoint from, ZVPoint to, float s
     step_ = step > 0 ? step : 1;
     LayOut(from, to, segmentLength / step_);
     if (step > 0)
-        SampleBilinear(image, from, sampleStep_, pixels_);
+        ZVImageProcessing_SW_SIMD::SampleLine(image, from, sampleStep_, pixels_);
     else
         SampleTruncated(image, from + ZVPoint{0.5f, 0.5f}, sampleStep_, pixels_);
 
@@ -104,7 +87,7 @@ bool ScanLine::ConstructQuick(const ZVImage& image, ZVPoint from, ZVPoint to, in
     filtered_ = smoothWindow > 0;
     if (filtered_) {
         rawPixels_.resize(pixels_.size());
-        SampleBilinear(image, from, sampleStep_, rawPixels_);
+        ZVImageProcessing_SW_SIMD::SampleLine(image, from, sampleStep_, rawPixels_);
         ZVSmoothPixels(rawPixels_, pixels_, smoothWindow);
     } else {
         SampleTruncated(image, from, sampleStep_, pixels_);
@@ -154,19 +137,19 @@ void ScanLine::FindRuns(std::span<const uint8_t> profile, float threshold, int m
 
     // Keeps an edge off a sample that equals the threshold, so that no run has width 0.
     constexpr float kNudge = 0.001f;
-    float* const edges = runs.edges_.data();
+    const std::span<float> edges = runs.edges_;
+    const int crossings = ZVImageProcessing_SW_SIMD::FindCrossings(profile, runs.threshold_, edges.subspan(1));
+    const int edgeCount = std::min(crossings, maxEdges);
+    const float lastSample = edgeCount == maxEdges ? edges[edgeCount] + 1 : static_cast<float>(samples - 1);
     edges[0] = 0;
-    int edgeCount = 0;
-    int sample = 0;
-    for (bool dark = runs.firstIsDark_; sample + 1 < samples && edgeCount < maxEdges; ++sample) {
-        if ((profile[sample + 1] < runs.threshold_) == dark) continue;
+    for (int edge = 1; edge <= edgeCount; ++edge) {
+        const int sample = static_cast<int>(edges[edge]);
         const float before = std::abs(threshold - profile[sample]) + kNudge;
         const float after = std::abs(threshold - profile[sample + 1]) + kNudge;
-        edges[++edgeCount] = static_cast<float>(sample) + before / (before + after);
-        dark = !dark;
+        edges[edge] += before / (before + after);
+        runs.widths_[edge - 1] = edges[edge] - edges[edge - 1];
     }
-    for (int run = 0; run < edgeCount; ++run) runs.widths_[run] = edges[run + 1] - edges[run];
-    runs.widths_[edgeCount] = static_cast<float>(sample) - edges[edgeCount];
+    runs.widths_[edgeCount] = lastSample - edges[edgeCount];
     runs.count_ = edgeCount + 1;
     edges[runs.count_] = static_cast<float>(samples);
 }
@@ -204,21 +187,34 @@ int ScanLine::MidGrey(std::span<const uint8_t> samples) {
     return (darkest + lightest) / 2;
 }
 
+void ZVSmoothPixels(std::span<const uint8_t> source, std::span<uint8_t> destination, int window) {
+    const int count = static_cast<int>(source.size());
+    const int reach = window / 2;
+    const auto at = [&](int i) { return source[std::clamp(i, 0, count - 1)]; };
+    int sum = 0;
+    for (int i = -reach; i <= reach; ++i) sum += at(i);
+    for (int i = 0; i < count; ++i) {
+        destination[i] = static_cast<uint8_t>(sum / window);
+        sum += at(i + reach + 1) - at(i - reach);
+    }
+}
+
 void dilatePixels(std::span<const uint8_t> source, int radius, std::span<uint8_t> destination) {
     // Every window is the tail of one stretch of its own length and the head of the next.
     const int count = static_cast<int>(source.size());
     const int window = 2 * radius + 1;
-    uint8_t tail = 255;
-    for (int i = count - 1; i >= 0; --i) {
-        tail = (i + 1) % window == 0 ? source[i] : std::min(tail, source[i]);
-        if (i + radius < count) destination[i + radius] = tail;
-    }
-    std::fill_n(destination.begin(), std::min(radius, count), 255);
-    uint8_t head = 255;
-    for (int i = 0; i < count + radius; ++i) {
-        const uint8_t sample = i < count ? source[i] : 255;
-        head = i % window == 0 ? sample : std::min(head, sample);
-        if (i >= radius) destination[i - radius] = std::min(destination[i - radius], head);
+    std::ranges::fill(destination, 255);
+    for (int first = 0; first < count + radius; first += window) {
+        uint8_t tail = 255;
+        for (int i = std::min(first + window, count) - 1; i >= first; --i) {
+            tail = std::min(tail, source[i]);
+            if (i + radius < count) destination[i + radius] = tail;
+        }
+        uint8_t head = 255;
+        for (int i = first; i < std::min(first + window, count + radius); ++i) {
+            if (i < count) head = std::min(head, source[i]);
+            if (i >= radius) destination[i - radius] = std::min(destination[i - radius], head);
+        }
     }
 }
 

@@ -110,6 +110,9 @@ private:
     int current_ = -1;
 };
 
+// The moving average over an odd `window` of samples, with the end samples repeated.
+void ZVSmoothPixels(std::span<const uint8_t> source, std::span<uint8_t> destination, int window);
+
 // Running minimum over 2 * radius + 1 samples, in linear time. `destination` is as long as `source`.
 void dilatePixels(std::span<const uint8_t> source, int radius, std::span<uint8_t> destination);
 

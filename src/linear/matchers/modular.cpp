@@ -78,6 +78,7 @@ Match OnedModular::CheckStart(RunCursor runs, const MatchQuery& query) const {
         if (!neighbour) return std::nullopt;
         ZVOnedCharResult start = runs.Match(value, ZVCharacterTypeStart, 0, kElements);
         start.neighbourValue = neighbour->value;
+        start.span.outerEnd = neighbour->span.end;
         start.error = (errors.sum + neighbour->error) / 2;
         return start;
     }

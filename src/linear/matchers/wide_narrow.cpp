@@ -48,6 +48,7 @@ bool OnedWideNarrow::ReadFollowers(RunCursor runs, ZVOnedCharResult& start) cons
         if (!follower) return false;
         if (k == 0) start.neighbourValue = follower->value;
         start.values.Add(follower->value);
+        start.span.outerEnd = follower->span.end;
         next = next + params().charElements + params().gapElements;
     }
     return true;

@@ -80,15 +80,19 @@ float BlockExpander::Margin(const ZVCharacterBlock& block) const {
 }
 
 // Pixels from the start of the character to where a new line ends: a start needs its followers, a stop its quiet zone.
-float BlockExpander::Reach(const ZVCharacterBlock& block, float width) const {
+float BlockExpander::Reach(const ZVCharacterBlock& block, const CharacterSpan& side) const {
     constexpr float kCharacterWidths = 1.5f;
     constexpr float kStopWidths = 3.5f;
-    constexpr float kStartWidths = 3;
+    constexpr float kPostalStartWidths = 6;
+    constexpr float kBeyondFollowers = 0.75f;
+    const float width = side.Width();
     if (!IsSymbolStart(block)) return width * (block.kind == ZVCharacterTypeStop ? kStopWidths : kCharacterWidths);
     const OnedParams& params = decoder_.params();
     const float characterWidth = width * params.RunsRatio(params.startElements);
-    if (params.matchSecondNeighbour) return characterWidth;
-    return characterWidth * kStartWidths * (params.charsAfterStart > 0 ? 2.f : 1.f);
+    if (params.family == OnedFamily::kDatabar) return characterWidth;
+    if (params.family == OnedFamily::kPostal) return characterWidth * kPostalStartWidths;
+    // Measured, because ink spread makes a short start a poor yardstick.
+    return Length(side.outerEnd - side.start) + characterWidth * kBeyondFollowers;
 }
 
 // A positive spacing walks from the block's first side towards its last, and beyond.
@@ -99,7 +103,7 @@ void BlockExpander::ExpandSide(ZVCharacterBlock& block, CharacterSpan side, floa
     const ZVPoint startEdge = steered ? Normalized(block.last.start - block.first.start) : Perpendicular(reading);
     const ZVPoint endEdge = steered ? Normalized(block.last.end - block.first.end) : startEdge;
     const ZVPoint from = side.start + Perpendicular(startEdge) * margin;
-    const ZVPoint to = side.start + reading * (Reach(block, side.Width()) + margin);
+    const ZVPoint to = side.start + reading * (Reach(block, side) + margin);
 
     const float maxWalk = decoder_.context().singleLine ? kMaxSingleLineWalk : kMaxWalk;
     int misses = 0;

@@ -21,7 +21,7 @@ private:
     std::pair<int, int> CandidateRuns(const ZVCharacterBlock& block) const;
     Match MatchAgain(const ZVCharacterBlock& block, RunCursor runs) const;
     float Margin(const ZVCharacterBlock& block) const;
-    float Reach(const ZVCharacterBlock& block, float width) const;
+    float Reach(const ZVCharacterBlock& block, const CharacterSpan& side) const;
 
     const OnedBase& decoder_;
     ScanLine line_;

@@ -74,6 +74,15 @@ std::optional<RunCursor> NearestRun(RunCursor runs, int first, int last, bool da
     return nearest;
 }
 
+// Where bars are bent, a block's straight end edge can miss the real one by whole runs, and runs that are out of step
+// often make a valid character. The runs before them then do too, but not the block's.
+bool FollowsOtherCharacter(const OnedBase& decoder, const ZVCharacterBlock& block, RunCursor runs) {
+    if (decoder.params().family != OnedFamily::kLinear || block.kind != ZVCharacterTypeData) return false;
+    const RunCursor before = runs - block.elementCount - decoder.params().gapElements;
+    const Match character = before.Has(-1) ? decoder.CheckCharacter(before, {.position = 1}) : std::nullopt;
+    return character && !character->values.Contains(block.value);
+}
+
 // Whether `successor` begins beyond `block` as seen from the block before that; a chain must not turn back.
 bool Advances(const ZVCharacterBlock& previous, const ZVCharacterBlock& block, const ZVCharacterBlock& successor,
               ZVPoint lineDirection) {
@@ -184,7 +193,7 @@ void CharacterSearch::ReadPassLine(const ZVCharacterBlock& block, const Expectat
                               ? NearestRun(atEnd, -1, 2, next.dark, *end, kNoAgreement,
                                            2 * width / static_cast<float>(block.elementCount))
                               : NearestRun(atEnd, -1, 1, next.dark, *end, kMaxOffset);
-        if (runs) MatchAfter(block, next, *runs, width, &block);
+        if (runs && !FollowsOtherCharacter(decoder_, block, *runs)) MatchAfter(block, next, *runs, width, &block);
     }
 }
 

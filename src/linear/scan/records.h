@@ -57,7 +57,7 @@ private:
 struct CharacterSpan {
     ZVPoint start;
     ZVPoint end;
-    // DataBar only: the far edges of the finder's neighbouring characters.
+    // For a start, the far edges of the characters that were read with it. Only DataBar has any before it.
     ZVPoint outerStart{};
     ZVPoint outerEnd{};
 

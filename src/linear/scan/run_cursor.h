@@ -39,7 +39,8 @@ public:
         result.direction = direction_;
         result.elementCount = elementCount;
         result.firstIsDark = IsDark();
-        result.span = {Edge(0), Edge(elementCount + gap)};
+        result.span.outerStart = result.span.start = Edge(0);
+        result.span.outerEnd = result.span.end = Edge(elementCount + gap);
         result.threshold = elements_->threshold();
         return result;
     }

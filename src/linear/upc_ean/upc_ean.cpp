@@ -166,6 +166,7 @@ Match UpcEan::CheckStart(RunCursor runs, const MatchQuery& query) const {
     }
     ZVOnedCharResult start = ToResult(*guard, runs, ZVCharacterTypeStart, 0);
     start.neighbourValue = firstDigit;
+    start.span.outerEnd = runs.Edge(kParams.startElements + kParams.charsAfterStart * kParams.charElements);
     start.quietZoneAfter = 0;
     return start;
 }

@@ -1,0 +1,90 @@
+#include "imaging/kernels/profiles.h"
+
+#include <bit>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/kernels/profiles.cpp"
+#include <hwy/foreach_target.h>
+
+#include "imaging/kernels/simd.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace NSZentrova::HWY_NAMESPACE {
+
+// Pixels are fetched four at a time: on the upper row from the sample's column on, and on the lower row up to the
+// column after it, so that nothing is read beyond the image's last pixel.
+void GatherSamples(const uint8_t* pixels, int stride, ZVPoint start, ZVPoint step, uint8_t* out, int count) {
+    ForEachVectorOverlapping<float>(0, count, [=](auto d, std::ptrdiff_t first) HWY_ATTR {
+        const hn::RebindToSigned<decltype(d)> whole;
+        const auto index = hn::Iota(d, static_cast<float>(first));
+        const auto x = hn::MulAdd(index, hn::Set(d, step.x), hn::Set(d, start.x));
+        const auto y = hn::MulAdd(index, hn::Set(d, step.y), hn::Set(d, start.y));
+        const auto column = hn::ConvertTo(whole, x);
+        const auto row = hn::ConvertTo(whole, y);
+        const auto offset = hn::Add(hn::Mul(row, hn::Set(whole, stride)), column);
+        const auto towardRight = hn::Sub(x, hn::ConvertTo(d, column));
+
+        const auto fetch = [&](const uint8_t* base) HWY_ATTR {
+            return hn::GatherOffset(whole, reinterpret_cast<const int32_t*>(base), offset);
+        };
+        const auto blendLowBytes = [&](auto bytes) HWY_ATTR {
+            const auto left = hn::ConvertTo(d, hn::And(bytes, hn::Set(whole, 0xFF)));
+            const auto right = hn::ConvertTo(d, hn::And(hn::ShiftRight<8>(bytes), hn::Set(whole, 0xFF)));
+            return hn::MulAdd(hn::Sub(right, left), towardRight, left);
+        };
+        const auto upper = blendLowBytes(fetch(pixels));
+        const auto lower = blendLowBytes(hn::ShiftRight<16>(fetch(pixels + stride - 2)));
+        const auto grey = hn::MulAdd(hn::Sub(lower, upper), hn::Sub(y, hn::ConvertTo(d, row)), upper);
+        const hn::Rebind<uint8_t, decltype(d)> narrow;
+        hn::StoreU(hn::DemoteTo(narrow, hn::ConvertTo(whole, grey)), narrow, out + first);
+    });
+}
+
+int ListCrossings(const uint8_t* samples, int pairs, uint8_t threshold, float* out) {
+    int count = 0;
+    const auto listFrom = [&](auto d, int first, int skipped) HWY_ATTR {
+        const auto limit = hn::Set(d, threshold);
+        const auto crossed =
+            hn::Xor(hn::Lt(hn::LoadU(d, samples + first), limit), hn::Lt(hn::LoadU(d, samples + first + 1), limit));
+        uint64_t bits = 0;
+        hn::StoreMaskBits(d, crossed, reinterpret_cast<uint8_t*>(&bits));
+        for (bits &= ~uint64_t{0} << skipped; bits != 0; bits &= bits - 1)
+            out[count++] = static_cast<float>(first + std::countr_zero(bits));
+    };
+    const hn::CappedTag<uint8_t, 32> vector;  // most lines are short
+    const int lanes = static_cast<int>(hn::Lanes(vector));
+    if (pairs < lanes) {
+        for (int i = 0; i < pairs; ++i) {
+            out[count] = static_cast<float>(i);
+            count += (samples[i] < threshold) != (samples[i + 1] < threshold) ? 1 : 0;
+        }
+        return count;
+    }
+    for (int i = 0; i < pairs; i += lanes) listFrom(vector, std::min(i, pairs - lanes), std::max(i + lanes - pairs, 0));
+    return count;
+}
+
+}  // namespace NSZentrova::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace NSZentrova {
+
+HWY_EXPORT(GatherSamples);
+HWY_EXPORT(ListCrossings);
+
+namespace ZVImageProcessing_SW_SIMD {
+
+static_assert(std::endian::native == std::endian::little, "neighbouring bytes are read as one number");
+
+void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uint8_t> samples) {
+    HWY_DYNAMIC_DISPATCH(GatherSamples)(image.pixels, image.width, start, step, samples.data(), samples.size());
+}
+
+int FindCrossings(std::span<const uint8_t> samples, uint8_t threshold, std::span<float> crossings) {
+    return HWY_DYNAMIC_DISPATCH(ListCrossings)(samples.data(), std::ssize(samples) - 1, threshold, crossings.data());
+}
+
+}  // namespace ZVImageProcessing_SW_SIMD
+}  // namespace NSZentrova
+#endif

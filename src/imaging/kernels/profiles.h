@@ -1,0 +1,18 @@
+// Vector kernels for grey profiles along a line.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "foundation/image.h"
+
+namespace NSZentrova::ZVImageProcessing_SW_SIMD {
+
+// Bilinear samples at start + i * step, truncated. Unchecked: all must lie at least a pixel inside the one-byte image.
+void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uint8_t> samples);
+
+// Writes, in order, each i at which just one of samples i and i + 1 is below the threshold, and returns how many there
+// are. `crossings` has room for one per sample.
+int FindCrossings(std::span<const uint8_t> samples, uint8_t threshold, std::span<float> crossings);
+
+}  // namespace NSZentrova::ZVImageProcessing_SW_SIMD
