@@ -1,9 +1,11 @@
 #include "engine/readers/linear_reader.h"
 
 #include <algorithm>
+#include <array>
 
 #include "linear/scan/location.h"
 #include "linear/scan/oned_main.h"
+#include "linear/scan/strip.h"
 
 namespace NSZentrova {
 namespace {
@@ -26,41 +28,89 @@ std::vector<ZVSymbology> WantedSymbologies(const Frame& frame) {
     return symbologies;
 }
 
-// True when the pass read something.
-bool Deliver(Frame& frame, OnedMain& scanner, int scale) {
-    for (BaseResult& result : scanner.results()) {
+// True when there was something to deliver, or no more is wanted.
+bool Deliver(Frame& frame, std::vector<BaseResult>& results, int scale) {
+    for (BaseResult& result : results) {
         if (frame.config.enableMisshaped1D && !IsDatabar(result.barcodeType))
             linear::CorrectLocation(result.location, result.polygonLocation);
         frame.Add(std::move(result), scale);
     }
-    return !scanner.results().empty();
+    return !results.empty() || frame.IsFinished();
+}
+
+// A symbol comes in several outlines, some of them much larger than it is.
+bool IsUnreadBars(const Frame& frame, const ZVRegion& region) {
+    return region.type != ZVRegionType::kMatrix && !frame.IsRead(region) && !frame.IsRead(region.Centre());
+}
+
+void ReadInPlace(Frame& frame, const ZVRegion& region) {
+    const std::vector<ZVSymbology> symbologies = WantedSymbologies(frame);
+    const int speed = frame.config.Speed();
+    ZVRegion scaled = region.ScaledDown(region.scale);
+    const auto isDone = [&](OnedMain& scanner) { return Deliver(frame, scanner.results(), region.scale); };
+
+    OnedMain scanner(frame.Images().Grey(region.scale), scaled, symbologies, frame.config);
+    const bool sharpened = scanner.Scan();
+    if (isDone(scanner)) return;
+    if (sharpened && speed >= 2) {
+        scanner.Scan(true);
+        if (isDone(scanner)) return;
+    }
+    if (speed > 2 || (speed == 2 && std::ranges::any_of(symbologies, IsPostal))) {
+        scanner.Scan(false, kDotClosingDilation);
+        if (isDone(scanner)) return;
+    }
+    if (frame.config.enableVINRestrictions) {
+        OnedMain evenlyLit(frame.Images().Corrected(region.scale), scaled, symbologies, frame.config);
+        evenlyLit.Scan();
+        isDone(evenlyLit);
+    }
+}
+
+struct StripPass {
+    bool sharpen;
+    int dilation;
+};
+// For soft bars, for noisy ones and for those printed too thin.
+constexpr std::array<StripPass, 3> kStripPasses{{{true, 0}, {false, 0}, {false, 1}}};
+
+void ReadAsStrip(Frame& frame, const ZVRegion& region) {
+    std::vector<ZVSymbology> symbologies = WantedSymbologies(frame);
+    std::erase_if(symbologies, IsPostal);  // their data is in the lengths of the bars
+    if (symbologies.empty()) return;
+
+    const int scale = std::max(region.scale / 2, 1);  // the region's own level has had its chance
+    const linear::Strip strip(frame.Images().Grey(scale), region.ScaledDown(scale).corners);
+    for (const auto& [sharpen, dilation] : kStripPasses) {
+        ZVRegion upright{.corners = strip.Corners(), .sharpness = sharpen ? OnedMain::kMinSharpnessToSharpen : 0};
+        OnedMain scanner(strip.image(), upright, symbologies, frame.config);
+        scanner.Scan(false, dilation);
+        for (BaseResult& result : scanner.results()) {
+            for (ZVPoint& corner : result.location) corner = strip.ToSource(corner);
+            for (ZVPoint& point : result.polygonLocation) point = strip.ToSource(point);
+        }
+        if (Deliver(frame, scanner.results(), scale)) return;
+    }
 }
 
 class LinearReader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
-        if (region.type == ZVRegionType::kMatrix) return;
-        const std::vector<ZVSymbology> symbologies = WantedSymbologies(frame);
-        const int speed = frame.config.Speed();
-        const int scale = region.scale;
-        ZVRegion scaled = region.ScaledDown(scale);
-        const auto isDone = [&](OnedMain& scanner) { return Deliver(frame, scanner, scale) || frame.IsFinished(); };
+        if (IsUnreadBars(frame, region)) ReadInPlace(frame, region);
+    }
 
-        OnedMain scanner(frame.Images().Grey(scale), scaled, symbologies, frame.config);
-        const bool sharpened = scanner.Scan();
-        if (isDone(scanner)) return;
-        if (sharpened && speed >= 2) {
-            scanner.Scan(true);
-            if (isDone(scanner)) return;
-        }
-        if (speed > 2 || (speed == 2 && std::ranges::any_of(symbologies, IsPostal))) {
-            scanner.Scan(false, kDotClosingDilation);
-            if (isDone(scanner)) return;
-        }
-        if (frame.config.enableVINRestrictions) {
-            OnedMain evenlyLit(frame.Images().Corrected(scale), scaled, symbologies, frame.config);
-            evenlyLit.Scan();
-            Deliver(frame, evenlyLit, scale);
+    // Strips cost several times a pass. They are for regions that can hardly be print and, below the top speed, for
+    // frames that would otherwise give nothing.
+    void ReadRemainder(Frame& frame) override {
+        constexpr float kLeastPromise = 0.5f;
+        constexpr std::array kMostStrips{0, 1, 3, 8};  // by speed
+        const int speed = frame.config.Speed();
+        int strips = kMostStrips[speed];
+        for (const ZVRegion& region : frame.Regions()) {
+            if (strips == 0 || frame.IsFinished() || (speed < 3 && !frame.Results().empty())) return;
+            if (region.promise < kLeastPromise || !IsUnreadBars(frame, region)) continue;
+            ReadAsStrip(frame, region);
+            --strips;
         }
     }
 };

@@ -63,8 +63,7 @@ Match OnedWideNarrow::CheckStop(RunCursor runs, const MatchQuery& query) const {
     const auto row = std::ranges::find_if(table_.stopPatterns,
                                           [&](int stop) { return FitsStop(widths, table_.patterns[stop], table_); });
     if (row == table_.stopPatterns.end()) return std::nullopt;
-    if (!FollowsPrevious(runs, query, runs.Sum(elements) * params().CharWidthInStops(), query.position - 1))
-        return std::nullopt;
+    if (!FollowsPrevious(runs, query, runs.Sum(elements) * params().CharWidthInStops())) return std::nullopt;
 
     ZVOnedCharResult stop = runs.Match(*row, ZVCharacterTypeStop, query.position, elements);
     stop.quietZoneOk = true;
@@ -91,7 +90,7 @@ Match OnedWideNarrow::CheckCharacter(RunCursor runs, const MatchQuery& query) co
     if (isStop ? !IsQuiet(runs, elements, elements - 2, params().quietZone)
                : gap > 0 && runs[elements] > kMaxGapOverWidestSpace * fit->widestSpace)
         return std::nullopt;
-    if (!FollowsPrevious(runs, query, runs.Sum(elements + gap), 1)) return std::nullopt;
+    if (!FollowsPrevious(runs, query, runs.Sum(elements + gap))) return std::nullopt;
 
     ZVOnedCharResult result = isStop ? runs.Match(fit->value, ZVCharacterTypeStop, query.position, elements)
                                      : runs.Match(fit->value, ZVCharacterTypeData, query.position, elements, gap);
@@ -100,12 +99,12 @@ Match OnedWideNarrow::CheckCharacter(RunCursor runs, const MatchQuery& query) co
     return result;
 }
 
-bool OnedWideNarrow::FollowsPrevious(RunCursor runs, const MatchQuery& query, float expectedWidth, int position) const {
+bool OnedWideNarrow::FollowsPrevious(RunCursor runs, const MatchQuery& query, float expectedWidth) const {
     if (!table_.verifyPrevious || query.previous == nullptr || query.position <= 1) return true;
     const RunCursor before = runs - params().charElements - params().gapElements;
     if (!before.Has(-1)) return false;
     const Match previous = CheckCharacter(
-        before, {.position = position, .expectedWidth = expectedWidth, .widthTolerance = kNeighbourWidthTolerance});
+        before, {.position = 1, .expectedWidth = expectedWidth, .widthTolerance = kNeighbourWidthTolerance});
     return previous && previous->value == query.previous->value;
 }
 

@@ -22,7 +22,7 @@ protected:
 
 private:
     bool ReadFollowers(RunCursor runs, ZVOnedCharResult& start) const;
-    bool FollowsPrevious(RunCursor runs, const MatchQuery& query, float expectedWidth, int position) const;
+    bool FollowsPrevious(RunCursor runs, const MatchQuery& query, float expectedWidth) const;
 
     WideNarrowTable table_;
 };
