@@ -3,12 +3,39 @@
 
 #include <zentrova/zentrova.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdint>
+#include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 enum ExitStatus : int { kSomethingRead = 0, kNothingRead = 1, kBadInput = 2 };
+
+inline constexpr std::string_view kExitStatusHelp =
+    "Exit status: 0 something was read, 1 nothing was, 2 bad argument or unreadable file.";
+
+/// None when the program should go on; otherwise the help, the version or a complaint has been printed.
+inline std::optional<ExitStatus> ParseArguments(CLI::App& app, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+        return std::nullopt;
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? kSomethingRead : kBadInput;
+    }
+}
+
+/// Runs the body of a program, turning an exception into a complaint.
+template <class Body>
+ExitStatus ReportingErrors(std::string_view program, Body body) {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        std::cerr << program << ": " << error.what() << '\n';
+        return kBadInput;
+    }
+}
 
 inline std::string Hex(std::span<const std::uint8_t> bytes) {
     constexpr std::string_view kDigits = "0123456789abcdef";

@@ -150,7 +150,7 @@ std::string ListOfDecoders() {
         text += word;
         column += word.size();
     }
-    return text + "\n\nExit status: 0 something was read, 1 nothing was, 2 bad argument or unreadable file.";
+    return text + "\n\n" + std::string(kExitStatusHelp);
 }
 
 ExitStatus Run(int argc, char** argv) {
@@ -173,21 +173,12 @@ ExitStatus Run(int argc, char** argv) {
     scan.add_flag("--json", options.json, "Print one line of JSON per file");
     scan.add_option("FILE", options.files, "Images to decode")->required();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? kSomethingRead : kBadInput;  // --help and --version succeed
-    }
+    if (const auto status = ParseArguments(app, argc, argv)) return *status;
     return Scan(options);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Run(argc, argv);
-    } catch (const std::exception& error) {
-        std::cerr << "zentrova: " << error.what() << '\n';
-        return kBadInput;
-    }
+    return ReportingErrors("zentrova", [&] { return Run(argc, argv); });
 }

@@ -7,3 +7,9 @@ pkg_check_modules(GLES REQUIRED IMPORTED_TARGET egl glesv2)
 pkg_check_modules(KissFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(Leptonica REQUIRED IMPORTED_TARGET lept)
+
+# Libraries of the scanner.
+pkg_check_modules(PangoCairo REQUIRED IMPORTED_TARGET pangocairo)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET libavcodec libavdevice libavformat libavutil libswscale)
+pkg_check_modules(Curl REQUIRED IMPORTED_TARGET libcurl>=7.85)

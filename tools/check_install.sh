@@ -1,0 +1,43 @@
+#!/bin/bash
+# check_install.sh [BUILD_FOLDER]
+# Installs a finished build, moves the installation, and checks that it works from there: the libraries export only
+# their interface and find their resources, and the examples build against the CMake package and read a symbol.
+set -euo pipefail
+
+source=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "check_install: $*" >&2
+    exit 1
+}
+
+expect() {
+    local wanted=$1 printed
+    shift
+    printed=$(timeout 60 "$@") || fail "$1 failed"
+    [ "$printed" = "$wanted" ] || fail "$1 printed '$printed' instead of '$wanted'"
+}
+
+cmake --install "${1:-$source/build}" --prefix "$work/first" >/dev/null
+mv "$work/first" "$work/prefix"
+cd "$work"
+
+strays=$(find prefix -name 'libZentrova*.so' -exec nm --dynamic --demangle --defined-only {} \; |
+    grep -Ev '^\w+ \w ((typeinfo|typeinfo name|vtable) for )?Zentrova(Core|SDK)::' || true)
+[ -z "$strays" ] || fail "exported by mistake: $strays"
+
+cmake -S "$source/examples" -B examples -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build examples
+
+# Pictures one after another are a video.
+zint --barcode=QRCODE --data=Installed --scale=4 --quietzones --output=symbol.png
+for _ in $(seq 50); do cat symbol.png; done >video
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+expect Installed examples/read_image symbol.png
+expect Installed examples/scan_camera video
+expect "symbol.png: QR: Installed" prefix/bin/zentrova scan symbol.png
+expect "QR: Installed" prefix/bin/zentrova-camera --template qr video
+echo "The installed copy works."
