@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "linear/deblur/fallback.h"
 #include "linear/decoders.h"
 #include "linear/scan/location.h"
 #include "linear/scan/symbol_finder.h"
@@ -83,7 +84,16 @@ bool OnedMain::Scan(bool noSharpen, int dilation) {
     std::vector<CharacterCache> starts = FindStarts(effort.thresholdCount * thoroughness, effort.thresholdStep);
     for (size_t i = 0; i < decoders_.size(); ++i)
         ProcessSymbologyResults(FindSymbols(*decoders_[i], std::move(starts[i]), lines_));
+    if (results_.empty() && !region_.decoded && !noSharpen && MayDeblur()) Deblur();
     return sharpen && !lines_.empty();
+}
+
+void OnedMain::Deblur() {
+    auto symbol = ReadByTemplates(context_.image, lines_, context_.config);
+    if (!symbol) return;
+    results_.push_back(ToBaseResult(*std::move(symbol)));
+    results_.back().templateMatching = true;
+    region_.decoded = true;
 }
 
 bool OnedMain::MayDeblur() const {

@@ -28,6 +28,7 @@ public:
 
 private:
     bool MayDeblur() const;
+    void Deblur();
     void LayLines(int count, bool sharpen);
     std::vector<CharacterCache> FindStarts(int thresholdCount, int thresholdStep);
     void ProcessSymbologyResults(std::vector<ZVOnedDetectorResult> detected);

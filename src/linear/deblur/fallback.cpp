@@ -1,0 +1,83 @@
+#include "linear/deblur/fallback.h"
+
+#include "linear/deblur/line_reader.h"
+#include "linear/upc_ean/upc_ean.h"
+
+namespace NSZentrova::linear {
+namespace {
+
+using namespace Templates;
+
+constexpr std::size_t kLeastAgreeingLines = 3;
+
+std::vector<BarcodeType> EnabledRetailTypes(const Config& config) {
+    std::vector<BarcodeType> types;
+    for (const DecoderType type : config.GetEnabledDecoders())
+        if (IsRetail(BarcodeTypeOf(type))) types.push_back(BarcodeTypeOf(type));
+    return types;
+}
+
+// Spanned by the two readings that begin farthest apart.
+ZVQuad GetLocationFromTMResults(std::span<const TMLineScanResult> readings) {
+    ZVQuad widest;
+    for (const TMLineScanResult& a : readings)
+        for (const TMLineScanResult& b : readings)
+            if (Length(a.startPoint - b.startPoint) > Length(widest[0] - widest[3]))
+                widest = {a.startPoint, a.endPoint, b.endPoint, b.startPoint};
+    return widest;
+}
+
+// Empty as soon as two lines disagree.
+std::vector<TMLineScanResult> AgreeingReadings(std::span<const ScanLine> lines, std::vector<BarcodeType> types) {
+    std::vector<TMLineScanResult> readings;
+    for (const ScanLine& line : lines) {
+        LineHints hints;
+        if (!readings.empty()) hints.accumulated = &readings.back();
+        if (readings.size() > 1) hints.outline = GetLocationFromTMResults(readings);
+        auto reading = TMDecodeLine(line, types, hints);
+        if (!reading) continue;
+        if (!readings.empty() && reading->symbol.digits != readings.back().symbol.digits) return {};
+        types = {reading->symbol.barcodeType};
+        readings.push_back(*std::move(reading));
+    }
+    return readings;
+}
+
+ScanLine Between(const ZVImage& image, const ScanLine& a, const ScanLine& b) {
+    return {image, ZVMiddlePoint(a.startPoint(), b.startPoint()), ZVMiddlePoint(a.endPoint(), b.endPoint()), a.step()};
+}
+
+// Clockwise from the symbol's start.
+ZVQuad Oriented(ZVQuad q, bool reversed) {
+    if (reversed) q = {q[1], q[0], q[3], q[2]};
+    return ZVIsClockwise(q) ? q : ZVQuad(q[3], q[2], q[1], q[0]);
+}
+
+}  // namespace
+
+std::optional<ZVOnedDetectorResult> ReadByTemplates(const ZVImage& image, std::span<const ScanLine> lines,
+                                                    const Config& config) {
+    std::vector<TMLineScanResult> readings = AgreeingReadings(lines, EnabledRetailTypes(config));
+    if (readings.empty()) return std::nullopt;
+    const TMLineScanResult first = readings.front();
+    const std::array type{first.symbol.barcodeType};
+    const auto addIfAgreeing = [&](const ScanLine& line, const LineHints& hints) {
+        auto reading = TMDecodeLine(line, type, hints);
+        if (reading && reading->symbol.digits == first.symbol.digits) readings.push_back(*std::move(reading));
+    };
+
+    if (lines.size() > 1) addIfAgreeing(Between(image, lines[0], lines[1]), {.accumulated = &first});
+    if (readings.size() < kLeastAgreeingLines) return std::nullopt;
+    // With the digits settled, lines too poor to be read still show how far the symbol reaches.
+    const LineHints known{&first, GetLocationFromTMResults(readings), true};
+    for (const ScanLine& line : lines) addIfAgreeing(line, known);
+
+    auto symbol = UpcEan::FromDigits(first.symbol.barcodeType, first.symbol.digits, config);
+    if (!symbol) return std::nullopt;
+    const ZVQuad location = Oriented(GetLocationFromTMResults(readings), first.symbol.reversed);
+    symbol->location = location;
+    symbol->blockCorners.assign(location.begin(), location.end());
+    return symbol;
+}
+
+}  // namespace NSZentrova::linear

@@ -1,0 +1,17 @@
+// Reads a UPC/EAN symbol whose bars are too blurred to be measured.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "imaging/scan_line.h"
+#include "linear/scan/records.h"
+#include "model/config.h"
+
+namespace NSZentrova::linear {
+
+// A symbol of an enabled type on which at least three of the lines agree and none disagrees. The lines lie in `image`.
+std::optional<ZVOnedDetectorResult> ReadByTemplates(const ZVImage& image, std::span<const ScanLine> lines,
+                                                    const Config& config);
+
+}  // namespace NSZentrova::linear

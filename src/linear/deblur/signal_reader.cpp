@@ -1,0 +1,268 @@
+#include "linear/deblur/signal_reader.h"
+
+#include <algorithm>
+
+#include "foundation/geometry.h"
+#include "linear/gtin.h"
+#include "linear/upc_ean/tables.h"
+#include "linear/upc_ean/upc_ean.h"
+
+namespace NSZentrova::linear::Templates {
+namespace {
+
+using enum BarcodeType;
+
+constexpr int kDigitSamples = 7 * kSamplesPerModule;
+constexpr int kCentreGuardSamples = 5 * kSamplesPerModule;
+constexpr int kStartPositions = 5;
+constexpr int kUpcEBackwardOffset = 5;  // its guard is longer
+
+// Scores.
+constexpr float kLeastMean = 15;
+constexpr float kKnownSymbolLeniency = 5.5f;
+// Neighbouring windows overlap by a digit. They may disagree about it if the reading that agrees is nearly as good.
+constexpr float kPairDisagreement = 1.3f;
+constexpr float kCentreDisagreement = 1.2f;
+
+constexpr bool IsSetA(int code) { return code < kSetB; }
+
+struct Match {
+    float score = 0;
+    int code = -1;
+    int position = 0;
+
+    void KeepBetter(const Match& other) {
+        if (other.score > score) *this = other;
+    }
+};
+
+// The best match of a window, and the best that agrees with the code read before.
+struct Rivals {
+    Match best;
+    Match agreeing;
+
+    void Offer(const Match& match, bool agrees) {
+        best.KeepBetter(match);
+        if (agrees) agreeing.KeepBetter(match);
+    }
+    bool AgreeWithin(float ratio) const { return ZVPositiveDeviation(best.score, agreeing.score) < ratio; }
+};
+
+class SignalReader {
+public:
+    SignalReader(Signal& signal, const TemplateSet& set, const SignalQuery& query)
+        : signal_(signal),
+          set_(set),
+          query_(query),
+          isUpcE_(Asks(kUpcE) || Asks(kUpcE1)),
+          isKnown_(!query.requiredCodes.empty()) {}
+
+    std::optional<TMSignalResult> Read() {
+        if (!ReadStart() || !ReadHalf(false)) return std::nullopt;
+        if (!isUpcE_ && !(ReadCentre() && ReadHalf(true))) return std::nullopt;
+        if (!ReadEnd()) return std::nullopt;
+        const float mean = total_ / (codes_.size() + (isUpcE_ ? 0 : 2));
+        return Reaches(mean, kLeastMean) ? Interpret() : std::nullopt;
+    }
+
+private:
+    bool Asks(BarcodeType type) const { return std::ranges::count(query_.types, type) > 0; }
+    bool Reaches(float score, float least) const { return score * (isKnown_ ? kKnownSymbolLeniency : 1) >= least; }
+    bool IsGoodDigit(const Match& match) const { return Reaches(match.score, isUpcE_ ? 25 : 15); }
+    bool MayBeAt(std::size_t index, int code) const { return !isKnown_ || query_.requiredCodes[index] == code; }
+    std::size_t DigitsPerHalf() const { return Asks(kEan8) ? 4 : 6; }
+
+    void Advance(const Match& match) {
+        position_ = match.position;
+        total_ += match.score;
+    }
+    void Append(const Match& match) {
+        Advance(match);
+        codes_.push_back(match.code);
+        scores_.push_back(match.score);
+    }
+
+    bool MayBeFirst(int code) const {
+        if (!MayBeAt(0, code)) return false;
+        if (!query_.reversed) return true;
+        if (!isUpcE_) return IsSetA(code) != *query_.reversed;
+        return *query_.reversed || Asks(IsSetA(code) ? kUpcE1 : kUpcE);
+    }
+
+    bool ReadStart() {
+        const bool tryForward = !isUpcE_ || query_.reversed != true;
+        const bool tryFromEnd = isUpcE_ && query_.reversed != false;
+        const bool screened = !isKnown_ && tryForward;
+        Match forward;
+        Match fromEnd;
+        for (int position = 0; position < kStartPositions; ++position)
+            for (int code = 0; code < kCodes; ++code) {
+                if (!MayBeFirst(code)) continue;
+                const Window& first = signal_.At(position);
+                const Window& second = signal_.At(position + kUpcEBackwardOffset);
+                if (screened && !CompareDescriptorsInt8(first.descriptor, set_.afterStart[code].descriptor, false) &&
+                    !(isUpcE_ && CompareDescriptorsInt8(second.descriptor, set_.afterCentre[code].descriptor, false)))
+                    continue;
+                if (tryForward)
+                    forward.KeepBetter(
+                        {CompareTemplateToSignalInt8(first, set_.afterStart[code], false, 0), code, position});
+                if (tryFromEnd)
+                    fromEnd.KeepBetter({CompareTemplateToSignalInt8(second, set_.afterCentre[code], false, 0), code,
+                                        position + kUpcEBackwardOffset});
+            }
+
+        // A window of the long guard holds no quiet zone, and so never matches as well.
+        const bool startsAtEnd = 2 * fromEnd.score > forward.score;
+        if (!Reaches(std::max(forward.score, 2 * fromEnd.score), isUpcE_ ? 25 : 20)) return false;
+        Append(startsAtEnd ? fromEnd : forward);
+        reversed_ = isUpcE_ ? startsAtEnd : !IsSetA(forward.code);
+        return true;
+    }
+
+    // Seen backwards, every digit is in the other number set.
+    bool MayPair(int first, int second, bool secondHalf) const {
+        if (!MayBeAt(codes_.size() - 1, first) || !MayBeAt(codes_.size(), second)) return false;
+        if (isUpcE_) return true;
+        if (secondHalf != reversed_) return IsSetA(first) != reversed_ && IsSetA(second) != reversed_;
+        // The left half always begins in set A, and only an EAN-13 goes on in set B.
+        const bool atSymbolStart = codes_.size() == (reversed_ ? 2 * DigitsPerHalf() - 1 : 1);
+        if (Asks(kEan13) && !atSymbolStart) return true;
+        return reversed_ ? !IsSetA(second) : IsSetA(first);
+    }
+
+    void ComparePairs(int position, bool secondHalf, Rivals& rivals) {
+        const bool inverted = secondHalf || (isUpcE_ && reversed_);
+        const bool screened = !isKnown_ && !isUpcE_;
+        const Window& window = signal_.At(position);
+        for (int first = 0; first < kCodes; ++first)
+            for (int second = 0; second < kCodes; ++second) {
+                const Window& model = set_.pairs[first][second];
+                if (!MayPair(first, second, secondHalf)) continue;
+                if (screened && !CompareDescriptorsInt8(window.descriptor, model.descriptor, inverted)) continue;
+                rivals.Offer({CompareTemplateToSignalInt8(window, model, inverted, 1), second, position},
+                             first == codes_.back());
+            }
+    }
+
+    // The half's first digit has been read. A curved or slanted symbol drifts, but within a half only one way.
+    bool ReadHalf(bool secondHalf) {
+        int drift = 0;
+        for (std::size_t digit = 1; digit < DigitsPerHalf(); ++digit) {
+            const int expected = position_ + kDigitSamples;
+            Rivals rivals;
+            for (const int shift : {-1, 0, 1})
+                if (shift * drift >= 0) ComparePairs(expected + shift, secondHalf, rivals);
+            if (!rivals.AgreeWithin(kPairDisagreement) || !IsGoodDigit(rivals.agreeing)) return false;
+            Append(rivals.agreeing);
+            drift += position_ - expected;
+        }
+        return true;
+    }
+
+    // Compares the window `distance` samples on, give or take one, with a digit beside a guard.
+    template <class Admits>
+    Rivals CompareBesideGuard(const TemplateSet::ByCode& models, int distance, Admits admits) {
+        Rivals rivals;
+        for (int position = position_ + distance - 1; position <= position_ + distance + 1; ++position)
+            for (int code = 0; code < kCodes; ++code)
+                if (admits(code))
+                    rivals.Offer(
+                        {CompareTemplateToSignalInt8(signal_.At(position), models[code], false, 1), code, position},
+                        code == codes_.back());
+        return rivals;
+    }
+
+    bool ReadCentre() {
+        const Rivals before = CompareBesideGuard(set_.beforeCentre, kDigitSamples,
+                                                 [&](int code) { return MayBeAt(codes_.size() - 1, code); });
+        if (!IsGoodDigit(before.best) || !before.AgreeWithin(kCentreDisagreement)) return false;
+        Advance(before.agreeing);
+
+        const Match after = CompareBesideGuard(set_.afterCentre, kCentreGuardSamples, [&](int code) {
+                                return MayBeAt(codes_.size(), code) && (reversed_ || IsSetA(code));
+                            }).best;
+        if (!IsGoodDigit(after)) return false;
+        Append(after);
+        return true;
+    }
+
+    bool ReadEnd() {
+        const auto& models = isUpcE_ && !reversed_ ? set_.beforeCentre : set_.beforeEnd;
+        const Match end = CompareBesideGuard(models, kDigitSamples, [&](int code) {
+                              return MayBeAt(codes_.size() - 1, code) && (isUpcE_ || IsSetA(code) != reversed_);
+                          }).best;
+        Advance(end);
+        return IsGoodDigit(end) && end.code == codes_.back();
+    }
+
+    // Few scanners expect a UPC-E1, and its sets are those of a UPC-E read the wrong way, so it must be very plain.
+    bool IsPlainEnoughForUpcE1() const {
+        constexpr float kLeastFirst = 50;
+        constexpr float kLeastOther = 30;
+        return isKnown_ || ((reversed_ ? scores_.back() : scores_.front()) >= kLeastFirst &&
+                            std::ranges::min(scores_) >= kLeastOther);
+    }
+
+    // The symbol that the digits and their number sets spell, before its check digit is tested.
+    std::optional<std::pair<BarcodeType, std::string>> Spell(const std::string& digits, std::string sets) const {
+        if (isUpcE_) {
+            if (const auto check = DigitOfSets(UpcESets, sets); check && Asks(kUpcE))
+                return std::pair(kUpcE, '0' + digits + *check);
+            for (char& set : sets) set = static_cast<char>('A' + 'B' - set);
+            const auto check = DigitOfSets(UpcESets, sets);
+            if (!check || !Asks(kUpcE1) || !IsPlainEnoughForUpcE1()) return std::nullopt;
+            return std::pair(kUpcE1, '1' + digits + *check);
+        }
+        if (sets.find('B') == std::string::npos) return std::pair(Asks(kEan8) ? kEan8 : kUpcA, digits);
+        const auto first = Asks(kEan8) ? std::nullopt : DigitOfSets(EanCharacterSets, sets.substr(0, 6));
+        return first ? std::optional(std::pair(kEan13, *first + digits)) : std::nullopt;
+    }
+
+    static std::optional<char> DigitOfSets(std::span<const std::string_view> table, std::string_view sets) {
+        const auto row = std::ranges::find(table, sets);
+        return row == table.end() ? std::nullopt : std::optional(static_cast<char>('0' + (row - table.begin())));
+    }
+
+    std::optional<TMSignalResult> Interpret() const {
+        std::string digits;
+        std::string sets;
+        for (std::size_t i = 0; i < codes_.size(); ++i) {
+            const int code = codes_[reversed_ ? codes_.size() - 1 - i : i];
+            digits += static_cast<char>('0' + code % kSetB);
+            sets += IsSetA(code) != reversed_ ? 'A' : 'B';
+        }
+        const auto symbol = Spell(digits, sets);
+        if (!symbol) return std::nullopt;
+        const auto full = isUpcE_ ? UpcEan::UpceToUpca(symbol->second) : symbol->second;
+        if (!full || GtinCheckDigit(full->substr(0, full->size() - 1)) != full->back()) return std::nullopt;
+        return TMSignalResult{symbol->first, symbol->second, reversed_, codes_};
+    }
+
+    Signal& signal_;
+    const TemplateSet& set_;
+    const SignalQuery& query_;
+    const bool isUpcE_;
+    const bool isKnown_;
+
+    bool reversed_ = false;
+    int position_ = 0;  // of the last window that matched
+    float total_ = 0;
+    std::vector<int> codes_;
+    std::vector<float> scores_;
+};
+
+}  // namespace
+
+const Window& Signal::At(int position) {
+    static const Window flat;
+    if (position < 0 || position + kWindowLength > std::ssize(samples_)) return flat;
+    std::optional<Window>& window = windows_[position];
+    if (!window) window.emplace(std::span(samples_).subspan(position).first<kWindowLength>());
+    return *window;
+}
+
+std::optional<TMSignalResult> CheckSignalForBarcode(Signal& signal, const TemplateSet& set, const SignalQuery& query) {
+    return SignalReader(signal, set, query).Read();
+}
+
+}  // namespace NSZentrova::linear::Templates
