@@ -5,10 +5,14 @@
 #include "engine/decoding_queue.h"
 #include "engine/dispatch.h"
 #include "foundation/vin.h"
+#include "linear/deblur/template_bank.h"
 
 namespace NSZentrova {
 
-ConfigResponse CreateConfig() { return {0, "OK", std::make_shared<Config>()}; }
+ConfigResponse CreateConfig() {
+    linear::Templates::InitTemplatesSets();  // now, so that no frame pays for it
+    return {0, "OK", std::make_shared<Config>()};
+}
 
 }  // namespace NSZentrova
 

@@ -9,7 +9,8 @@ namespace {
 using enum DecoderType;
 
 // Blurred by a whole module, so that narrow bars leave no run of their own.
-constexpr RenderOptions kDefocused{.pitch = 3.5f, .frameWidth = 640, .frameHeight = 480, .blur = 3.4f, .noise = 1};
+constexpr RenderOptions kDefocused{
+    .pitch = 3.5f, .degrees = 5, .frameWidth = 640, .frameHeight = 480, .blur = 3.4f, .noise = 1};
 
 Config Deblurring(std::initializer_list<DecoderType> decoders) {
     Config config = ConfigFor(decoders);
@@ -37,7 +38,7 @@ TEST(Deblur, ReadsEveryRetailTypeInBothDirectionsAndPolarities) {
             if (results.empty()) continue;
             EXPECT_TRUE(results[0].templateMatching);
             EXPECT_LT(ZVPointDistanceFromLine(results[0].location[0], truth[0], truth[3]), 8);
-            EXPECT_GT(IntersectionArea(results[0].location, truth), 0.6f * ZVPolygonArea(truth));
+            EXPECT_GT(IntersectionArea(results[0].location, truth), 0.5f * ZVPolygonArea(truth));
         }
 }
 

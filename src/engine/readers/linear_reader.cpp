@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "linear/deblur/bands.h"
 #include "linear/scan/location.h"
 #include "linear/scan/oned_main.h"
 #include "linear/scan/strip.h"
@@ -93,6 +94,18 @@ void ReadAsStrip(Frame& frame, const ZVRegion& region) {
     }
 }
 
+void ReadAsBlurredRetail(Frame& frame, const ZVRegion& region) {
+    // About ten and six samples for each module of an EAN-13: for narrow quiet zones, and for the heaviest blur.
+    constexpr std::array kSamplesAcross{1000, 600};
+    const int scale = std::max(region.scale / 2, 1);
+    for (const int samples : std::span(kSamplesAcross).first(frame.config.Speed() >= 2 ? 2 : 1)) {
+        if (frame.IsFinished() || !IsUnreadBars(frame, region)) return;
+        if (auto result = linear::ReadBandsByTemplates(frame.Images().Grey(scale), region.ScaledDown(scale).corners,
+                                                       samples, frame.config))
+            frame.Add(*std::move(result), scale);
+    }
+}
+
 class LinearReader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
@@ -102,7 +115,7 @@ public:
     // Strips cost several times a pass. They are for regions that can hardly be print and, below the top speed, for
     // frames that would otherwise give nothing.
     void ReadRemainder(Frame& frame) override {
-        constexpr float kLeastPromise = 0.5f;
+        constexpr float kLeastPromise = 0.4f;
         constexpr std::array kMostStrips{0, 1, 3, 8};  // by speed
         const int speed = frame.config.Speed();
         int strips = kMostStrips[speed];
@@ -110,6 +123,7 @@ public:
             if (strips == 0 || frame.IsFinished() || (speed < 3 && !frame.Results().empty())) return;
             if (region.promise < kLeastPromise || !IsUnreadBars(frame, region)) continue;
             ReadAsStrip(frame, region);
+            if (frame.config.upcEanDeblur) ReadAsBlurredRetail(frame, region);
             --strips;
         }
     }

@@ -24,7 +24,8 @@ constexpr Growth kShortBars{true, 0.3f, 0.25f, 0.7f, 0.2f};
 
 constexpr std::size_t kLeastFragmentCells = 3;
 constexpr std::size_t kLeastCells = 6;
-constexpr int kLeastEdges = 14;  // the shortest symbols have 20, and blur merges some
+constexpr int kLeastEdges = 14;        // the shortest symbols have 20
+constexpr int kLeastBlurredEdges = 9;  // what is left of a UPC-E out of focus
 constexpr float kLinearCoherence = 0.8f;
 constexpr float kLeastCoherence = 0.25f;
 // Fragments and rows belong together across a gap of this share of their width: an add-on stands up to 12 modules from
@@ -277,7 +278,7 @@ std::optional<ZVRegion> RegionOf(const Patch& patch, const Level& level) {
 
     const BarProfile profile =
         MeasureBars(level.grey, ZVMiddlePoint(outline[0], outline[3]), ZVMiddlePoint(outline[1], outline[2]));
-    if (profile.edges < kLeastEdges) return std::nullopt;
+    if (profile.edges < (coherence >= kLinearCoherence ? kLeastBlurredEdges : kLeastEdges)) return std::nullopt;
 
     return ZVRegion{.corners = ExtendedToLastBars(outline, level.grey, profile),
                     .type = coherence >= kLinearCoherence ? ZVRegionType::kLinear : ZVRegionType::kUndecided,

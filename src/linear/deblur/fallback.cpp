@@ -55,8 +55,7 @@ ZVQuad Oriented(ZVQuad q, bool reversed) {
 
 }  // namespace
 
-std::optional<ZVOnedDetectorResult> ReadByTemplates(const ZVImage& image, std::span<const ScanLine> lines,
-                                                    const Config& config) {
+std::optional<BaseResult> ReadByTemplates(const ZVImage& image, std::span<const ScanLine> lines, const Config& config) {
     std::vector<TMLineScanResult> readings = AgreeingReadings(lines, EnabledRetailTypes(config));
     if (readings.empty()) return std::nullopt;
     const TMLineScanResult first = readings.front();
@@ -72,12 +71,15 @@ std::optional<ZVOnedDetectorResult> ReadByTemplates(const ZVImage& image, std::s
     const LineHints known{&first, GetLocationFromTMResults(readings), true};
     for (const ScanLine& line : lines) addIfAgreeing(line, known);
 
-    auto symbol = UpcEan::FromDigits(first.symbol.barcodeType, first.symbol.digits, config);
+    const auto symbol = UpcEan::FromDigits(first.symbol.barcodeType, first.symbol.digits, config);
     if (!symbol) return std::nullopt;
-    const ZVQuad location = Oriented(GetLocationFromTMResults(readings), first.symbol.reversed);
-    symbol->location = location;
-    symbol->blockCorners.assign(location.begin(), location.end());
-    return symbol;
+    BaseResult result{.binaryData = {symbol->bytes.begin(), symbol->bytes.end()},
+                      .textualData = symbol->text,
+                      .location = Oriented(GetLocationFromTMResults(readings), first.symbol.reversed),
+                      .templateMatching = true};
+    result.SetType(symbol->barcodeType);
+    result.barcodeTypeName = symbol->name;
+    return result;
 }
 
 }  // namespace NSZentrova::linear

@@ -5,13 +5,12 @@
 #include <span>
 
 #include "imaging/scan_line.h"
-#include "linear/scan/records.h"
 #include "model/config.h"
+#include "model/result.h"
 
 namespace NSZentrova::linear {
 
 // A symbol of an enabled type on which at least three of the lines agree and none disagrees. The lines lie in `image`.
-std::optional<ZVOnedDetectorResult> ReadByTemplates(const ZVImage& image, std::span<const ScanLine> lines,
-                                                    const Config& config);
+std::optional<BaseResult> ReadByTemplates(const ZVImage& image, std::span<const ScanLine> lines, const Config& config);
 
 }  // namespace NSZentrova::linear

@@ -89,10 +89,9 @@ bool OnedMain::Scan(bool noSharpen, int dilation) {
 }
 
 void OnedMain::Deblur() {
-    auto symbol = ReadByTemplates(context_.image, lines_, context_.config);
-    if (!symbol) return;
-    results_.push_back(ToBaseResult(*std::move(symbol)));
-    results_.back().templateMatching = true;
+    auto result = ReadByTemplates(context_.image, lines_, context_.config);
+    if (!result) return;
+    results_.push_back(*std::move(result));
     region_.decoded = true;
 }
 
