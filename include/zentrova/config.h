@@ -139,6 +139,12 @@ public:
     static int setGlobalOption(int option, int value);
     static int getGlobalOption(int option);
 
+    /// Supplies, for the whole process, the issuer's public keys for South African driving licences of version 1 or 2.
+    /// The library has none of its own, and does not parse a licence without them. Each key is a PKCS #1 RSAPublicKey
+    /// in URL-safe base64, with a modulus of 128 or of 74 bytes; two empty texts remove the keys. Returns 0, or -1
+    /// when the version or a key is refused.
+    static int setSADLPublicKeys(int version, const std::string& key128, const std::string& key74);
+
     /// A snapshot of the settings in the engine's form.
     [[nodiscard]] NSZentrova::Config getZvConfig() const;
 

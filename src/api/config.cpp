@@ -4,6 +4,7 @@
 
 #include "api/shared_config.h"
 #include "engine/engine.h"
+#include "parsers/sadl/decryption.h"
 
 namespace ZentrovaCore {
 namespace {
@@ -101,6 +102,11 @@ int Config::getGlobalOption(int option) {
 
 int Config::setGlobalOption(int option, int value) {
     return NSZentrova::Config::SetGlobalOption(NSZentrova::GlobalOption{option}, value);
+}
+
+int Config::setSADLPublicKeys(int version, const std::string& key128, const std::string& key74) {
+    const bool accepted = NSZentrova::ZVSADLCore::SetPublicKeys(version, key128, key74);
+    return accepted ? NSZentrova::Config::kAccepted : NSZentrova::Config::kRefused;
 }
 
 }  // namespace ZentrovaCore

@@ -2,6 +2,7 @@
 
 #include "parsers/aamva/parser_aamva.h"
 #include "parsers/gs1/parser_gs1.h"
+#include "parsers/sadl/parser_sadl.h"
 
 namespace NSZentrova {
 namespace {
@@ -15,6 +16,7 @@ struct Format {
 constexpr Format kFormats[] = {
     {Formatting::kGS1, ParserGS1::Parse},
     {Formatting::kAAMVA, ParserAAMVA::Parse},
+    {Formatting::kSADL, ParserSADL::Parse},
 };
 
 }  // namespace
