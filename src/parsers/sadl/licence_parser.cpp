@@ -152,7 +152,7 @@ std::vector<uint8_t> PhotoStream(Bytes plaintext) {
 // The photo is stored from the bottom row up.
 std::string ReadPhoto(Bytes plaintext, int width, int height) {
     const std::vector<uint8_t> stored = DecodeSADLImage(PhotoStream(plaintext));
-    if (std::ssize(stored) < width * height) return {};
+    if (std::ssize(stored) != width * height) return {};
     std::vector<uint8_t> upright;
     for (int row = height - 1; row >= 0; --row)
         upright.insert(upright.end(), stored.begin() + row * width, stored.begin() + (row + 1) * width);

@@ -45,7 +45,7 @@ WiStatus WiDecodeStream(WiBitReader& reader, const WiDecmpOptions& options, WiRa
     if (header.version < 2 || header.version > 4) return WiStatus::kUnsupportedVersion;
     if (const WiStatus status = WiCheckParameters(header.coding); status != WiStatus::kSuccess) return status;
     if (options.scale > 0) return WiStatus::kInvalidParameters;
-    if (header.size.Area() == 0 || header.size.Area() > kWiMaximumPixels) return WiStatus::kOutOfMemory;
+    if (header.size.Area() == 0 || header.size.Area() > options.maximumPixels) return WiStatus::kOutOfMemory;
 
     const Picture picture{.codedSize = header.size,
                           .coding = header.coding,
@@ -74,8 +74,10 @@ WiStatus WiDecompress(const WiDecmpOptions& options, WiRawImage& image, WiCmpIma
 }
 
 std::vector<uint8_t> DecodeSADLImage(WiCmpImage compressed) {
+    constexpr int kLargestPhoto = 255 * 255;  // a licence record has one byte for each side
+    const WiDecmpOptions options{.fusedOutput = false, .sharpen = true, .maximumPixels = kLargestPhoto};
     WiRawImage image;
-    const WiStatus status = WiDecompress({.fusedOutput = false, .sharpen = true}, image, compressed);
+    const WiStatus status = WiDecompress(options, image, compressed);
     if (status != WiStatus::kSuccess && status != WiStatus::kTruncated) return {};
     image.data.resize(static_cast<std::size_t>(image.rows) * image.columns);
     return std::move(image.data);

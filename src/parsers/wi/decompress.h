@@ -15,14 +15,11 @@ enum class WiStatus {
     kNotWi = 1,
     kUnsupportedVersion = 2,
     kInvalidParameters = 3,
-    kOutOfMemory = 8,  // also for an image without pixels or with more than kWiMaximumPixels
+    kOutOfMemory = 8,  // also for an image without pixels or with more than the options allow
     kTruncated = 10,   // or damaged; the image is complete but lacks the detail that could not be read
     kUnsupportedColourDepth = 16,
     kRegionOutOfBounds = 19,
 };
-
-// A header of ten bytes can ask for four gigapixels. A licence photo has at most 255 x 255.
-inline constexpr int kWiMaximumPixels = 1 << 20;
 
 // Where the rows given to a row callback belong. Each area is placed within its parent: a region in the image, a chunk
 // in its region.
@@ -49,6 +46,9 @@ struct WiDecmpOptions {
     bool sharpen = false;
     int regionLimit = 1;  // anything but kAllRegions decodes the first region only
     int scale = 0;        // -k decodes at about 1 / 2^k of the size
+
+    // A header of ten bytes can ask for four gigapixels.
+    int maximumPixels = 1 << 20;
 
     // Supplies the stream byte by byte, in place of the compressed image.
     std::function<std::optional<uint8_t>()> readCallback;
