@@ -1,9 +1,29 @@
 #include "matrix/locator/ink.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
+#include "imaging/kernels/two_colours.h"
+
 namespace NSZentrova {
+
+int InkRay::Pass(bool isInk, int end) {
+    using namespace ZVImageProcessing_SW_SIMD;
+    const int from = position_;
+    do {
+        if (aheadCount_ == 0) {
+            ahead_ = MaskOfSamples(ink_.image, start_ + step_ * position_, step_, ink_.threshold, ink_.inverted);
+            aheadCount_ = kSamplesPerMask;
+        }
+        const int alike =
+            std::min({std::countr_zero(isInk ? ~ahead_ : ahead_), aheadCount_, std::max(0, end - position_)});
+        ahead_ = uint64_t{ahead_} >> alike;
+        aheadCount_ -= alike;
+        position_ += alike;
+    } while (aheadCount_ == 0 && position_ < end);
+    return position_ - from;
+}
 
 int GetMaxStepsInsideBoundaries(const ZVImage& image, int maxSteps, int margin, ZVPoint start, ZVPoint step) {
     if (!IsSampleable(image, start, margin)) return 0;
@@ -24,13 +44,14 @@ std::optional<RadialRuns> WalkRadius(const Ink& ink, ZVPoint start, ZVPoint step
                              ? limits.total
                              : GetMaxStepsInsideBoundaries(ink.image, limits.total, limits.margin, start, step);
     RadialRuns runs{.start = start, .step = step};
-    int ring = 0;
-    for (; runs.total < maxTotal; ++runs.total) {
-        const bool expectsInk = ring % 2 == 0;
-        if (ink.At(start + step * runs.total) != expectsInk && ++ring > rings) return runs;
-        if (++runs.counts[ring] >= (ring == 0 ? limits.center : limits.ring)) break;
+    InkRay ray(ink, start, step);
+    for (int ring = 0; ring <= rings; ++ring) {
+        const int tooLong = std::min(ring == 0 ? limits.center : limits.ring, maxTotal - ray.Position());
+        runs.counts[ring] = ray.Pass(ring % 2 == 0, ray.Position() + tooLong);
+        if (runs.counts[ring] >= tooLong) return std::nullopt;
     }
-    return std::nullopt;
+    runs.total = ray.Position();
+    return runs;
 }
 
 std::optional<Diameter> WalkDiameter(const Ink& ink, ZVPoint center, ZVPoint step, int rings,

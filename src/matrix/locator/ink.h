@@ -35,6 +35,26 @@ struct Ink {
     }
 };
 
+// The samples at start, start + step and so on, taken one run of a colour at a time.
+class InkRay {
+public:
+    InkRay(const Ink& ink, ZVPoint start, ZVPoint step) : ink_(ink), start_(start), step_(step) {}
+
+    // How many samples lie behind.
+    int Position() const { return position_; }
+
+    // Moves to the next sample that has not this colour, but not beyond position `end`. Returns how far it moved.
+    int Pass(bool isInk, int end);
+
+private:
+    const Ink& ink_;
+    ZVPoint start_;
+    ZVPoint step_;
+    int position_ = 0;
+    uint32_t ahead_ = 0;  // a bit for each sample that has been taken in advance, 1 for ink
+    int aheadCount_ = 0;
+};
+
 // How many steps can be taken from `start` while staying `margin` pixels inside the image, at most `maxSteps`.
 int GetMaxStepsInsideBoundaries(const ZVImage& image, int maxSteps, int margin, ZVPoint start, ZVPoint step);
 

@@ -115,16 +115,15 @@ std::vector<ZVPoint> ReadTimingLine(const Ink& ink, ZVPoint from, ZVPoint to, in
     const ZVPoint direction = (to - from) / length;
     const float step = StepFor(length / count);
 
-    float distance = 0;
-    while (distance < kMaxRingModules * length / count && ink.At(from + direction * distance)) distance += step;
+    const int samples = Truncate(length / step) + 1;
+    InkRay ray(ink, from, direction * step);
+    ray.Pass(true, Truncate(kMaxRingModules * length / count / step));
     std::vector<float> edges;
     edges.reserve(count + 2 * kMaxSurplusEdges);
-    edges.push_back(distance);
-    for (bool wasInk = ink.At(from + direction * distance); distance <= length; distance += step) {
-        if (ink.At(from + direction * distance) == wasInk) continue;
+    for (bool isInk = ink.At(from + direction * (ray.Position() * step)); ray.Position() < samples; isInk = !isInk) {
         if (std::ssize(edges) > count + kMaxSurplusEdges) return {};
-        edges.push_back(distance);
-        wasInk = !wasInk;
+        edges.push_back(ray.Position() * step);
+        ray.Pass(isInk, samples);
     }
 
     Runs runs(std::move(edges));
@@ -186,19 +185,20 @@ std::vector<ZVPoint> GetTrackingPointsUniversal(const ZVImage& image, ZVPoint st
     const ZVPoint direction = (end - start) / length;
     const Ink dark{image, threshold};
 
+    const int samples = Truncate(length / step) + 2;
     std::vector<ZVPoint> centers;
     centers.reserve(count);
-    bool wasDark = dark.At(start);
-    float runStart = 0;
-    for (int sample = 1; (sample - 1) * step < length && std::ssize(centers) < count; ++sample) {
-        const float distance = sample * step;
-        if (dark.At(start + direction * distance) == wasDark) continue;
+    InkRay ray(dark, start, direction * step);
+    bool isDark = dark.At(start);
+    ray.Pass(isDark, samples);
+    while (std::ssize(centers) < count) {
+        isDark = !isDark;
+        const float runLength = ray.Pass(isDark, samples) * step;
+        if (ray.Position() == samples) break;
         // The first and the last module border on a finder or the quiet zone and may be of any length.
         const bool isInner = !centers.empty() && std::ssize(centers) + 1 < count;
-        if (isInner && ZVPositiveDeviation(distance - runStart, length / count) > kMaxRunDeviation) return {};
-        if (runStart > 0) centers.push_back(start + direction * ((runStart + distance) / 2));
-        wasDark = !wasDark;
-        runStart = distance;
+        if (isInner && ZVPositiveDeviation(runLength, length / count) > kMaxRunDeviation) return {};
+        centers.push_back(start + direction * (ray.Position() * step - runLength / 2));
     }
     return centers;
 }

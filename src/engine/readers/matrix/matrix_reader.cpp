@@ -1,5 +1,6 @@
 #include "engine/readers/matrix/matrix_reader.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/readers/matrix/finder_reading.h"
@@ -23,6 +24,7 @@ constexpr std::array kRetries{
     Retry{{.sharpened = true}, 1},
     Retry{{.magnification = 1}, 1},
     Retry{{.magnification = 1, .sharpened = true}, 2},
+    Retry{{.magnification = -1, .sharpened = true}, 2},
     Retry{{.evenLighting = true}, 2},
     Retry{{.magnification = -1}, 2, true},
     Retry{{.morphology = kEroded}, 2, true},
@@ -33,8 +35,14 @@ constexpr std::array kRetries{
     Retry{{.magnification = 2}, 3},
 };
 
-// By speed. Most regions below this are print, and get a single quick look.
-constexpr std::array kPromiseOfSymbol{0.4f, 0.35f, 0.3f, 0.2f};
+// Most regions below this are print; only the slower speeds give them a single quick look. A tiny symbol shows its grid
+// less plainly, and costs little to try.
+float LeastPromise(const ZVRegion& region, DecodingSpeed speed) {
+    constexpr std::array kBySpeed{0.38f, 0.33f, 0.3f, 0.2f};
+    constexpr float kTinyArea = 56 * 56;
+    constexpr float kAllowanceForTiny = 0.8f;
+    return kBySpeed[speed] * (ZVPolygonArea(region.corners) < kTinyArea ? kAllowanceForTiny : 1);
+}
 
 bool WantsDots(const Frame& frame) {
     using enum DecoderType;
@@ -42,8 +50,18 @@ bool WantsDots(const Frame& frame) {
     return wantsDotted(kDatamatrix) || wantsDotted(kQR) || wantsDotted(kQRMicro);
 }
 
-bool LooksLikeSymbol(const Frame& frame, const ZVRegion& region) {
-    return region.promise >= kPromiseOfSymbol[frame.config.Speed()];
+// Dots have weak edges, so until a mark has been read it may be in any region, or in none.
+bool IsStillSeekingDots(Frame& frame) {
+    return WantsDots(frame) && (frame.Results().empty() || frame.config.Speed() == 3);
+}
+
+// A region around a symbol that has been read is mostly a loose outline of that symbol or its label.
+bool LooksLikeSymbol(Frame& frame, const ZVRegion& region) {
+    const auto liesInRegion = [&](const BaseResult& result) {
+        return ZVPointInQuad(result.location.Centre(), region.corners);
+    };
+    return region.promise >= LeastPromise(region, frame.config.Speed()) &&
+           (frame.config.Speed() == 3 || std::ranges::none_of(frame.Results(), liesInRegion));
 }
 
 // The quiet zone has the colour of the paper.
@@ -65,30 +83,29 @@ Polarity PolarityOf(const Patch& patch) {
 class MatrixReader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
-        if (region.type == ZVRegionType::kMatrix) Attempt(frame, region, {});
+        if (region.type == ZVRegionType::kMatrix && (frame.config.Speed() >= 2 || LooksLikeSymbol(frame, region)))
+            Attempt(frame, region, {});
     }
 
     void ReadRemainder(Frame& frame) override {
-        RetryRegions(frame);
         SearchScanArea(frame);
-        if (!frame.IsFinished() && WantsDots(frame)) ReadDotArea(frame);
+        for (const ZVRegion& region : frame.Regions())
+            if (region.type == ZVRegionType::kMatrix) RetryRegion(frame, region);
+        if (IsStillSeekingDots(frame)) ReadDotArea(frame);
     }
 
 private:
-    void RetryRegions(Frame& frame) {
+    void RetryRegion(Frame& frame, const ZVRegion& region) {
+        const bool looksLikeSymbol = LooksLikeSymbol(frame, region);
         for (const Retry& retry : kRetries) {
-            const bool forDots = retry.forDots && WantsDots(frame);
-            if (frame.config.Speed() < retry.fromSpeed && !forDots) continue;
-            for (const ZVRegion& region : frame.Regions()) {
-                if (frame.IsFinished()) return;
-                if (region.type == ZVRegionType::kMatrix && (forDots || LooksLikeSymbol(frame, region)) &&
-                    !frame.IsRead(region))
-                    Attempt(frame, region, retry.treatment);
-            }
+            const bool forDots = retry.forDots && (looksLikeSymbol ? WantsDots(frame) : IsStillSeekingDots(frame));
+            if (!forDots && (!looksLikeSymbol || frame.config.Speed() < retry.fromSpeed)) continue;
+            if (frame.IsFinished() || frame.IsRead(region)) return;
+            Attempt(frame, region, retry.treatment);
         }
     }
 
-    // Dots have weak edges, so the region finder may miss a mark that the user holds in the middle of the scan area.
+    // For a mark that the user holds in the middle of the scan area.
     void ReadDotArea(Frame& frame) {
         const ZVRegion area = frame.WholeArea(ZVRegionType::kDotArea);
         for (const Morphology morphology : {kEroded, kDilated})
@@ -96,19 +113,21 @@ private:
     }
 
     // Finds symbols whose surroundings are too busy for the region finder to outline them.
-    static void SearchScanArea(Frame& frame) {
+    void SearchScanArea(Frame& frame) {
         // Flat areas of the corrected image are 128, and their noise would make runs at that threshold.
         constexpr std::array kThresholds{116, 140, 93, 163};
         constexpr std::array<size_t, 4> kThresholdsBySpeed{0, 1, 2, 4};
         const int speed = frame.config.Speed();
         if (speed == 0 || (speed == 1 && !frame.Results().empty())) return;
         for (const int scale : kPyramidScales) {
-            const FinderKinds kinds = WantedFinders(frame);
-            if (frame.IsFinished() || kinds.Empty()) return;
-            const FrameView view = FrameView::OfLevel(frame.Images().Corrected(scale), scale);
+            if (frame.IsFinished() || WantedFinders(frame).Empty()) return;
+            // The finders of the coarsest level are so large that the correction takes them for lighting.
+            const bool coarsest = scale == kPyramidScales.back();
+            const FrameView view =
+                FrameView::OfLevel(coarsest ? frame.Images().Grey(scale) : frame.Images().Corrected(scale), scale);
             std::vector<ZVFinder> finders;
             ZVCommon2D::SearchForFinderPatternsInRegion(
-                {view.image, scale, kinds, speed == 3 ? 1 : 2, frame.Images().deadline},
+                SearchOf(frame, view.image, scale),
                 frame.WholeArea(ZVRegionType::kFinderArea).ScaledDown(scale).corners,
                 std::span(kThresholds).first(kThresholdsBySpeed[speed]), finders);
             ReadFinders(frame, view, finders);
@@ -116,7 +135,9 @@ private:
     }
 
     void Attempt(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
-        if (!patch_.Cut(frame.Images(), region, treatment)) return;
+        constexpr int kPixelsPerUnitOfWork = 10;
+        if (allowance_.Left() <= 0 || !patch_.Cut(frame.Images(), region, treatment)) return;
+        allowance_.Spend(std::ssize(patch_.View().image.Bytes()) / kPixelsPerUnitOfWork);
         const bool thorough = LooksLikeSymbol(frame, region);
         const auto isOpen = [&] { return !frame.IsFinished() && !frame.IsRead(region); };
         constexpr std::array kFinderThresholds{128, 163, 93};
@@ -127,15 +148,13 @@ private:
         if (isOpen() && thorough && WantedFinders(frame).Has(FinderKind::kQR)) ReadQROutline(frame);
     }
 
-    void SearchPatch(Frame& frame, std::span<const int> thresholds, std::vector<ZVFinder>& finders) const {
+    void SearchPatch(Frame& frame, std::span<const int> thresholds, std::vector<ZVFinder>& finders) {
         constexpr float kSearchedArea = 1.3f;  // a finder's rings must end in the quiet zone
         const FrameView view = patch_.View();
-        const FinderKinds kinds = WantedFinders(frame);
-        if (kinds.Empty()) return;
+        if (WantedFinders(frame).Empty()) return;
         const size_t known = finders.size();
-        ZVCommon2D::SearchForFinderPatternsInRegion({view.image, 1, kinds, 1, frame.Images().deadline},
-                                                    Inflated(patch_.Region().corners, kSearchedArea), thresholds,
-                                                    finders);
+        ZVCommon2D::SearchForFinderPatternsInRegion(
+            SearchOf(frame, view.image, 1), Inflated(patch_.Region().corners, kSearchedArea), thresholds, finders);
         if (finders.size() > known) ReadFinders(frame, view, finders);
     }
 
@@ -161,7 +180,17 @@ private:
         Report(frame, view, decoder.Decode(patch_.Region(), other));
     }
 
+    ZVCommon2D::FinderSearch SearchOf(Frame& frame, const ZVImage& image, int level) {
+        return {.image = image,
+                .level = level,
+                .kinds = WantedFinders(frame),
+                .step = frame.config.Speed() == 3 ? 1 : 2,
+                .deadline = frame.Images().deadline,
+                .allowance = allowance_};
+    }
+
     Patch patch_;
+    ZVCommon2D::WorkAllowance allowance_;
 };
 
 }  // namespace

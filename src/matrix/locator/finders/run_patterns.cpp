@@ -80,6 +80,29 @@ std::optional<std::array<int, kMaxRings + 1>> WalkColumn(const ZVImage& image, Z
 
 }  // namespace
 
+// Pairs that each round to two modules differ by less than 5 to 3. The tests are combined without branches, which the
+// runs of print and noise would defeat.
+std::span<const int> SelectPossibleCenters(std::span<const int> edges, FinderKinds kinds, std::span<int> room) {
+    const bool seeksQR = kinds.Has(FinderKind::kQR);
+    const bool seeksRings = kinds != FinderKind::kQR;
+    const int runs = static_cast<int>(edges.size()) - 1;
+    const auto pair = [&](int run) { return edges[run + 2] - edges[run]; };
+    const auto areAlike = [](int a, int b) { return 3 * std::max(a, b) < 5 * std::min(a, b); };
+    size_t count = 0;
+    for (int center = 2; center + 2 < runs; ++center) {
+        const int before = pair(center - 2);
+        const int after = pair(center + 1);
+        const bool hasWideCenter = std::min(pair(center - 1), pair(center)) > std::max(before, after);
+        const int outerBefore = pair(std::max(center - 3, 0));
+        const int outerAfter = pair(std::min(center + 2, runs - 2));
+        const bool hasMoreRings = areAlike(std::min({before, after, outerBefore, outerAfter}),
+                                           std::max({before, after, outerBefore, outerAfter}));
+        room[count] = center;
+        count += areAlike(before, after) & ((seeksQR & hasWideCenter) | (seeksRings & hasMoreRings));
+    }
+    return room.first(count);
+}
+
 PatternMatch CheckFinderPattern(std::span<const int> edges, int center, FinderKinds kinds) {
     const int room = std::min(center, static_cast<int>(edges.size()) - 2 - center);
     PatternMatch match;

@@ -14,7 +14,12 @@ struct PatternMatch {
     float moduleSize = 0;
 };
 
-// Tests the runs around run `center`, where run i lies between `edges[i]` and `edges[i + 1]`.
+// Run i of a line lies between `edges[i]` and `edges[i + 1]`.
+
+// A quick sieve: the few runs that CheckFinderPattern may accept as a centre. `room` is as long as `edges`.
+std::span<const int> SelectPossibleCenters(std::span<const int> edges, FinderKinds kinds, std::span<int> room);
+
+// Tests the runs around run `center`.
 PatternMatch CheckFinderPattern(std::span<const int> edges, int center, FinderKinds kinds);
 
 struct ColumnMatch {

@@ -4,12 +4,21 @@
 #include <optional>
 
 #include "foundation/geometry.h"
+#include "imaging/kernels/two_colours.h"
 #include "matrix/locator/finders/bullseye.h"
 #include "matrix/locator/finders/cross_check.h"
 #include "matrix/locator/finders/run_patterns.h"
 
 namespace NSZentrova::ZVCommon2D {
 namespace {
+
+// Against the allowance.
+constexpr int kColumnCost = 2;
+constexpr int kRadialCheckCost = 20;
+constexpr int kFinderCost = 2000;  // with the attempts to decode it
+
+// The work of forming triplets grows with the cube of this.
+constexpr size_t kMaxFinders = 300;
 
 // The middle of the run of like pixels through `start` along `axis`. None when the run reaches `radius` from `origin`.
 std::optional<ZVPoint> MiddleOfRun(const ZVImage& image, ZVPointInt start, ZVPointInt axis, ZVPointInt origin,
@@ -84,16 +93,20 @@ void AddNewFinder(ZVFinder finder, std::vector<ZVFinder>& finders) {
 class RowScanner {
 public:
     RowScanner(const FinderSearch& search, int threshold, std::vector<ZVFinder>& finders)
-        : search_(search), image_(search.image), threshold_(threshold), finders_(finders) {}
+        : search_(search),
+          image_(search.image),
+          threshold_(threshold),
+          finders_(finders),
+          edges_(image_.width),
+          centers_(image_.width) {}
 
-    // `edges` is room for one more value than the row has pixels.
-    void ScanRow(int y, int left, int right, FinderKinds kinds, std::span<int> edges) {
-        constexpr int kFewestRings = 2;
+    void ScanRow(int y, int left, int right, FinderKinds kinds) {
         const float smallestModule = search_.step >= 4 ? 3 : (search_.step == 3 ? 2.5f : 1.5f);
-        const auto runs = FindEdges(y, left, right, edges);
-        for (int run = kFewestRings; run + kFewestRings + 1 < std::ssize(runs); ++run) {
+        const auto runs = FindEdges(y, left, right);
+        for (const int run : SelectPossibleCenters(runs, kinds, centers_)) {
             const PatternMatch row = CheckFinderPattern(runs, run, kinds);
             if (row.kinds.Empty() || row.moduleSize < smallestModule) continue;
+            search_.allowance.Spend(kColumnCost);
             const int x = (runs[run] + runs[run + 1]) / 2;
             if (const auto column = ConfirmFinderVertically(image_, {x, y}, row, threshold_))
                 CheckCandidate({static_cast<float>(x), column->centerY}, {column->kinds, row.moduleSize});
@@ -102,19 +115,11 @@ public:
 
 private:
     // Where each run starts. The last run is cut short by the end of the row, so it gets no end and joins no pattern.
-    std::span<const int> FindEdges(int y, int left, int right, std::span<int> edges) const {
-        const uint8_t* pixels = image_.Row(y);
-        const int threshold = threshold_;
-        bool wasDark = pixels[left] <= threshold;
-        size_t count = 0;
-        edges[count++] = left;
-        for (int x = left + 1; x < right; ++x) {  // without a branch, which noise would defeat
-            const bool dark = pixels[x] <= threshold;
-            edges[count] = x;
-            count += dark != wasDark;
-            wasDark = dark;
-        }
-        return edges.first(count);
+    std::span<const int> FindEdges(int y, int left, int right) {
+        const std::span<int> edges = edges_;
+        edges[0] = left;
+        return edges.first(1 + ZVImageProcessing_SW_SIMD::FindColourChanges(
+                                   image_.Row(y), left + 1, right, std::clamp(threshold_, 0, 255), edges.subspan(1)));
     }
 
     void CheckCandidate(ZVPoint center, const PatternMatch& match) {
@@ -134,6 +139,7 @@ private:
         if (FinderExists(center, FinderKind::kQR, radius)) return;
         std::optional<ZVFinder> lastPassed;
         const auto passes = [&](int threshold, int directions = kMaxCrossCheckDirections / 2) {
+            search_.allowance.Spend(kRadialCheckCost);
             auto finder = QRCrossCheck(image_, center, radius, directions, threshold);
             if (finder) lastPassed = finder;
             return finder.has_value();
@@ -162,6 +168,8 @@ private:
 
     // The kind that was added, if any.
     std::optional<FinderKind> AddBullseye(const BullseyeCandidate& candidate, FinderKinds sought) {
+        if (sought.Empty()) return std::nullopt;
+        search_.allowance.Spend(kRadialCheckCost);
         const auto kind = ClassifyBullseye(candidate, threshold_);
         if (!kind || !sought.Has(*kind)) return std::nullopt;
         const ThresholdRange range =
@@ -182,6 +190,7 @@ private:
     }
 
     void Add(ZVFinder finder, int threshold, ThresholdRange range) {
+        search_.allowance.Spend(kFinderCost);
         finder.level = search_.level;
         finder.threshold = threshold;
         finder.thresholdLow = range.low;
@@ -193,6 +202,8 @@ private:
     const ZVImage& image_;
     int threshold_;
     std::vector<ZVFinder>& finders_;
+    std::vector<int> edges_;  // room for those of one row
+    std::vector<int> centers_;
 };
 
 }  // namespace
@@ -209,14 +220,15 @@ void SearchForFinderPatternsInRegion(const FinderSearch& search, const ZVQuad& a
 
     FinderKinds bullseyes = search.kinds;
     bullseyes.Remove(FinderKind::kQR);
-    std::vector<int> edges(right - left + 1);
+
+    const int64_t reserve = std::max<int64_t>(search.allowance.Left() / 2, 0);
     for (const int threshold : thresholds) {
         RowScanner scanner(search, threshold, finders);
         for (int y = (top / search.step + 1) * search.step; y <= bottom; y += search.step) {
-            if (finders.size() >= kMaxFinders || search.deadline.Passed()) return;
+            if (finders.size() >= kMaxFinders || search.allowance.Left() <= reserve || search.deadline.Passed()) return;
             // The centre of a QR finder is three modules high, so half as many rows will cross it.
             const FinderKinds kinds = y % (2 * search.step) == 0 ? search.kinds : bullseyes;
-            if (!kinds.Empty()) scanner.ScanRow(y, left, right, kinds, edges);
+            if (!kinds.Empty()) scanner.ScanRow(y, left, right, kinds);
         }
     }
 }

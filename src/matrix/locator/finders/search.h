@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -9,8 +10,17 @@
 
 namespace NSZentrova::ZVCommon2D {
 
-// No frame holds this many real finders, and a wallpaper of them must not take for ever.
-constexpr size_t kMaxFinders = 300;
+// How much work the searches of one frame may still do, in units of about a tenth of a microsecond. A checkerboard
+// looks like a bull's-eye along every row and column, and a wallpaper of finders is all finders; real frames stay far
+// below the allowance. It is counted and not timed, so that results do not depend on the machine.
+class WorkAllowance {
+public:
+    int64_t Left() const { return left_; }
+    void Spend(int64_t units) { left_ -= units; }
+
+private:
+    int64_t left_ = 3'000'000;
+};
 
 struct FinderSearch {
     const ZVImage& image;
@@ -18,6 +28,7 @@ struct FinderSearch {
     FinderKinds kinds;
     int step = 1;  // between scanned rows, 1 to 4; QR is sought on every other one. Larger steps skip small patterns
     Deadline deadline;
+    WorkAllowance& allowance;  // one search takes at most half of what is left
 };
 
 // Adds to `finders` the patterns that show in the bounding box of `area` at any of the thresholds and are not yet

@@ -1,0 +1,81 @@
+#include "matrix/aztec/aztec.h"
+
+#include <numeric>
+
+#include "matrix/aztec/decoder.h"
+#include "matrix/support.h"
+
+namespace NSZentrova::aztec {
+namespace {
+
+using testing::Contains;
+using testing::IsEmpty;
+using testing::Pair;
+
+constexpr int kCompactSizes = 4;  // the encoder numbers these first, then 32 full-range sizes
+
+std::vector<BaseResult> ScanAztec(const ZVImage& image) {
+    return Scan(image, {DecoderType::kAztec, DecoderType::kAztecCompact});
+}
+
+std::vector<BaseResult> RoundTrip(std::string_view text, const RenderOptions& options = {}) {
+    return ScanAztec(Render(BARCODE_AZTEC, text, options));
+}
+
+TEST(Aztec, ReadsEveryLayerCount) {
+    for (int size = 1; size <= 36; ++size) {
+        const bool compact = size <= kCompactSizes;
+        const int layers = compact ? size : size - kCompactSizes;
+        const std::string text = Letters(9 + 2 * layers * layers);
+        EXPECT_THAT(RoundTrip(text, {.option2 = size, .degrees = 10.f * size}),
+                    ReadsOnly(compact ? BarcodeType::kAztecCompact : BarcodeType::kAztec, text))
+            << size;
+    }
+}
+
+TEST(Aztec, ReadsEveryPose) {
+    for (const int size : {3, 10})
+        for (const auto& [name, options] : Poses({.option2 = size}))
+            EXPECT_THAT(RoundTrip("Seat 23A, gate 7", options), ReadsOnly("Seat 23A, gate 7")) << size << ' ' << name;
+}
+
+TEST(Aztec, IsLocatedFromItsTopLeft) {
+    Scene scene(300, 300);
+    const ZVQuad outline = scene.Place(BARCODE_AZTEC, Letters(150), {.degrees = 200});
+    const auto results = ScanAztec(scene.Photograph());
+    ASSERT_THAT(results, ReadsOnly(Letters(150)));
+    ExpectCorners(results[0].location, outline, 3);
+}
+
+TEST(Aztec, ReadsEveryCharacter) {
+    std::string ascii(128, '\0');
+    std::iota(ascii.begin(), ascii.end(), 0);
+    for (const std::string& text : {ascii, std::string("a. b, c: d\r\neFg 12,3.4A5!?"),
+                                    "short \xE4\xF6 run" + Letters(5), std::string(70, '\xFF') + " long run"}) {
+        const auto results = RoundTrip(text);
+        ASSERT_EQ(results.size(), 1U) << text;
+        EXPECT_EQ(AsText(results[0].binaryData), text);
+    }
+}
+
+TEST(Aztec, ReadsTheArgumentOfAFlag) {
+    const auto gs1 = RoundTrip("[10]ABC[21]123456", {.gs1 = true});
+    ASSERT_THAT(gs1, ReadsOnly("10ABC\03521123456"));
+    EXPECT_THAT(gs1[0].extra, Contains(Pair("gs1", "1")));
+    for (const int eci : {3, 26, 170}) EXPECT_THAT(RoundTrip("after an ECI", {.eci = eci}), ReadsOnly("after an ECI"));
+}
+
+TEST(Aztec, RefusesFewerThanEightDataCodewords) { EXPECT_THAT(RoundTrip("TINY"), IsEmpty()); }
+
+TEST(AztecDecoder, DoesNotTrustACorrectionWithoutCheckWordsToSpare) {
+    // Any valid word stays valid when check words are taken for data, as after a misread mode message.
+    const ModuleGrid bits = ToGrid(Encode(BARCODE_AZTEC, "ABCDEFGHIJKL", {.option2 = 1}));
+    const auto decode = [&](int dataCodewords) {
+        return AztecDecoder("").DecodeBitMatrix(bits, {true, 1, dataCodewords});
+    };
+    EXPECT_THAT(decode(10), testing::Optional(HasText("ABCDEFGHIJKL")));
+    for (const int dataCodewords : {15, 16, 17, 18}) EXPECT_FALSE(decode(dataCodewords)) << dataCodewords;
+}
+
+}  // namespace
+}  // namespace NSZentrova::aztec

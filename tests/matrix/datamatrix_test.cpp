@@ -1,0 +1,161 @@
+#include "matrix/datamatrix/datamatrix.h"
+
+#include "matrix/datamatrix/bit_stream.h"
+#include "matrix/datamatrix/decoder.h"
+#include "matrix/datamatrix/detector/grid_fit.h"
+#include "matrix/datamatrix/placement.h"
+#include "matrix/support.h"
+
+namespace NSZentrova::datamatrix {
+namespace {
+
+using testing::Contains;
+using testing::Optional;
+using testing::Pair;
+
+constexpr int kSizesOfEncoder = 48;
+
+std::optional<BaseResult> Decode(std::string_view text, const RenderOptions& options = {}) {
+    return DecodeBits(ToGrid(Encode(BARCODE_DATAMATRIX, text, options)), "");
+}
+
+std::optional<BaseResult> Parse(const std::vector<uint8_t>& codewords) { return ParseBitStream(codewords, ""); }
+
+std::vector<BaseResult> ScanDatamatrix(const ZVImage& image) { return Scan(image, {DecoderType::kDatamatrix}); }
+
+// The encoder numbers the sizes as our table does.
+std::string TextFilling(int size) { return Letters(AllVersions()[size - 1].DataCodewords()); }
+
+TEST(DatamatrixDecoder, ReadsEverySize) {
+    for (int size = 1; size <= kSizesOfEncoder; ++size) {
+        Modules modules = Encode(BARCODE_DATAMATRIX, TextFilling(size), {.option2 = size});
+        modules.Flip(2, 2);
+        EXPECT_THAT(DecodeBits(ToGrid(modules), ""), Optional(HasText(TextFilling(size)))) << size;
+    }
+}
+
+TEST(DatamatrixDecoder, AcceptsBothOrdersOfTheLargestSizesCheckWords) {
+    const DMVersion& version = *VersionForDimensions(144, 144, 0);
+    auto codewords = GetCodewords(ToGrid(Encode(BARCODE_DATAMATRIX, Letters(900), {.option2 = 24})), version);
+    const auto data = CorrectDataBlocks(codewords, version);
+    ASSERT_TRUE(data);
+    int ordersAccepted = 0;
+    for (int shift = 0; shift < 10; ++shift) {
+        ordersAccepted += CorrectDataBlocks(codewords, version) == data;
+        for (auto row = codewords.begin() + 1558; row != codewords.end(); row += 10)
+            std::rotate(row, row + 1, row + 10);
+    }
+    EXPECT_EQ(ordersAccepted, 2);
+}
+
+TEST(DatamatrixBitStream, ReadsEveryEncodation) {
+    const std::string binary(300, '\x90');
+    for (const std::string_view text : std::initializer_list<std::string_view>{
+             "0123456789", "C40 TEXT WITH! a\tSHIFT \xC4 AND MORE CAPITALS", "lower text with_One {shift} and more",
+             "X12*>\rX12*>\rX12*>\r", "EDI:;<=?EDI:;<=?EDI:;<=?", "EDI:;<=?EDI:;<=?E and on", "\xE9",
+             "\x80\x81\x82\x83\x84", binary, "[)>\03605\035macro\036\004", "[)>\03606\035macro\036\004"}) {
+        const auto result = Decode(text);
+        ASSERT_TRUE(result) << text;
+        EXPECT_EQ(AsText(result->binaryData), text);
+    }
+}
+
+TEST(DatamatrixBitStream, KeepsASeparatorAfterAShortField) {
+    const auto result = Decode("[10]AB[21]123", {.gs1 = true});
+    ASSERT_THAT(result, Optional(HasText("10AB\03521123")));
+    EXPECT_TRUE(result->gs1);
+    EXPECT_THAT(result->extra, Contains(Pair("gs1", "1")));
+}
+
+TEST(DatamatrixBitStream, LeavesHeadersOutOfTheText) {
+    for (const int eci : {3, 170, 20000}) EXPECT_THAT(Decode("text", {.eci = eci}), Optional(HasText("text"))) << eci;
+    EXPECT_THAT(Decode("text", {.structuredAppend = {2, 3, "65066"}}), Optional(HasText("text")));
+    EXPECT_THAT(Decode("text", {.outputOptions = READER_INIT}), Optional(HasText("text")));
+}
+
+TEST(DatamatrixBitStream, RefusesWhatIsInvalidOrCutShort) {
+    EXPECT_FALSE(Parse({66, 0}));
+    EXPECT_FALSE(Parse({230, 0x0A, 0xA4}));  // C40 shift 2, value 28
+    EXPECT_FALSE(Parse({238, 0xFA, 0x01}));  // X12 value 40
+    EXPECT_FALSE(Parse({231, 47, 1, 2}));    // three bytes announced
+    EXPECT_FALSE(Parse({66, 241, 130}));
+    EXPECT_FALSE(Parse({233, 1, 1}));
+    EXPECT_THAT(Parse({66, 230}), Optional(HasText("A")));
+}
+
+TEST(Datamatrix, ReadsEveryPose) {
+    for (const int size : {3, 11, 28})
+        for (const auto& [name, options] : Poses({.option2 = size}))
+            EXPECT_THAT(ScanDatamatrix(Render(BARCODE_DATAMATRIX, TextFilling(size), options)),
+                        ReadsOnly(BarcodeType::kDatamatrix, TextFilling(size)))
+                << size << ' ' << name;
+}
+
+TEST(Datamatrix, ReadsEverySizeFromAPicture) {
+    for (int size = 1; size <= kSizesOfEncoder; ++size) {
+        const RenderOptions options{.option2 = size, .degrees = 7.f * size};
+        EXPECT_THAT(ScanDatamatrix(Render(BARCODE_DATAMATRIX, TextFilling(size), options)),
+                    ReadsOnly(TextFilling(size)))
+            << size;
+    }
+}
+
+TEST(Datamatrix, IsLocatedFromItsTopLeft) {
+    Scene scene(400, 400);
+    const ZVQuad outline = scene.Place(BARCODE_DATAMATRIX, "where am I", {.pitch = 10, .degrees = 160});
+    const auto results = ScanDatamatrix(scene.Photograph());
+    ASSERT_THAT(results, ReadsOnly("where am I"));
+    ExpectCorners(results[0].location, outline, 3);
+}
+
+TEST(Datamatrix, ReadsDotsAsADirectPartMark) {
+    Config config = ConfigFor({DecoderType::kDatamatrix});
+    config.decodingSpeed = 1;
+    config[DecoderType::kDatamatrix].dpmMode = 1;
+    for (const bool inverted : {false, true}) {
+        const RenderOptions options{
+            .dotSize = 0.7f, .pitch = 8, .degrees = 20, .noise = 5, .ink = 120, .inverted = inverted};
+        EXPECT_THAT(Scan(Render(BARCODE_DATAMATRIX, "PART 0815-4711", options), config), ReadsOnly("PART 0815-4711"));
+    }
+}
+
+// Clears the outermost ring of modules.
+Modules WithoutSides(Modules modules) {
+    for (int y = 0; y < modules.height; ++y)
+        for (int x = 0; x < modules.width; ++x)
+            if (x == 0 || y == 0 || x == modules.width - 1 || y == modules.height - 1) modules.Set(x, y, false);
+    return modules;
+}
+
+TEST(Datamatrix, ReadsASymbolThatHasLostItsSides) {
+    for (const int size : {6, 11}) {  // one data region, and four whose inner frames remain
+        const Modules modules = WithoutSides(Encode(BARCODE_DATAMATRIX, TextFilling(size), {.option2 = size}));
+        EXPECT_THAT(ScanDatamatrix(Render(modules, {.pitch = 5, .degrees = 100})), ReadsOnly(TextFilling(size)))
+            << size;
+    }
+}
+
+TEST(Datamatrix, FitsARectangleAsARectangle) {
+    // The encoder lacks 26 x 32, the one rectangle that is square enough to be fitted; only its frames matter here.
+    Modules modules{32, 26, std::vector<uint8_t>(32 * 26)};
+    const std::string noise = Letters(32 * 26);
+    for (int y = 0; y < 26; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            bool dark = noise[y * 32 + x] % 2 == 0;
+            if (y == 0 || x % 16 == 15) dark = y == 0 ? x % 2 == 0 : y % 2 == 1;
+            modules.Set(x, y, dark || y == 25 || x % 16 == 0);
+        }
+    }
+    Scene scene(300, 300);
+    const ZVQuad whole = scene.Place(modules, {.pitch = 6});
+    const ZVImage image = scene.Photograph();
+    const ZVPoint column = (whole[1] - whole[0]) / 32;
+    const auto fitted =
+        AnalyzeGrid({whole[0] + column, whole[1] - column, whole[2] - column, whole[3] + column}, {image, 128});
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(std::pair(fitted->columns, fitted->rows), std::pair(32, 26));
+    ExpectCorners(fitted->corners, whole, 1);
+}
+
+}  // namespace
+}  // namespace NSZentrova::datamatrix

@@ -1,0 +1,171 @@
+#include "foundation/geometry.h"
+#include "matrix/locator/finders/bullseye.h"
+#include "matrix/locator/finders/search.h"
+#include "matrix/locator/finders/triplets.h"
+#include "matrix/locator/ink.h"
+#include "matrix/locator/outline/boundary.h"
+#include "matrix/locator/tracking_points.h"
+#include "matrix/support.h"
+
+namespace NSZentrova::ZVCommon2D {
+namespace {
+
+using testing::IsEmpty;
+using testing::SizeIs;
+
+std::vector<ZVFinder> FindAll(const ZVImage& image, WorkAllowance& allowance) {
+    FinderKinds kinds;
+    for (const FinderKind kind :
+         {FinderKind::kQR, FinderKind::kAztec, FinderKind::kAztecCompact, FinderKind::kMaxiCode})
+        kinds.Add(kind);
+    std::vector<ZVFinder> finders;
+    SearchForFinderPatternsInRegion({.image = image, .kinds = kinds, .allowance = allowance},
+                                    ZVRect{-50, -50, 5000, 5000}.Corners(), std::array{128, 163, 93}, finders);
+    return finders;
+}
+
+std::vector<ZVFinder> FindAll(const ZVImage& image) {
+    WorkAllowance allowance;
+    return FindAll(image, allowance);
+}
+
+TEST(InkRay, AgreesWithSamplingPointByPoint) {
+    const ZVImage image = Render(BARCODE_DATAMATRIX, Letters(40), {.degrees = 10});
+    const ZVPoint start{-7.3f, 20.1f};
+    const ZVPoint step{0.37f, 0.29f};
+    for (const bool inverted : {false, true}) {
+        const Ink ink{image, 128, inverted};
+        InkRay ray(ink, start, step);
+        for (bool isInk = false; ray.Position() < 1000; isInk = !isInk) {
+            const int first = ray.Position();
+            ASSERT_GT(ray.Pass(isInk, 1000), 0);
+            for (int i = first; i < ray.Position(); ++i) ASSERT_EQ(ink.At(start + step * i), isInk) << i;
+        }
+    }
+}
+
+TEST(FinderSearch, MeasuresEachQRFinderOnce) {
+    for (const bool inverted : {false, true}) {
+        Scene scene(240, 240);
+        const ZVQuad outline = scene.Place(BARCODE_QRCODE, "1", {.pitch = 6, .degrees = 30});
+        const auto triplets = GetQRFinderTriplets(FindAll(scene.Photograph({.inverted = inverted})));
+        ASSERT_THAT(triplets, SizeIs(1));
+        const auto toImage = quadrilateralToQuadrilateral(ZVRect{0, 0, 21, 21}.Corners(), outline);
+        const auto& [topLeft, topRight, bottomLeft] = triplets[0];
+        EXPECT_LT(Length(topLeft.center - toImage(ZVPoint{3.5f, 3.5f})), 1);
+        EXPECT_LT(Length(topRight.center - toImage(ZVPoint{17.5f, 3.5f})), 1);
+        EXPECT_LT(Length(bottomLeft.center - toImage(ZVPoint{3.5f, 17.5f})), 1);
+        EXPECT_EQ(topLeft.darkCenter, !inverted);
+    }
+}
+
+TEST(FinderSearch, KeepsThePolarityWhenTheLastCheckFails) {
+    // Whether the finer last check fails depends on the damage, so try many kinds of it.
+    int found = 0;
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        const RenderOptions options{.blur = 1.5f, .noise = 30, .inverted = true, .seed = seed};
+        for (const ZVFinder& finder : FindAll(Render(BARCODE_MICROQR, "1", options))) {
+            EXPECT_FALSE(finder.darkCenter) << seed;
+            ++found;
+        }
+    }
+    EXPECT_GT(found, 10);
+}
+
+TEST(FinderSearch, TellsTheBullseyesApart) {
+    const auto expectOne = [](const ZVImage& image, FinderKind kind) {
+        const auto finders = FindAll(image);
+        ASSERT_THAT(finders, SizeIs(1));
+        EXPECT_EQ(finders[0].kind, kind);
+    };
+    expectOne(Render(BARCODE_AZTEC, Letters(150), {.degrees = 30}), FinderKind::kAztec);
+    expectOne(Render(BARCODE_MAXICODE, "PARCEL", {.pitch = 8}), FinderKind::kMaxiCode);
+    // The data around a compact core often make a row look like part of a larger bull's-eye.
+    for (int length = 10; length < 40; ++length)
+        expectOne(Render(BARCODE_AZTEC, Letters(length)), FinderKind::kAztecCompact);
+}
+
+TEST(FinderSearch, MapsACircleOntoASlantedBullseye) {
+    constexpr ZVPoint kCentre{100, 100};
+    const auto ringAt = [&](ZVPoint p) { return Length({(p.x - kCentre.x) / 7, (p.y - kCentre.y) / 5}) + 0.5f; };
+    ZVImage image(200, 200);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const int ring = Truncate(ringAt(ToPoint({x, y})));
+            image.At(x, y) = ring < 6 && ring % 2 == 1 ? 20 : 230;
+        }
+    auto finders = FindAll(image);
+    ASSERT_THAT(finders, SizeIs(1));
+    const auto transform = GetTransformFromFinder(finders[0]);
+    ASSERT_TRUE(transform);
+    TransformFinderEdgePoints(finders[0], *transform);
+    for (const ZVPoint p : finders[0].edgePoints) EXPECT_NEAR(ringAt(p), 6, 0.7f);
+}
+
+TEST(FinderSearch, LeavesWorkForOthersOnACheckerboard) {
+    ZVImage image(1280, 720);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) image.At(x, y) = (x / 3 + y / 3) % 2 * 255;
+    WorkAllowance allowance;
+    EXPECT_THAT(FindAll(image, allowance), IsEmpty());
+    EXPECT_GT(allowance.Left(), WorkAllowance().Left() / 3);
+}
+
+ZVFinder FinderAt(float x, float y) {
+    return {.center = {x, y}, .moduleSize = 4, .corners = ZVRect{x - 14, y - 14, 28, 28}.Corners()};
+}
+
+TEST(Triplets, NeedThreeLikeFindersAtTheCornersOfAnEmptySquare) {
+    const ZVFinder corner = FinderAt(0, 0);
+    const ZVFinder right = FinderAt(100, 0);
+    ZVFinder inverted = FinderAt(0, 100);
+    inverted.darkCenter = false;
+    ZVFinder coarse = FinderAt(0, 100);
+    coarse.moduleSize = 9;
+    const std::pair<std::vector<ZVFinder>, size_t> cases[] = {
+        {{FinderAt(0, 169), right, corner}, 1},
+        {{FinderAt(0, 171), right, corner}, 0},
+        {{corner, right, FinderAt(25, 100)}, 0},  // not along the finders' sides
+        {{corner, right, inverted}, 0},
+        {{corner, right, coarse}, 0},
+        {{corner, right, FinderAt(0, 100), FinderAt(100, 100)}, 0},
+        {{corner, right, FinderAt(0, 100), FinderAt(150, 60)}, 1},
+    };
+    for (const auto& [finders, count] : cases)
+        EXPECT_THAT(GetQRFinderTriplets(finders), SizeIs(count))
+            << finders[0].center.y << " " << finders.back().center.x;
+}
+
+TEST(TrackingPoints, RestoreALostTimingModuleAtEitherEnd) {
+    for (const int lost : {-1, 10, 15, 22}) {
+        Modules modules = Encode(BARCODE_QRCODE, "timing", {.option2 = 4});
+        if (lost >= 0) modules.Flip(lost, 6);
+        Scene scene(300, 300);
+        const auto toImage =
+            quadrilateralToQuadrilateral(ZVRect{-0.5f, -0.5f, 33, 33}.Corners(), scene.Place(modules, {.pitch = 6}));
+        const auto points = GetTrackingPoints(scene.Photograph(), toImage(ZVPoint{3, 3}), toImage(ZVPoint{29, 3}),
+                                              toImage(ZVPoint{3, 29}), 128, 19);
+        ASSERT_THAT(points, testing::Optional(SizeIs(33))) << lost;
+        for (int column = 0; column < 33; ++column)
+            EXPECT_NEAR(inverseMatix(toImage)((*points)[column]).x, column, 0.2f);
+    }
+}
+
+TEST(Boundary, IsFoundInEitherPolarityButNotBeyondTheGreyRange) {
+    const Config config;
+    for (const bool inverted : {false, true}) {
+        Scene scene(300, 300);
+        const ZVQuad outline = scene.Place(BARCODE_DATAMATRIX, Letters(30), {.pitch = 6, .degrees = 20});
+        const ZVImage image = scene.Photograph({.inverted = inverted});
+        const ZVRegion region{.corners = outline, .angle = -0.33f};
+        const auto found = DetectBoundaries(config, image, region, 25, 128, Polarity::kEither);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->inverted, inverted);
+        EXPECT_TRUE(found->aligned);
+        ExpectCorners(found->boundary, outline, 2);
+        EXPECT_FALSE(DetectBoundaries(config, image, region, 25, 128 + 256, Polarity::kEither));
+    }
+}
+
+}  // namespace
+}  // namespace NSZentrova::ZVCommon2D
