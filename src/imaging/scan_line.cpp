@@ -124,34 +124,34 @@ int ScanLine::GetElementsByThreshold(float threshold, int maxElements, int dilat
     return runs.count_;
 }
 
-void ScanLine::FindRuns(std::span<const uint8_t> profile, float threshold, int maxEdges, LineElements& runs) const {
-    const int samples = samplesCount();
-    if (std::ssize(runs.edges_) <= samples) {
-        runs.edges_.resize(samples + 1);
-        runs.widths_.resize(samples);
-    }
+void ScanLine::FindRuns(std::span<const uint8_t> profile, float threshold, int maxEdges, LineElements& runs) {
     runs.origin_ = startPoint_;
     runs.sampleStep_ = sampleStep_;
     runs.threshold_ = static_cast<int>(threshold);
     runs.firstIsDark_ = profile[0] < runs.threshold_;
+    if (crossings_.size() < profile.size()) crossings_.resize(profile.size());
+    const int edgeCount =
+        std::min(ZVImageProcessing_SW_SIMD::FindCrossings(profile, runs.threshold_, crossings_), maxEdges);
+    runs.count_ = edgeCount + 1;
+    if (std::ssize(runs.widths_) < runs.count_) {
+        runs.widths_.resize(runs.count_);
+        runs.edges_.resize(runs.count_ + 1);
+    }
 
     // Keeps an edge off a sample that equals the threshold, so that no run has width 0.
     constexpr float kNudge = 0.001f;
-    const std::span<float> edges = runs.edges_;
-    const int crossings = ZVImageProcessing_SW_SIMD::FindCrossings(profile, runs.threshold_, edges.subspan(1));
-    const int edgeCount = std::min(crossings, maxEdges);
-    const float lastSample = edgeCount == maxEdges ? edges[edgeCount] + 1 : static_cast<float>(samples - 1);
-    edges[0] = 0;
-    for (int edge = 1; edge <= edgeCount; ++edge) {
-        const int sample = static_cast<int>(edges[edge]);
+    float previous = 0;
+    for (int run = 0; run < edgeCount; ++run) {
+        const int sample = crossings_[run];
         const float before = std::abs(threshold - profile[sample]) + kNudge;
         const float after = std::abs(threshold - profile[sample + 1]) + kNudge;
-        edges[edge] += before / (before + after);
-        runs.widths_[edge - 1] = edges[edge] - edges[edge - 1];
+        const float edge = static_cast<float>(sample) + before / (before + after);
+        runs.widths_[run] = edge - previous;
+        runs.edges_[run + 1] = previous = edge;
     }
-    runs.widths_[edgeCount] = lastSample - edges[edgeCount];
-    runs.count_ = edgeCount + 1;
-    edges[runs.count_] = static_cast<float>(samples);
+    const int lastSample = edgeCount == maxEdges ? crossings_[edgeCount - 1] + 1 : samplesCount() - 1;
+    runs.widths_[edgeCount] = static_cast<float>(lastSample) - previous;
+    runs.edges_[runs.count_] = static_cast<float>(samplesCount());
 }
 
 const LineElements& ScanLine::elements() const {

@@ -94,7 +94,7 @@ private:
     static int MidGrey(std::span<const uint8_t> samples);
     void Clear();
     void LayOut(ZVPoint from, ZVPoint to, float samples);
-    void FindRuns(std::span<const uint8_t> profile, float threshold, int maxEdges, LineElements& runs) const;
+    void FindRuns(std::span<const uint8_t> profile, float threshold, int maxEdges, LineElements& runs);
 
     ZVPoint startPoint_;
     ZVPoint endPoint_;
@@ -105,6 +105,7 @@ private:
     bool filtered_ = false;
     std::vector<uint8_t> dilatedPixels_;
     int dilatedRadius_ = 0;
+    std::vector<int> crossings_;
     std::vector<LineElements> elementsCache_;  // entries from `cachedCount_` on only keep their buffers
     int cachedCount_ = 0;
     int current_ = -1;

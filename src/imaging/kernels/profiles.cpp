@@ -40,7 +40,7 @@ void GatherSamples(const uint8_t* pixels, int stride, ZVPoint start, ZVPoint ste
     });
 }
 
-int ListCrossings(const uint8_t* samples, int pairs, uint8_t threshold, float* out) {
+int ListCrossings(const uint8_t* samples, int pairs, uint8_t threshold, int* out) {
     int count = 0;
     const auto listFrom = [&](auto d, int first, int skipped) HWY_ATTR {
         const auto limit = hn::Set(d, threshold);
@@ -49,13 +49,13 @@ int ListCrossings(const uint8_t* samples, int pairs, uint8_t threshold, float* o
         uint64_t bits = 0;
         hn::StoreMaskBits(d, crossed, reinterpret_cast<uint8_t*>(&bits));
         for (bits &= ~uint64_t{0} << skipped; bits != 0; bits &= bits - 1)
-            out[count++] = static_cast<float>(first + std::countr_zero(bits));
+            out[count++] = first + std::countr_zero(bits);
     };
     const hn::CappedTag<uint8_t, 32> vector;  // most lines are short
     const int lanes = static_cast<int>(hn::Lanes(vector));
     if (pairs < lanes) {
         for (int i = 0; i < pairs; ++i) {
-            out[count] = static_cast<float>(i);
+            out[count] = i;
             count += (samples[i] < threshold) != (samples[i + 1] < threshold) ? 1 : 0;
         }
         return count;
@@ -81,7 +81,7 @@ void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uin
     HWY_DYNAMIC_DISPATCH(GatherSamples)(image.pixels, image.width, start, step, samples.data(), samples.size());
 }
 
-int FindCrossings(std::span<const uint8_t> samples, uint8_t threshold, std::span<float> crossings) {
+int FindCrossings(std::span<const uint8_t> samples, uint8_t threshold, std::span<int> crossings) {
     return HWY_DYNAMIC_DISPATCH(ListCrossings)(samples.data(), std::ssize(samples) - 1, threshold, crossings.data());
 }
 

@@ -13,6 +13,6 @@ void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uin
 
 // Writes, in order, each i at which just one of samples i and i + 1 is below the threshold, and returns how many there
 // are. `crossings` has room for one per sample.
-int FindCrossings(std::span<const uint8_t> samples, uint8_t threshold, std::span<float> crossings);
+int FindCrossings(std::span<const uint8_t> samples, uint8_t threshold, std::span<int> crossings);
 
 }  // namespace NSZentrova::ZVImageProcessing_SW_SIMD

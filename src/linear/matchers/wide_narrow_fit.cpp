@@ -95,6 +95,9 @@ public:
     }
 
     std::optional<float> ScoreRow(uint32_t wide) const {
+        if (barsMixed_ && (widestBars_ & ~wide) != 0) return std::nullopt;
+        if (table_.checkSpaces && spacesMixed_ && (widestSpaces_ & ~wide) != 0 && !table_.variableElements)
+            return std::nullopt;
         if (table_.checkSpaces && !table_.variableElements && !HasWideCount(std::popcount(wide))) return std::nullopt;
         const std::optional<float> bars = ScoreBars(wide);
         if (!bars || !table_.checkSpaces) return bars;

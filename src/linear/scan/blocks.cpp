@@ -61,14 +61,6 @@ std::optional<size_t> FindOutlier(const CharacterCache& cache, ZVCharacterType k
 
 // Grouping.
 
-bool SameCharacter(const OnedParams& params, const CharacterReading& a, const CharacterReading& b) {
-    if (a.value != b.value || a.direction != b.direction || a.kind != b.kind) return false;
-    if (a.kind != ZVCharacterTypeStart) return true;
-    return (params.charsAfterStart == 0 || a.neighbourValue == b.neighbourValue) &&
-           (params.charsAfterStart < 2 || a.values == b.values) &&
-           (!params.matchSecondNeighbour || a.secondNeighbourValue == b.secondNeighbourValue);
-}
-
 // How far from a block a match may lie. The matches after a block are all known to be at its end; starts and stops
 // may belong to anything.
 float GroupingReach(const OnedBase& decoder, ZVCharacterType kind, float width) {
@@ -179,6 +171,14 @@ void BlocksUnion(ZVCharacterBlock& a, ZVCharacterBlock& b) {
 }
 
 }  // namespace
+
+bool SameCharacter(const OnedParams& params, const CharacterReading& a, const CharacterReading& b) {
+    if (a.value != b.value || a.direction != b.direction || a.kind != b.kind) return false;
+    if (a.kind != ZVCharacterTypeStart) return true;
+    return (params.charsAfterStart == 0 || a.neighbourValue == b.neighbourValue) &&
+           (params.charsAfterStart < 2 || a.values == b.values) &&
+           (!params.matchSecondNeighbour || a.secondNeighbourValue == b.secondNeighbourValue);
+}
 
 void RemoveOutliers(CharacterCache& cache) {
     constexpr std::ptrdiff_t kMinKept = 3;

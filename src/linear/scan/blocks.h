@@ -9,6 +9,9 @@ namespace NSZentrova::linear {
 
 using Blocks = std::vector<ZVCharacterBlock>;
 
+// Whether two readings may be of one printed character.
+bool SameCharacter(const OnedParams& params, const CharacterReading& a, const CharacterReading& b);
+
 // Drops the matches that lie off the two edges which the other matches of their kind have in common.
 void RemoveOutliers(CharacterCache& cache);
 

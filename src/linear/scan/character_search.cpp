@@ -11,8 +11,8 @@ constexpr int kMinBlockResults = 2;
 constexpr float kMinBlockHeight = 5;
 constexpr int kMaxScanlinePosition = 59;
 // A tree branches wherever a character is doubtful, so a striped texture would otherwise be followed for ever.
-constexpr size_t kMaxBlocksPerStart = 256;
-constexpr size_t kMaxSymbolBlocks = 1024;
+constexpr int kMaxStepsPerStart = 256;
+constexpr int kMaxSteps = 1024;
 constexpr int kMaxOwnLineEdges = 20;
 
 bool EndsSymbol(ZVCharacterType kind) { return kind == ZVCharacterTypeStop || kind == ZVCharacterTypeUpcEEnd; }
@@ -120,19 +120,27 @@ void PutNextblock(std::span<const ZVCharacterBlock> blocks, int index, int addOn
 
 }  // namespace
 
-void CharacterSearch::SearchCharacters(int startIndex) {
+std::vector<BlockChain> CharacterSearch::SearchCharacters(Blocks& blocks) {
     constexpr DecodingSpeed kBothSearches = 3;
-    if (decoder_.params().family == OnedFamily::kDatabar) return;
+    if (decoder_.params().family == OnedFamily::kDatabar) return {};
     const Config& config = decoder_.context().config;
     const bool both = config.decodingSpeed >= kBothSearches;
-    if (both || !config.enableMisshaped1D) Follow(startIndex, &CharacterSearch::CheckNextCharacterOnScanlines);
-    if (both || config.enableMisshaped1D) Follow(startIndex, &CharacterSearch::CheckNextCharacter);
+    const int startCount = static_cast<int>(blocks.size());
+    symbolBlocks_ = std::move(blocks);
+    std::vector<BlockChain> chains;
+    BlockChain path;
+    for (int start = 0; start < startCount; ++start) {
+        if (both || !config.enableMisshaped1D) Follow(start, &CharacterSearch::CheckNextCharacterOnScanlines);
+        if (both || config.enableMisshaped1D) Follow(start, &CharacterSearch::CheckNextCharacter);
+        PutNextblock(symbolBlocks_, start, 0, path, chains);
+    }
+    blocks = std::move(symbolBlocks_);
+    return chains;
 }
 
 void CharacterSearch::Follow(int startIndex, Step findSuccessors) {
-    const size_t limit = std::min(symbolBlocks_.size() + kMaxBlocksPerStart, kMaxSymbolBlocks);
-    std::vector<int> pending{startIndex};
-    while (!pending.empty() && symbolBlocks_.size() < limit) {
+    const int limit = std::min(stepsTaken_ + kMaxStepsPerStart, kMaxSteps);
+    for (std::vector<int> pending{startIndex}; !pending.empty() && stepsTaken_ < limit; ++stepsTaken_) {
         const int index = pending.back();
         pending.pop_back();
         if (EndsSymbol(symbolBlocks_[index].kind) && !decoder_.params().addOnAfterStop) continue;
@@ -327,13 +335,6 @@ bool CharacterSearch::IsDeadEnd(const ZVCharacterBlock& block, const ZVCharacter
 
 const ZVCharacterBlock* CharacterSearch::Previous(const ZVCharacterBlock& block) const {
     return block.previousBlockIndex < 0 ? nullptr : &symbolBlocks_[block.previousBlockIndex];
-}
-
-std::vector<BlockChain> EnumerateChains(std::span<const ZVCharacterBlock> symbolBlocks, int startCount) {
-    std::vector<BlockChain> chains;
-    BlockChain path;
-    for (int start = 0; start < startCount; ++start) PutNextblock(symbolBlocks, start, 0, path, chains);
-    return chains;
 }
 
 }  // namespace NSZentrova::linear

@@ -13,11 +13,13 @@ namespace NSZentrova::linear {
 // Grows a tree of blocks from each start block: the children of a block are the characters found right after it.
 class CharacterSearch {
 public:
-    // `symbolBlocks` holds the start blocks, and receives every block found. The lines are those of the pass.
-    CharacterSearch(const OnedBase& decoder, std::span<ScanLine> lines, BlockExpander& expander, Blocks& symbolBlocks)
-        : decoder_(decoder), lines_(lines), expander_(expander), symbolBlocks_(symbolBlocks) {}
+    // The lines are those of the pass.
+    CharacterSearch(const OnedBase& decoder, std::span<ScanLine> lines, BlockExpander& expander)
+        : decoder_(decoder), lines_(lines), expander_(expander) {}
 
-    void SearchCharacters(int startIndex);
+    // `blocks` holds start blocks, and receives every block found. Returns each path from a start to a block on which
+    // a symbol may end.
+    std::vector<BlockChain> SearchCharacters(Blocks& blocks);
 
 private:
     using Step = void (CharacterSearch::*)(const ZVCharacterBlock&);
@@ -51,14 +53,12 @@ private:
     const OnedBase& decoder_;
     std::span<ScanLine> lines_;
     BlockExpander& expander_;
-    Blocks& symbolBlocks_;
+    Blocks symbolBlocks_;
+    int stepsTaken_ = 0;
     CharacterCache characterCache_;
     Blocks found_;
     ScanLine ownLine_;
     std::vector<int> chainValues_;
 };
-
-// Every path from one of the first `startCount` blocks to a block on which a symbol may end.
-std::vector<BlockChain> EnumerateChains(std::span<const ZVCharacterBlock> symbolBlocks, int startCount);
 
 }  // namespace NSZentrova::linear

@@ -36,10 +36,13 @@ void OnedBase::SetStartThresholds(int count, int step) {
 
 void OnedBase::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
     const LineElements& elements = line.elements();
+    const std::span<const float> widths = elements.widths();
+    const int positions = elements.count() - 1 - params_.startRunsNeeded;
     for (const int direction : {1, -1}) {
-        RunCursor runs(elements, direction > 0 ? 1 : elements.count() - 2, direction);
-        for (; runs.Has(params_.startRunsNeeded); runs = runs + 1) {
-            const Match start = CheckStart(runs, {});
+        for (int k = 0, run = direction > 0 ? 1 : elements.count() - 2; k < positions; ++k, run += direction) {
+            // Every matcher asks at least this of a quiet zone, and it rules most runs out.
+            if (widths[run - direction] < params_.quietZone * widths[run]) continue;
+            const Match start = CheckStart({elements, run, direction}, {});
             if (start && !IsCharacterSeenAskew(*start, line)) AddResultToCache(*start, cache);
         }
     }

@@ -7,11 +7,8 @@
 namespace NSZentrova::linear {
 namespace {
 
-Blocks BuildStartBlocks(const OnedBase& decoder, CharacterCache& cache, BlockExpander& expander) {
-    Blocks blocks;
-    GroupCharacterCache(decoder, cache, ZVCharacterTypeStart, blocks);
-    MergeBlocks(decoder, blocks);
-
+// Grows the start blocks to their full height, and drops those that then turn out to be parts of others or too short.
+void GrowStarts(const OnedBase& decoder, BlockExpander& expander, CharacterCache& cache, Blocks& blocks) {
     // The rows of a stacked symbol and the short bars of a postal one are met mostly by the lines of the expansion.
     const bool keepSideFinds = decoder.params().family != OnedFamily::kLinear;
     const size_t cached = cache.size();
@@ -26,7 +23,6 @@ Blocks BuildStartBlocks(const OnedBase& decoder, CharacterCache& cache, BlockExp
 
     MergeBlocks(decoder, blocks);
     CleanupBlocks(decoder, blocks, decoder.params().minStartHeight);
-    return blocks;
 }
 
 // Along the first rows of the blocks, and back along their last rows.
@@ -62,9 +58,8 @@ ZVQuad Locate(const SymbolCandidate& candidate) {
     return {*topStart, *topEnd, *bottomEnd, *bottomStart};
 }
 
-std::vector<ZVOnedDetectorResult> BuildDetectionResults(const OnedBase& decoder, const Blocks& symbolBlocks,
-                                                        std::vector<BlockChain> chains) {
-    std::vector<ZVOnedDetectorResult> results;
+void BuildDetectionResults(const OnedBase& decoder, const Blocks& symbolBlocks, std::vector<BlockChain> chains,
+                           std::vector<ZVOnedDetectorResult>& results) {
     for (BlockChain& chain : chains) {
         SymbolCandidate candidate{.positions = std::move(chain), .symbolBlocks = symbolBlocks};
         const size_t count = candidate.positions.size();
@@ -79,24 +74,50 @@ std::vector<ZVOnedDetectorResult> BuildDetectionResults(const OnedBase& decoder,
         if (symbol->blockCorners.empty()) symbol->blockCorners = Outline(candidate);
         results.push_back(std::move(*symbol));
     }
-    return results;
+}
+
+// The start blocks in sets that can be followed by themselves, the likeliest first: those with the widest quiet zone,
+// where that is measured, and then those seen most often. DataBar finders make a symbol only together.
+std::vector<Blocks> IndependentStarts(const OnedBase& decoder, Blocks blocks) {
+    if (decoder.params().family != OnedFamily::kLinear) return {std::move(blocks)};
+    std::ranges::stable_sort(blocks, std::greater{}, [](const ZVCharacterBlock& block) {
+        return std::pair(block.quietZoneBefore, block.thresholdVotes.size());
+    });
+    std::vector<Blocks> sets;
+    for (ZVCharacterBlock& block : blocks) {
+        const auto set = std::ranges::find_if(
+            sets, [&](const Blocks& others) { return SameCharacter(decoder.params(), others.front(), block); });
+        (set == sets.end() ? sets.emplace_back() : *set).push_back(std::move(block));
+    }
+    return sets;
+}
+
+bool LiesInSymbol(const ZVCharacterBlock& block, std::span<const ZVOnedDetectorResult> symbols) {
+    return std::ranges::any_of(symbols, [&](const ZVOnedDetectorResult& symbol) {
+        return symbol.location && ZVPointInQuad(block.Row(0.5f).Middle(), *symbol.location);
+    });
 }
 
 }  // namespace
 
 std::vector<ZVOnedDetectorResult> FindSymbols(const OnedBase& decoder, CharacterCache starts,
                                               std::span<ScanLine> lines) {
-    if (starts.empty()) return {};
+    Blocks startBlocks;
+    GroupCharacterCache(decoder, starts, ZVCharacterTypeStart, startBlocks);
+    MergeBlocks(decoder, startBlocks);
+
+    std::vector<ZVOnedDetectorResult> symbols;
     BlockExpander expander(decoder);
-    Blocks symbolBlocks = BuildStartBlocks(decoder, starts, expander);
-
-    const int startCount = static_cast<int>(symbolBlocks.size());
-    CharacterSearch search(decoder, lines, expander, symbolBlocks);
-    for (int start = 0; start < startCount; ++start) search.SearchCharacters(start);
-
-    std::vector<BlockChain> chains = decoder.ConnectBlocks(symbolBlocks);
-    std::ranges::move(EnumerateChains(symbolBlocks, startCount), std::back_inserter(chains));
-    return BuildDetectionResults(decoder, symbolBlocks, std::move(chains));
+    CharacterSearch search(decoder, lines, expander);
+    for (Blocks& blocks : IndependentStarts(decoder, std::move(startBlocks))) {
+        // Inside a symbol much looks like a start, and following it costs as much as following the real one.
+        std::erase_if(blocks, [&](const ZVCharacterBlock& block) { return LiesInSymbol(block, symbols); });
+        GrowStarts(decoder, expander, starts, blocks);
+        std::vector<BlockChain> chains = decoder.ConnectBlocks(blocks);
+        std::ranges::move(search.SearchCharacters(blocks), std::back_inserter(chains));
+        BuildDetectionResults(decoder, blocks, std::move(chains), symbols);
+    }
+    return symbols;
 }
 
 }  // namespace NSZentrova::linear

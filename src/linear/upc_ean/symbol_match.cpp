@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "linear/upc_ean/tables.h"
 
@@ -68,39 +69,57 @@ constexpr auto kDigitsByEdges = [] {
     return digits;
 }();
 
-// A digit that fits is less than a module off in each edge-to-edge width, so only their nearest whole values count.
+// The whole edge-to-edge widths, as indexes of that table, that an acceptable digit may have: one that is further off
+// than this has too large an error whatever its other widths.
+std::pair<int, int> PossibleEdges(float edgeToEdge) {
+    constexpr float kMaxOffset = 0.57f;
+    return {std::max(static_cast<int>(edgeToEdge + 1 - kMaxOffset) - 2, 0),
+            std::min(static_cast<int>(edgeToEdge + kMaxOffset) - 2, 3)};
+}
+
 void MatchDigit(const Widths& widths, UpcEanSymbolMatch& match) {
-    const auto below = [](float edgeToEdge) { return std::clamp(static_cast<int>(edgeToEdge) - 2, 0, 2); };
-    const int first = below(widths[0] + widths[1]);
-    const int second = below(widths[1] + widths[2]);
+    const auto consider = [&](int value) {
+        const float error = Score(widths, UpcEanSetsSingle[value], 4);
+        if (error >= match.error) return;
+        match.error = error;
+        match.value = value;
+    };
+    const auto [firstA, lastA] = PossibleEdges(widths[0] + widths[1]);
+    const auto [firstB, lastB] = PossibleEdges(widths[1] + widths[2]);
     match.error = kNoFit;
-    for (const int a : {first, first + 1})
-        for (const int b : {second, second + 1})
-            for (const int value : kDigitsByEdges[a][b]) {
-                const float error = Score(widths, UpcEanSetsSingle[value], 4);
-                if (error >= match.error) continue;
-                match.error = error;
-                match.value = value;
-            }
+    for (int a = firstA; a <= lastA; ++a)
+        for (int b = firstB; b <= lastB; ++b) {
+            const auto [value, twin] = kDigitsByEdges[a][b];
+            consider(value);
+            if (twin != value) consider(twin);
+        }
+}
+
+template <UpcEanSymbolType kType>
+std::optional<UpcEanSymbolMatch> CheckShape(RunCursor runs, float expectedModuleWidth) {
+    constexpr Shape kShape = kShapes[kType];
+    if (!runs.Has(kShape.runs)) return std::nullopt;
+    UpcEanSymbolMatch match{kFirstGuard + kType, kShape.runs, runs.Sum(kShape.runs) / kShape.modules};
+    if (expectedModuleWidth > 0 && ZVPositiveDeviation(match.moduleWidth, expectedModuleWidth) > kMaxModuleDeviation)
+        return std::nullopt;
+
+    Widths widths{};
+    for (int k = 0; k < kShape.runs; ++k) widths[k] = runs[k] / match.moduleWidth;
+    if constexpr (kType == UpcEanDigit)
+        MatchDigit(widths, match);
+    else
+        match.error = Score(widths, kShape.widths, kShape.runs);
+    if (match.error > (kType == UpcEanDigit ? kMaxDigitError : kMaxGuardError)) return std::nullopt;
+    return match;
 }
 
 }  // namespace
 
 std::optional<UpcEanSymbolMatch> CheckSymbol(UpcEanSymbolType type, RunCursor runs, float expectedModuleWidth) {
-    const Shape& shape = kShapes[type];
-    if (!runs.Has(shape.runs)) return std::nullopt;
-    UpcEanSymbolMatch match{kFirstGuard + type, shape.runs, runs.Sum(shape.runs) / shape.modules};
-    if (expectedModuleWidth > 0 && ZVPositiveDeviation(match.moduleWidth, expectedModuleWidth) > kMaxModuleDeviation)
-        return std::nullopt;
-
-    Widths widths{};
-    for (int k = 0; k < shape.runs; ++k) widths[k] = runs[k] / match.moduleWidth;
-    if (type == UpcEanDigit)
-        MatchDigit(widths, match);
-    else
-        match.error = Score(widths, shape.widths, shape.runs);
-    if (match.error > (type == UpcEanDigit ? kMaxDigitError : kMaxGuardError)) return std::nullopt;
-    return match;
+    // This is the innermost step of the decoder, so each shape gets its own unrolled code.
+    static constexpr std::array kCheckers{CheckShape<UpcEanGuard>, CheckShape<UpcEanCentreGuard>, CheckShape<UpcEanUpceEndGuard>,
+                                   CheckShape<UpcEanAddOnStart>, CheckShape<UpcEanAddOnSeparator>, CheckShape<UpcEanDigit>};
+    return kCheckers[type](runs, expectedModuleWidth);
 }
 
 }  // namespace NSZentrova::linear
