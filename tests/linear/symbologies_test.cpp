@@ -2,6 +2,7 @@
 
 #include "linear/read_region.h"
 #include "model/options.h"
+#include "support/scoped_option.h"
 
 namespace NSZentrova {
 namespace {
@@ -49,13 +50,12 @@ TEST(LinearSymbologies, ReadEveryByte) {
     const struct {
         int symbology;
         DecoderType type;
-        int last;
-    } cases[] = {{BARCODE_CODE128, kCode128, 127},
-                 {BARCODE_CODE93, kCode93, 127},
-                 {BARCODE_EXCODE39, kCode39, 127},
-                 {BARCODE_TELEPEN, kTelepen, 127}};
-    for (const auto& [symbology, type, last] : cases)
-        for (int first = 0; first < last; first += 16) {
+    } cases[] = {{BARCODE_CODE128, kCode128},
+                 {BARCODE_CODE93, kCode93},
+                 {BARCODE_EXCODE39, kCode39},
+                 {BARCODE_TELEPEN, kTelepen}};
+    for (const auto& [symbology, type] : cases)
+        for (int first = 0; first < 128; first += 16) {
             std::string text = Bytes(first, first + 15);
             if (type == kTelepen) std::erase(text, '\x10');  // switches to numeric mode
             EXPECT_EQ(ReadEveryWay(Encode(symbology, text), ConfigFor({type})), text) << TypeName(type);
@@ -172,10 +172,18 @@ TEST(Code39, IsCode32OrAVehicleNumberOnlyWhenItChecks) {
     EXPECT_THAT(ReadRegion(Encode(BARCODE_CODE39, "1M8GDM9A1KP042788"), vin), IsEmpty());
 }
 
+TEST(Codabar, NamesItsStartAndStop) {
+    const auto results = ReadRegion(Encode(BARCODE_CODABAR, "A12D"), ConfigFor({kCodabar}));
+    ASSERT_THAT(results, ReadsOnly(BarcodeType::kCodabar, "A12D"));
+    EXPECT_THAT(results[0].extra, testing::ElementsAre(Pair("start_character", "A"), Pair("stop_character", "D")));
+}
+
 TEST(Telepen, ReadsACheckOfZeroAndNumericData) {
     const Config config = ConfigFor({kTelepen});
     EXPECT_EQ(ReadEveryWay(Encode(BARCODE_TELEPEN, "A>"), config), "A>");
     EXPECT_EQ(ReadEveryWay(Encode(BARCODE_TELEPEN, "A\x10\x1B\x2C\x12\x10z"), config), "A00171Xz");
+    // The numeric start, the value 18, its check character 109 and the matching stop.
+    EXPECT_EQ(ReadEveryWay(FromClasses("000000001001 111110 000101000000 10010000000"), config), "1X");
     const auto numeric = ReadRegion(Encode(BARCODE_TELEPEN_NUM, "00171X99"), config);
     ASSERT_EQ(numeric.size(), 1u);
     EXPECT_THAT(numeric[0].extra, Contains(Pair("NumericResult", "00171X99")));
@@ -202,11 +210,10 @@ TEST(UpcEan, GivesUpcEInTheFormAskedFor) {
     const Modules symbol = Encode(BARCODE_UPCE, "0123456");
     Config config = ConfigFor({kUpcE});
     EXPECT_THAT(ReadRegion(symbol, config), ReadsOnly(BarcodeType::kUpcE, "01234565"));
-    options::upceLeadingZero = 0;
+    const ScopedOption noLeadingZero(options::upceLeadingZero, 0);
     EXPECT_THAT(ReadRegion(symbol, config), ReadsOnly("1234565"));
     config[kUpcE].expandToUPCA = true;
     EXPECT_THAT(ReadRegion(symbol, config), ReadsOnly(BarcodeType::kUpcE, "012345000065"));
-    options::upceLeadingZero = 1;
 }
 
 TEST(UpcEan, RefusesAWrongCheckDigit) {

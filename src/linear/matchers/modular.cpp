@@ -71,7 +71,8 @@ Match OnedModular::CheckStart(RunCursor runs, const MatchQuery& query) const {
     const ModuleWidths measured(runs, width, table_.patternModules);
     // All starts of a symbology begin alike.
     const ModularPattern& anyStart = table_.patterns[table_.startValues.front()];
-    if (std::max(measured.EdgeError(anyStart, 0), measured.EdgeError(anyStart, 1)) > kMaxElementError) return std::nullopt;
+    if (std::max(measured.EdgeError(anyStart, 0), measured.EdgeError(anyStart, 1)) > kMaxElementError)
+        return std::nullopt;
     for (const int value : table_.startValues) {
         const Errors errors = EdgeErrors(measured, table_.patterns[value]);
         if (errors.largest > kMaxElementError) continue;

@@ -75,12 +75,14 @@ std::optional<RunCursor> NearestRun(RunCursor runs, int first, int last, bool da
 }
 
 // Where bars are bent, a block's straight end edge can miss the real one by whole runs, and runs that are out of step
-// often make a valid character. The runs before them then do too, but not the block's.
-bool FollowsOtherCharacter(const OnedBase& decoder, const ZVCharacterBlock& block, RunCursor runs) {
-    if (decoder.params().family != OnedFamily::kLinear || block.kind != ZVCharacterTypeData) return false;
+// often make a valid character. Whether the runs before them read as the block's character tells; none when they do not
+// read at all.
+std::optional<bool> IsInStep(const OnedBase& decoder, const ZVCharacterBlock& block, RunCursor runs) {
+    if (decoder.params().family != OnedFamily::kLinear || block.kind != ZVCharacterTypeData) return std::nullopt;
     const RunCursor before = runs - block.elementCount - decoder.params().gapElements;
     const Match character = before.Has(-1) ? decoder.CheckCharacter(before, {.position = 1}) : std::nullopt;
-    return character && !character->values.Contains(block.value);
+    if (!character) return std::nullopt;
+    return character->values.Contains(block.value);
 }
 
 // Whether `successor` begins beyond `block` as seen from the block before that; a chain must not turn back.
@@ -170,10 +172,15 @@ void CharacterSearch::CheckNextCharacterOnScanlines(const ZVCharacterBlock& bloc
     const int stride = std::max(crossed / RowCount(block, CharacterWidth(decoder_.params(), block), 4), 1);
     const int first = crossing.first - margin;
     const int last = crossing.last + margin;
+    valuesInStep_.clear();
     for (int i = std::max(first, 0);
          i <= last && i<std::ssize(lines_); i += std::min(i - first, last - i)> 2 * margin ? stride : 1)
         ReadPassLine(block, next, lines_[i]);
 
+    if (!valuesInStep_.empty())
+        std::erase_if(characterCache_, [this](const ZVOnedCharResult& result) {
+            return std::ranges::find(valuesInStep_, result.value) == valuesInStep_.end();
+        });
     RemoveOutliers(characterCache_);
     GroupMatches(block, !context.singleLine);
     if (block.position == 0 && decoder_.params().charsAfterStart > 0)
@@ -201,7 +208,13 @@ void CharacterSearch::ReadPassLine(const ZVCharacterBlock& block, const Expectat
                               ? NearestRun(atEnd, -1, 2, next.dark, *end, kNoAgreement,
                                            2 * width / static_cast<float>(block.elementCount))
                               : NearestRun(atEnd, -1, 1, next.dark, *end, kMaxOffset);
-        if (runs && !FollowsOtherCharacter(decoder_, block, *runs)) MatchAfter(block, next, *runs, width, &block);
+        if (!runs) continue;
+        const std::optional<bool> inStep = IsInStep(decoder_, block, *runs);
+        if (inStep == false) continue;
+        const size_t cached = characterCache_.size();
+        MatchAfter(block, next, *runs, width, &block);
+        for (size_t i = cached; inStep && i < characterCache_.size(); ++i)
+            valuesInStep_.push_back(characterCache_[i].value);
     }
 }
 

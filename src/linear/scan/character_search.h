@@ -56,6 +56,7 @@ private:
     Blocks symbolBlocks_;
     int stepsTaken_ = 0;
     CharacterCache characterCache_;
+    std::vector<int> valuesInStep_;  // those in the cache that a line showed right after the block's own character
     Blocks found_;
     ScanLine ownLine_;
     std::vector<int> chainValues_;

@@ -117,8 +117,9 @@ std::optional<UpcEanSymbolMatch> CheckShape(RunCursor runs, float expectedModule
 
 std::optional<UpcEanSymbolMatch> CheckSymbol(UpcEanSymbolType type, RunCursor runs, float expectedModuleWidth) {
     // This is the innermost step of the decoder, so each shape gets its own unrolled code.
-    static constexpr std::array kCheckers{CheckShape<UpcEanGuard>, CheckShape<UpcEanCentreGuard>, CheckShape<UpcEanUpceEndGuard>,
-                                   CheckShape<UpcEanAddOnStart>, CheckShape<UpcEanAddOnSeparator>, CheckShape<UpcEanDigit>};
+    static constexpr std::array kCheckers{CheckShape<UpcEanGuard>,          CheckShape<UpcEanCentreGuard>,
+                                          CheckShape<UpcEanUpceEndGuard>,   CheckShape<UpcEanAddOnStart>,
+                                          CheckShape<UpcEanAddOnSeparator>, CheckShape<UpcEanDigit>};
     return kCheckers[type](runs, expectedModuleWidth);
 }
 

@@ -195,8 +195,9 @@ Match UpcEan::CheckCharacter(RunCursor runs, const MatchQuery& query) const {
 }
 
 bool UpcEan::ShouldCancel(std::span<const int> values) const {
-    return values.size() > kMaxCharacters ||
-           std::ranges::none_of(kLayouts, [&](const Layout& layout) { return Settings(layout.type).enabled && layout.Allows(values); });
+    return values.size() > kMaxCharacters || std::ranges::none_of(kLayouts, [&](const Layout& layout) {
+               return Settings(layout.type).enabled && layout.Allows(values);
+           });
 }
 
 bool UpcEan::IsStopExpectedAtPosition(int position) const {

@@ -1,0 +1,47 @@
+// Draws the input as bars and spaces, and gives the picture to every linear decoder. The first byte holds settings;
+// each other one is the width of a run in quarters of a pixel.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "linear/scan/oned_main.h"
+
+using namespace NSZentrova;
+
+namespace {
+
+constexpr int kQuietZone = 60;
+constexpr int kHeight = 16;
+constexpr size_t kMostRuns = 300;
+
+ZVImage Draw(std::span<const uint8_t> runs) {
+    std::vector<uint8_t> quarters(4 * kQuietZone, 0);
+    for (size_t run = 0; run < runs.size(); ++run) quarters.insert(quarters.end(), runs[run] % 64, run % 2 == 0);
+    ZVImage image = ZVImage::Filled(static_cast<int>(quarters.size()) / 4 + kQuietZone, kHeight, 230);
+    for (size_t quarter = 0; quarter < quarters.size(); ++quarter)
+        for (int y = 2; y < kHeight - 2; ++y) image.At(static_cast<int>(quarter) / 4, y) -= 50 * quarters[quarter];
+    return image;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    Config config;
+    config.decodingSpeed = data[0] & 1;
+    config.enableMisshaped1D = (data[0] & 2) != 0;
+    config.enableVINRestrictions = (data[0] & 4) != 0;
+    std::vector<ZVSymbology> symbologies;
+    for (const DecoderType type : AllDecoderTypes()) {
+        if (!IsLinear(BarcodeTypeOf(type))) continue;
+        config.Enable(type);
+        config[type].checksum = data[0] >> 5;
+        symbologies.push_back(BarcodeTypeOf(type));
+    }
+
+    const ZVImage image = Draw({data + 1, std::min(size - 1, kMostRuns)});
+    ZVRegion region{.corners = ZVRect{0, 2, image.width - 1.f, kHeight - 5}.Corners(),
+                    .sharpness = (data[0] & 8) != 0 ? linear::OnedMain::kMinSharpnessToSharpen : 0};
+    linear::OnedMain(image, region, symbologies, config).Scan(false, data[0] >> 4 & 1);
+    return 0;
+}

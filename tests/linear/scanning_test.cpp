@@ -1,0 +1,131 @@
+#include <cmath>
+
+#include "linear/read_region.h"
+#include "linear/scan/location.h"
+#include "model/options.h"
+#include "support/scoped_option.h"
+
+namespace NSZentrova {
+namespace {
+
+using enum DecoderType;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+void ExpectCornersNear(const ZVQuad& actual, const ZVQuad& expected, float pixels) {
+    for (size_t i = 0; i < 4; ++i) EXPECT_LE(Length(actual[i] - expected[i]), pixels) << "corner " << i;
+}
+
+template <class Source>
+ZVImage Redrawn(const ZVImage& image, Source greyAt) {
+    ZVImage redrawn = image.Clone();
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) redrawn.At(x, y) = static_cast<uint8_t>(greyAt(ToPoint({x, y})));
+    return redrawn;
+}
+
+TEST(LinearScanning, LocatesASymbolFromItsStartInAnyPose) {
+    for (const std::string text : {"ZV", "ZENTROVA"})
+        for (const float degrees : {0, 35, 90, 180, 250})
+            for (const int speed : {0, 1, 3}) {
+                SCOPED_TRACE(testing::Message() << text << " at " << degrees << " degrees, speed " << speed);
+                Scene scene(700, 700);
+                const ZVQuad outline =
+                    scene.Place(BARCODE_CODE39, text, {.height = 30, .pitch = 3, .degrees = degrees, .tilt = 0.08f});
+                Config config = ConfigFor({kCode39});
+                config.decodingSpeed = speed;
+                const auto results = Scan(scene.Photograph({.blur = 0.6f, .noise = 2}), config);
+                ASSERT_EQ(results.size(), 1u);
+                ExpectCornersNear(results[0].location, outline, 8);
+            }
+}
+
+TEST(LinearScanning, OneLineAcrossTheMiddleIsEnough) {
+    const ScopedOption singleLine(options::singleLineScan, 1);
+    const ScopedOption unexpanded(options::enableLocationExpanding1D, 0);
+    const auto results = Scan(Render(BARCODE_EANX, "400638133393", {.pitch = 3, .degrees = 190}), {kEan13});
+    ASSERT_THAT(results, ReadsOnly("4006381333931"));
+    EXPECT_LT(Length(results[0].location[3] - results[0].location[0]), 60);
+}
+
+TEST(LinearScanning, TwoSymbolsWithOneTextStayTwo) {
+    Scene scene(900, 300);
+    scene.Place(BARCODE_CODE128, "twin", {.pitch = 3, .centre = ZVPoint{260, 150}});
+    scene.Place(BARCODE_CODE128, "twin", {.pitch = 3, .degrees = 180, .centre = ZVPoint{600, 150}});
+    EXPECT_THAT(ReadRegion(scene.Photograph(), ZVRect{130, 90, 600, 120}.Corners(), ConfigFor({kCode128})),
+                ElementsAre(HasText("twin"), HasText("twin")));
+}
+
+TEST(LinearScanning, ReadsDefocusedInvertedAndUnevenlyLitBars) {
+    const ZVImage plain = Render(BARCODE_UPCA, "03600029145", {.pitch = 3, .blur = 0.8f, .noise = 2});
+    const ZVImage shadowed = Redrawn(plain, [&](ZVPoint p) {
+        return Bilinear(plain, p) * (0.15f + 0.85f / (1 + std::exp((plain.width / 2.f - p.x) / 25)));
+    });
+    EXPECT_THAT(Scan(shadowed, {kUpcA}), ReadsOnly("036000291452"));
+    EXPECT_THAT(Scan(Render(BARCODE_UPCA, "03600029145", {.pitch = 3, .blur = 1.9f}), {kUpcA}),
+                ReadsOnly("036000291452"));
+    EXPECT_THAT(Scan(Render(BARCODE_UPCA, "03600029145", {.inverted = true}), {kUpcA}), ReadsOnly("036000291452"));
+}
+
+// These have no check digit to catch a chain that slips by a bar.
+TEST(LinearScanning, WavyBarsGiveTheRightTextOrNone) {
+    int read = 0;
+    for (const auto& [symbology, type] : {std::pair{BARCODE_C25IATA, kIATA25}, {BARCODE_C25IND, kCode25}})
+        for (int wave = 0; wave < 10; ++wave) {
+            const ZVImage flat = Render(symbology, "80397326", {.pitch = 2.5f, .blur = 0.8f});
+            const ZVImage wavy = Redrawn(flat, [&](ZVPoint p) {
+                return Bilinear(flat, p + ZVPoint{6 * std::sin(p.y / 25 + p.x / 100 + wave * 0.6f), 0});
+            });
+            for (const BaseResult& result : Scan(wavy, {type})) {
+                EXPECT_EQ(result.textualData, "80397326");
+                ++read;
+            }
+        }
+    EXPECT_GE(read, 10);
+}
+
+TEST(LinearScanning, ASymbolCutOffByTheFrameIsNotAShorterOne) {
+    const ZVImage whole = Render(BARCODE_C25INTER, "1234567890123456", {.pitch = 3, .blur = 0.6f});
+    for (int width = whole.width * 5 / 10; width < whole.width * 7 / 10; width += 3)
+        EXPECT_THAT(Scan(ZVGetCroppedImage(whole, {0, 0, width, whole.height}), {kInterleaved25}), IsEmpty()) << width;
+}
+
+TEST(LinearScanning, FollowsAndEnclosesAnArchedSymbolWhenAskedTo) {
+    const ZVImage flat =
+        Render(BARCODE_CODE128, "Around a bottle", {.height = 14, .pitch = 3, .frameWidth = 900, .frameHeight = 400});
+    const ZVPoint hub{450, 1000};
+    const ZVImage arched = Redrawn(flat, [&](ZVPoint p) {
+        return Bilinear(flat, {hub.x + 850 * (AngleOf(p - hub) + kPi / 2), 1050 - Length(p - hub)});
+    });
+    const ZVQuad region = ZVRect{140, 130, 620, 100}.Corners();
+    Config config = ConfigFor({kCode128});
+    config.enableMisshaped1D = true;
+    auto results = ReadRegion(arched, region, config);
+    ASSERT_THAT(results, ReadsOnly("Around a bottle"));
+
+    const std::vector<ZVPoint> outline = results[0].polygonLocation;
+    ASSERT_TRUE(linear::CorrectLocation(results[0].location, results[0].polygonLocation));
+    EXPECT_EQ(results[0].polygonLocation.size(), outline.size() / 2 + 2);
+    EXPECT_TRUE(ZVIsClockwise(results[0].location));
+    EXPECT_LT(results[0].location[0].x, results[0].location[1].x);
+    for (const ZVPoint point : outline) EXPECT_TRUE(ZVPointInQuad(point, Inflated(results[0].location, 1.01f)));
+}
+
+TEST(LinearLocation, GrowsAlongTheBarsUpToTheirEnds) {
+    Scene scene(400, 200);
+    const ZVQuad bars = scene.Place(BARCODE_CODE128, "AB", {.height = 30, .pitch = 3});
+    ZVQuad read(bars[0] + ZVPoint{0, 15}, bars[1] + ZVPoint{0, 20}, bars[2] - ZVPoint{0, 12}, bars[3] - ZVPoint{0, 12});
+    linear::ExpandLocationByLinesSimilarity(scene.Photograph({.noise = 2}), read);
+    ExpectCornersNear(read, bars, 3);
+}
+
+TEST(LinearScanning, DegenerateRegionsGiveNothing) {
+    const ZVImage image = Render(BARCODE_CODE128, "AB");
+    for (const ZVQuad& corners : {ZVQuad(), ZVRect{10, image.height / 2.f, image.width - 20.f, 0}.Corners(),
+                                  ZVRect{-900, -900, 50, 50}.Corners(), ZVRect{5, 5, NAN, 9}.Corners(),
+                                  ZVRect{-1e30f, 0, 3e30f, 1e30f}.Corners()})
+        EXPECT_THAT(ReadRegion(image, corners, ConfigFor({kCode128})), IsEmpty());
+}
+
+}  // namespace
+}  // namespace NSZentrova
