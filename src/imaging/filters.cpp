@@ -44,6 +44,30 @@ void BlurWithHalvings(const ZVImage& source, ZVImage& target, float sigma, float
     target.contentHeight = content.y;
 }
 
+// The four samples around a position, and their weights on a Catmull-Rom spline.
+struct CubicTaps {
+    std::array<int, 4> indices{};
+    std::array<float, 4> weights{};
+
+    float Mix(const auto& sampleAt) const {
+        float sum = 0;
+        for (std::size_t i = 0; i < 4; ++i) sum += weights[i] * sampleAt(indices[i]);
+        return sum;
+    }
+};
+
+std::vector<CubicTaps> TapsFor(int sourceSize, int targetSize) {
+    std::vector<CubicTaps> taps(targetSize);
+    for (int i = 0; i < targetSize; ++i) {
+        const float position = (i + 0.5f) * sourceSize / targetSize - 0.5f;
+        const float t = position - std::floor(position);
+        for (int k = 0; k < 4; ++k) taps[i].indices[k] = std::clamp(Round(position - t) - 1 + k, 0, sourceSize - 1);
+        taps[i].weights = {t * ((2 - t) * t - 1) / 2, (t * t * (3 * t - 5) + 2) / 2, t * ((4 - 3 * t) * t + 1) / 2,
+                           t * t * (t - 1) / 2};
+    }
+    return taps;
+}
+
 }  // namespace
 
 void ApplyGausToImage(const ZVImage& source, ZVImage& target, float sigma, float cutoff) {
@@ -58,11 +82,14 @@ void ScaleImage(const ZVImage& source, ZVImage& target) {
         ScaleDown2x(source, half);
         return ScaleImage(half, target);
     }
-    const float xStep = static_cast<float>(source.width) / target.width;
-    const float yStep = static_cast<float>(source.height) / target.height;
-    for (int y = 0; y < target.height; ++y)
+    const std::vector<CubicTaps> columns = TapsFor(source.width, target.width);
+    const std::vector<CubicTaps> rows = TapsFor(source.height, target.height);
+    std::vector<float> row(source.width);
+    for (int y = 0; y < target.height; ++y) {
+        for (int x = 0; x < source.width; ++x) row[x] = rows[y].Mix([&](int index) { return source.At(x, index); });
         for (int x = 0; x < target.width; ++x)
-            target.At(x, y) = Round(Bilinear(source, {(x + 0.5f) * xStep - 0.5f, (y + 0.5f) * yStep - 0.5f}));
+            target.At(x, y) = std::clamp(Round(columns[x].Mix([&](int index) { return row[index]; })), 0, 255);
+    }
 }
 
 }  // namespace ZVImageProcessing_SW

@@ -17,6 +17,7 @@ namespace ZVImageProcessing_SW {
 void ApplyGausToImage(const ZVImage& source, ZVImage& target, float sigma, float cutoff);
 
 // Resamples `source` to the size that `target` has, by halving while it is twice as large and then interpolating.
+// The interpolation is cubic: a linear one would blur the pictures whose sharpness is measured on the result.
 void ScaleImage(const ZVImage& source, ZVImage& target);
 
 }  // namespace ZVImageProcessing_SW
