@@ -1,0 +1,33 @@
+#!/usr/bin/python3
+"""Draws the pictures in tests/documents/data and prints what is on them. The models were not trained on these.
+
+    make_test_pictures.py FOLDER
+"""
+import random
+import sys
+from pathlib import Path
+
+from PIL import Image, ImageDraw
+
+import artwork
+
+SEEDS = {"passport": "test 34", "card": "test 29"}
+PAGE_PIXELS = 800
+
+
+def main():
+    folder = Path(sys.argv[1])
+    for name, seed in SEEDS.items():
+        page = artwork.document(random.Random(seed), PAGE_PIXELS)
+        Image.fromarray(page.pixels).save(folder / f"{name}.jpg", quality=80)
+        print(name, *page.lines, *((part, [round(side) for side in box]) for part, box in page.parts), sep="\n  ")
+
+    label = Image.new("L", (640, 240), 235)
+    face = artwork.font("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 36)
+    for position, text in (((40, 40), "Made in Ohio"), ((40, 150), "VIN: JH4KA7561PC008269")):
+        ImageDraw.Draw(label).text(position, text, 20, face)
+    label.save(folder / "label.png")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,202 @@
+#!/usr/bin/python3
+"""Makes the two sets of Tesseract data that read machine-readable zones, from generated lines of OCR-B.
+
+    train_ocr.py WORK_FOLDER DATA_FOLDER [--only mrz|mrzfast]
+
+mrz      a shape classifier for the legacy engine. It also knows ">", by which an upside-down zone shows.
+mrzfast  a line network for the neural engine. It is convolutional only: a zone has no language for a recurrent layer
+         to learn, only one to imagine. It is trained with PyTorch and written in Tesseract's format.
+"""
+import argparse
+import random
+import shutil
+import struct
+import subprocess
+from pathlib import Path
+
+import cv2
+import numpy as np
+import torch
+from torch import nn
+from torch.nn import functional as F
+
+import text_lines
+
+SEED = 1073
+SHAPE_LINES = 300
+STEPS, BATCH, PEAK_RATE = 8000, 32, 4e-3
+LINE_HEIGHT, SAMPLE_WIDTH = 32, 144
+SPECIAL_LABELS = ["NULL", "Joined", "|Broken|0|1"]  # every Tesseract alphabet begins with these
+BLANK = 2
+
+
+def run(work, *command):
+    subprocess.run(command, cwd=work, check=True, capture_output=True)
+
+
+def train_shape_classifier(work):
+    rng, samples = random.Random(SEED), []
+    for number in range(SHAPE_LINES):
+        text = "".join(rng.sample(text_lines.ALPHABET + ">", len(text_lines.ALPHABET) + 1))
+        image, boxes = text_lines.line_image(rng, text, harshness=0.5)
+        name, height = f"mrz.ocrb.exp{number}", image.shape[0]
+        cv2.imwrite(str(work / f"{name}.png"), image)
+        (work / f"{name}.box").write_text("".join(f"{c} {left} {height - bottom} {right} {height - top} 0\n"
+                                                  for c, (left, top, right, bottom) in zip(text, boxes)))
+        run(work, "tesseract", f"{name}.png", name, "--psm", "7", "box.train")
+        samples.append(f"{name}.tr")
+    (work / "font_properties").write_text("ocrb 0 0 1 0 0\n")
+    run(work, "unicharset_extractor", "mrz.ocrb.exp0.box")
+    run(work, "mftraining", "-F", "font_properties", "-U", "unicharset", "-O", "mrz.unicharset", *samples)
+    run(work, "cntraining", *samples)
+    for part in ("inttemp", "normproto", "pffmtable", "shapetable"):
+        (work / part).rename(work / f"mrz.{part}")
+
+
+def packed_text(text):
+    return struct.pack("<I", len(text)) + text.encode()
+
+
+def record(kind, inputs, outputs, body):
+    """One layer as Tesseract stores it."""
+    return b"\0" + packed_text(kind) + struct.pack("<bbiiii", 0, 0, 0, inputs, outputs, 0) + packed_text(kind) + body
+
+
+def dense_record(kind, weights, bias):
+    table = torch.cat((weights, bias[:, None]), 1).detach().double().numpy()
+    stored_as_doubles = 128
+    header = struct.pack("<Biid", stored_as_doubles, *table.shape, 0)
+    return record(kind, weights.shape[1], weights.shape[0], header + table.tobytes())
+
+
+class Gather(nn.Module):
+    """Stacks each block of pixels into the depth of one, column by column."""
+
+    def __init__(self, depth, width, height):
+        super().__init__()
+        self.depth, self.width, self.height = depth, width, height
+
+    def forward(self, x):
+        batch, depth, rows, columns = x.shape
+        blocks = x.reshape(batch, depth, rows // self.height, self.height, columns // self.width, self.width)
+        return blocks.permute(0, 5, 3, 1, 2, 4).flatten(1, 3)
+
+    def records(self):
+        outputs = self.depth * self.width * self.height
+        return [record("Reconfig", self.depth, outputs, struct.pack("<ii", self.width, self.height))]
+
+
+class Pool(Gather):
+    def forward(self, x):
+        return F.max_pool2d(x, (self.height, self.width))
+
+    def records(self):
+        return [record("Maxpool", self.depth, self.depth, struct.pack("<ii", self.width, self.height))]
+
+
+class Convolve(nn.Module):
+    def __init__(self, inputs, outputs, reach_x, reach_y):
+        super().__init__()
+        self.reach = (reach_x, reach_y)
+        self.conv = nn.Conv2d(inputs, outputs, (2 * reach_y + 1, 2 * reach_x + 1), bias=False)
+        self.norm = nn.BatchNorm2d(outputs)
+
+    def forward(self, x):
+        # Tesseract fills what lies outside the image with noise.
+        margins = (self.reach[0],) * 2 + (self.reach[1],) * 2
+        outside = F.pad(torch.zeros(x.shape[2:]), margins, value=1)
+        noise = torch.rand(x.shape[1], *outside.shape) * 2 - 1
+        return F.relu(self.norm(self.conv(F.pad(x, margins) + noise * outside)))
+
+    def records(self):
+        gain = self.norm.weight / torch.sqrt(self.norm.running_var + self.norm.eps)
+        weights = self.conv.weight.permute(0, 3, 2, 1).flatten(1) * gain[:, None]
+        return [record("Convolve", self.conv.in_channels, weights.shape[1], struct.pack("<ii", *self.reach)),
+                dense_record("Relu", weights, self.norm.bias - self.norm.running_mean * gain)]
+
+
+class Classify(nn.Conv2d):
+    def records(self):
+        return [dense_record("Softmax", self.weight.flatten(1), self.bias)]
+
+
+LABELS = SPECIAL_LABELS + list(text_lines.ALPHABET)
+
+
+def line_network():
+    return nn.Sequential(Gather(1, 2, 2), Convolve(4, 24, 1, 1), Pool(24, 2, 2), Convolve(24, 40, 1, 1), Pool(40, 1, 2),
+                         Gather(40, 1, 4), Convolve(160, 96, 2, 0), Convolve(96, 96, 2, 0),
+                         Classify(96, len(LABELS), 1))
+
+
+class Batches(torch.utils.data.Dataset):
+    """Lines cut and scaled as Tesseract does it: to the ink and a few pixels more, black -1 and white 1."""
+
+    def __getitem__(self, step):
+        rng, images, labels = random.Random(f"{SEED} {step}"), [], []
+        for _ in range(BATCH):
+            # In digit heights. They are widest where the line is askew, or Tesseract leaves room for lower case.
+            above, below = (rng.triangular(0.05, 0.8, 0.2) for _ in range(2))
+            pitch = LINE_HEIGHT / (1 + above + below) * text_lines.CELL_WIDTH / text_lines.DIGIT_HEIGHT
+            text = text_lines.sample_text(rng, round(SAMPLE_WIDTH / pitch - 0.3))
+            image, boxes = text_lines.line_image(rng, text)
+            image, boxes = cv2.copyMakeBorder(image, 20, 20, 0, 0, cv2.BORDER_CONSTANT, value=255), boxes + (0, 20, 0, 20)
+            height = (boxes[:, 3] - boxes[:, 1]).max()
+            left, top = np.maximum(boxes[:, :2].min(0) - (rng.randint(1, 9), round(above * height)), 0)
+            right, bottom = boxes[:, 2:].max(0) + (rng.randint(1, 9), round(below * height))
+            image = cv2.resize(np.float32(image[top:bottom, left:right]), (SAMPLE_WIDTH, LINE_HEIGHT),
+                               interpolation=rng.choice((cv2.INTER_LINEAR, cv2.INTER_AREA)))
+            black = rng.uniform(0, 1.2) * np.percentile(image, 5)
+            images.append((image[None] - black) / max(255 - black, 60) * 2 - 1)
+            labels.append([LABELS.index(c) for c in text])
+        return np.stack(images), np.concatenate(labels), np.array([len(text) for text in labels])
+
+
+def train_line_network(work):
+    torch.manual_seed(SEED)
+    network = line_network()
+    optimizer = torch.optim.AdamW(network.parameters(), weight_decay=0.05)
+    schedule = torch.optim.lr_scheduler.OneCycleLR(optimizer, PEAK_RATE, STEPS, pct_start=0.1)
+    batches, history = torch.utils.data.DataLoader(Batches(), None, sampler=range(STEPS)), []
+    for step, (images, labels, lengths) in enumerate(batches, 1):
+        scores = network(images)[:, :, 0].permute(2, 0, 1).log_softmax(2)
+        loss = F.ctc_loss(scores, labels, torch.full((BATCH,), len(scores)), lengths, BLANK)
+        optimizer.zero_grad()
+        loss.backward()
+        nn.utils.clip_grad_norm_(network.parameters(), 2)
+        optimizer.step()
+        schedule.step()
+        history.append(loss.item())
+        if step % 500 == 0:
+            print(step, round(np.mean(history[-500:]), 4), flush=True)
+            (work / "mrzfast.lstm").write_bytes(recognizer_file(network))
+
+
+def recognizer_file(network):
+    layers = [record("Input", LINE_HEIGHT, 1, struct.pack("<5i", 1, LINE_HEIGHT, 0, 1, 0))]
+    layers += [stored for layer in network for stored in layer.records()]
+    series = record("Series", LINE_HEIGHT, len(LABELS), struct.pack("<I", len(layers)) + b"".join(layers))
+    alphabet = f"{len(LABELS)}\n" + "".join(f"{label} 0 Common {index}\n" for index, label in enumerate(LABELS))
+    training_state = struct.pack("<iiiifff", 0, STEPS, STEPS, BLANK, 0, 0, 0)
+    return series + alphabet.encode() + packed_text("mrzfast") + training_state
+
+
+def main():
+    trainers = {"mrz": train_shape_classifier, "mrzfast": train_line_network}
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    parser.add_argument("work", type=Path)
+    parser.add_argument("data", type=Path)
+    parser.add_argument("--only", choices=trainers)
+    args = parser.parse_args()
+    for folder in (args.work, args.data):
+        folder.mkdir(parents=True, exist_ok=True)
+    cv2.setNumThreads(0)
+    torch.set_num_threads(1)
+    for name in [args.only] if args.only else trainers:
+        trainers[name](args.work)
+        run(args.work, "combine_tessdata", f"{name}.")
+        shutil.copy(args.work / f"{name}.traineddata", args.data)
+
+
+if __name__ == "__main__":
+    main()
