@@ -8,6 +8,14 @@ pkg_check_modules(KissFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(Leptonica REQUIRED IMPORTED_TARGET lept)
 
+# Libraries of the modules that the core loads on first use.
+find_path(TESSERACT_INCLUDE_DIR tesseract/baseapi.h REQUIRED)
+find_library(TESSERACT_LIBRARY tesseract REQUIRED)
+# OpenCV's own package files come only with the whole of OpenCV.
+find_path(OPENCV_INCLUDE_DIR opencv2/dnn.hpp PATH_SUFFIXES opencv4 REQUIRED)
+find_library(OPENCV_CORE_LIBRARY opencv_core REQUIRED)
+find_library(OPENCV_DNN_LIBRARY opencv_dnn REQUIRED)
+
 # Libraries of the scanner.
 pkg_check_modules(PangoCairo REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

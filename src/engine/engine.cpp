@@ -4,13 +4,16 @@
 
 #include "engine/decoding_queue.h"
 #include "engine/dispatch.h"
+#include "engine/readers/document_readers.h"
 #include "foundation/vin.h"
 #include "linear/deblur/template_bank.h"
+#include "model/options.h"
 
 namespace NSZentrova {
 
 ConfigResponse CreateConfig() {
     linear::Templates::InitTemplatesSets();  // now, so that no frame pays for it
+    if (options::lazyInitialization == 0) PrepareIdDocuments();
     return {0, "OK", std::make_shared<Config>()};
 }
 

@@ -125,4 +125,9 @@ struct ZVRectInt {
     friend constexpr bool operator==(const ZVRectInt&, const ZVRectInt&) = default;
 };
 
+constexpr ZVRect ToRect(ZVRectInt r) {
+    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+            static_cast<float>(r.height)};
+}
+
 }  // namespace NSZentrova

@@ -1,0 +1,88 @@
+#include "documents/free_text.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "foundation/vin.h"
+#include "model/options.h"
+
+namespace NSZentrova {
+namespace {
+
+constexpr float kMinimumTextHeight = 0.02f;  // of the scan area
+
+float CharactersIn(std::string_view utf8) {
+    return std::ranges::count_if(utf8, [](char byte) { return (byte & 0xC0) != 0x80; });
+}
+
+bool Coincide(const ZVQuad& a, const ZVQuad& b, ZVPointInt pictureSize) {
+    constexpr float kTolerance = 0.01f;
+    return std::ranges::equal(a, b, [&](ZVPoint p, ZVPoint q) {
+        return std::abs(p.x - q.x) < kTolerance * pictureSize.x && std::abs(p.y - q.y) < kTolerance * pictureSize.y;
+    });
+}
+
+// For when the recognizer cannot place characters: takes them to be of one width.
+ZVQuad ShareOfLine(const platform::TextObservation& line, ZVRange range) {
+    const std::string_view text = line.text;
+    const float from = CharactersIn(text.substr(0, range.start)) / CharactersIn(text);
+    const float to = CharactersIn(text.substr(0, range.start + range.length)) / CharactersIn(text);
+    const ZVQuad& whole = line.corners;
+    return {Lerp(whole[0], whole[1], from), Lerp(whole[0], whole[1], to), Lerp(whole[3], whole[2], to),
+            Lerp(whole[3], whole[2], from)};
+}
+
+}  // namespace
+
+std::optional<ZVRange> findVINInText(std::string& line) {
+    for (const std::size_t length : {18, 17}) {
+        for (std::size_t start = 0; start + length <= line.size(); ++start) {
+            const VIN vin(std::string_view(line).substr(start, length), VIN::Mode::kCorrectOcr);
+            if (!vin.isValid()) continue;
+            line.replace(start, length, vin.getVin());
+            return ZVRange{start, length};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<BaseResult> MatchObservation(const platform::TextObservation& line, TextMatcher matcher,
+                                           ZVPointInt pictureSize) {
+    std::string text = line.text;
+    const auto range = matcher ? matcher(text) : ZVRange{0, text.size()};
+    if (!range || range->start + range->length > text.size()) return std::nullopt;
+    text = text.substr(range->start, range->length);
+    const auto corners = line.CornersOf(range->start, range->length);
+    if (!corners || !IsValidUtf8(AsBytes(text))) return std::nullopt;
+
+    BaseResult result{.binaryData = {text.begin(), text.end()},
+                      .textualData = text,
+                      .location = Coincide(*corners, line.corners, pictureSize) ? ShareOfLine(line, *range) : *corners};
+    result.SetType(BarcodeType::kOCRText);
+    return result;
+}
+
+void OCRText::ZVOCRExceptionCheck() {
+    if (options::enableOCRFunctionality != 1)
+        throw std::runtime_error(
+            "An error occurred: 'enable_ocr_functionality' custom option must be set to 1 in order to use OCRText "
+            "decoder");
+    if (!platform::PrepareTextRecognizer())
+        throw std::runtime_error("OCR engine not available in this SDK version or on this device");
+}
+
+std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const ZVImage& grey, ZVRectInt area) {
+    ZVOCRExceptionCheck();
+    if (area.Empty()) return {};
+    const TextMatcher matcher = config.enableVINRestrictions ? findVINInText : nullptr;
+    std::vector<BaseResult> results;
+    for (const auto& line : platform::RecognizeText(ZVGetCroppedImage(grey, area), kMinimumTextHeight * area.height)) {
+        auto result = MatchObservation(line, matcher, {area.width, area.height});
+        if (!result) continue;
+        result->location = result->location + ToPoint({area.x, area.y});
+        results.push_back(std::move(*result));
+    }
+    return results;
+}
+
+}  // namespace NSZentrova

@@ -1,0 +1,39 @@
+// The "OCR Text" decoder: every line of text in a frame or, with VIN restrictions, the vehicle identification numbers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/config.h"
+#include "model/result.h"
+#include "platform/recognition/text_recognizer.h"
+
+namespace NSZentrova {
+
+// Bytes of a line's UTF-8 text.
+struct ZVRange {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+// Picks the part of a line that is to be reported, and may correct that part in place.
+using TextMatcher = std::optional<ZVRange> (*)(std::string& line);
+
+// The first VIN with an import mark, or else the first without, freed of the usual OCR confusions.
+std::optional<ZVRange> findVINInText(std::string& line);
+
+// The result for one recognised line, located in the recognised picture. Without a matcher it is the whole line.
+std::optional<BaseResult> MatchObservation(const platform::TextObservation& line, TextMatcher matcher,
+                                           ZVPointInt pictureSize);
+
+namespace OCRText {
+
+// Throws std::runtime_error when the decoder has not been allowed by its option, or has no recognizer.
+void ZVOCRExceptionCheck();
+
+// Looks in `area` of a one-byte frame. Locations are pixels of the frame.
+std::vector<BaseResult> DecodeOCRTextImage(const Config& config, const ZVImage& grey, ZVRectInt area);
+
+}  // namespace OCRText
+}  // namespace NSZentrova

@@ -1,0 +1,130 @@
+#include "documents/id_document.h"
+
+#include <future>
+
+#include "documents/detector/alignment.h"
+#include "documents/detector/overlap.h"
+#include "documents/mrz/zone_fit.h"
+#include "documents/mrz/zone_reader.h"
+#include "documents/outline/document_quad.h"
+#include "foundation/geometry.h"
+#include "model/options.h"
+
+namespace NSZentrova {
+namespace {
+
+using DocumentDetection::ZVDetectDocumentQuad;
+
+// An outline is believed when it overlaps the detector's box this much.
+constexpr float kTrustedOverlap = 0.7f;
+
+struct Models {
+    std::shared_ptr<ZVModel> small;
+    std::shared_ptr<ZVModel> large;
+};
+
+Models LoadModels() {
+    auto large = std::async(std::launch::async, ZVLoadModelWithName, "n2_512x384_int8");
+    return {ZVLoadModelWithName("n2_384x256_int8"), large.get()};
+}
+
+const Models& SharedModels() {
+    static const auto& models = *new Models(LoadModels());  // never destroyed: a frame may outlast main()
+    return models;
+}
+
+std::vector<ZVModel*> ModelsToTry(DecodingSpeed speed) {
+    const Models& models = SharedModels();
+    if (speed == 3) return {models.large.get(), models.small.get()};
+    return {speed == 2 ? models.large.get() : models.small.get()};
+}
+
+void NoteLocation(BaseResult& result, const char* key, const ZVQuad& corners) {
+    result.extra[key] = ZVEncodeZVPoints(corners.corners);
+}
+
+void NoteQuality(BaseResult& result, float overlap, float sharpness) {
+    result.extra["document_location_quality"] = std::to_string(overlap * 100);
+    result.extra["document_sharpness_quality"] = std::to_string(sharpness);
+}
+
+// `imageOnly` is the option's value: 1, or the overlap to demand in percent.
+std::optional<BaseResult> LocateDocument(const ZVImage& grey, const ZVAngledBox& box, int imageOnly) {
+    using enum DetectorClass;
+    if (box.classId != kDocumentWithZoneAndFace && box.classId != kDocumentWithZone && box.classId != kDocumentWithFace)
+        return std::nullopt;
+    const auto outline = ZVDetectDocumentQuad(grey, box.imageCorners, options::decodeDocumentMinimumQuality);
+    if (!outline.corners) return std::nullopt;
+    const float overlap = IOU::iou(*outline.corners, box.imageCorners);
+    if (overlap < (imageOnly == 1 ? kTrustedOverlap : imageOnly * 0.01f)) return std::nullopt;
+
+    BaseResult result{.location = StartingNearest(*outline.corners, {0, 0})};
+    result.SetType(BarcodeType::kDocument);
+    NoteLocation(result, "location_document", result.location);
+    NoteQuality(result, overlap, outline.quality);
+    return result;
+}
+
+// Adds where the picture, the signature and the document lie. False when the document is too blurred to report.
+bool LocateAroundZone(BaseResult& zone, const ZVImage& grey, std::span<const ZVAngledBox> boxes) {
+    std::vector<ZVQuad> parts;
+    if (!zone.textualData.empty()) parts.push_back(zone.location);
+    if (const auto face = ZVFindAndAlignImageForMRZ(boxes, zone.location))
+        NoteLocation(zone, "location_picture", parts.emplace_back(*face));
+    if (const auto signature = ZVFindAndAlignSignatureForMRZ(boxes, zone.location))
+        NoteLocation(zone, "location_signature", parts.emplace_back(*signature));
+    auto document = ZVFindAndAlignDocumentForMRZ(boxes, zone.location);
+    if (!document) return true;
+
+    ZVexpandBoxToFitBoxes(*document, parts);
+    const int minimumQuality = options::decodeDocumentMinimumQuality;
+    const auto outline = ZVDetectDocumentQuad(grey, *document, minimumQuality);
+    if (outline.corners) {
+        const float overlap = IOU::iou(*outline.corners, *document);
+        NoteQuality(zone, overlap, outline.quality);
+        if (overlap >= kTrustedOverlap) document = StartingNearest(*outline.corners, (*document)[0]);
+    }
+    NoteLocation(zone, "location_document", *document);
+    return outline.quality >= minimumQuality;
+}
+
+std::optional<BaseResult> ReadZone(const Config& config, const ZVImage& grey, const ZVAngledBox& box,
+                                   std::span<const ZVAngledBox> boxes) {
+    using enum DetectorClass;
+    if (box.classId != kZoneOfTwoLines && box.classId != kZoneOfThreeLines) return std::nullopt;
+    if (box.aspectRatio < kShortestZone || box.aspectRatio > kLongestZone) return std::nullopt;
+    const int lines = box.classId == kZoneOfTwoLines ? 2 : 3;
+    const auto effort =
+        config.decodingSpeed >= 1 && config.decodingSpeed <= 3 ? ZVOCRSpeed::kAccurate : ZVOCRSpeed::kFast;
+    BaseResult zone =
+        MRZInterface::DecodeMRZFromImage(config, grey, FitZoneToText(grey, box.imageCorners, lines), effort, lines);
+    if (zone.textualData.empty() && options::restultLocationPreview == 0) return std::nullopt;
+    if (!LocateAroundZone(zone, grey, boxes)) return std::nullopt;
+    return zone;
+}
+
+}  // namespace
+
+void ZVInitModel() { SharedModels(); }
+
+std::optional<BaseResult> OCR::DecodeBoxes(const Config& config, const ZVImage& grey,
+                                           std::span<const ZVAngledBox> boxes) {
+    const int imageOnly = options::decodeDocumentImageOnly;
+    for (const ZVAngledBox& box : boxes)
+        if (auto result = imageOnly != 0 ? LocateDocument(grey, box, imageOnly) : ReadZone(config, grey, box, boxes))
+            return result;
+    return std::nullopt;
+}
+
+std::optional<BaseResult> OCR::DecodeOCRImage(const Config& config, const ZVImage& grey, ZVRectInt area) {
+    // On the first frame, which seldom shows a document yet, and not on the first that does.
+    ZVInitTesseract();
+    for (ZVModel* model : ModelsToTry(config.decodingSpeed)) {
+        if (!model) continue;
+        const auto boxes = ZVGetBoxesFromMultiArray(ZVGetMultiArrayFromZVImage(grey, area, *model), model->info);
+        if (auto result = DecodeBoxes(config, grey, boxes)) return result;
+    }
+    return std::nullopt;
+}
+
+}  // namespace NSZentrova

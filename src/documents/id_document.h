@@ -1,0 +1,26 @@
+// The "ID Document" decoder: the machine-readable zone of a passport, visa or identity card with the places of the
+// document, its picture and its signature; or, when "decode_document_image_only" is set, just the document's outline.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "documents/detector/boxes.h"
+#include "model/config.h"
+#include "model/result.h"
+
+namespace NSZentrova {
+
+// Loads the detector's models on the first call. Those that cannot be loaded are logged, and find nothing.
+void ZVInitModel();
+
+namespace OCR {
+
+// Looks in `area` of a one-byte frame. Locations are pixels of the frame.
+std::optional<BaseResult> DecodeOCRImage(const Config& config, const ZVImage& grey, ZVRectInt area);
+
+// What follows detection: the result of the first box that gives one.
+std::optional<BaseResult> DecodeBoxes(const Config& config, const ZVImage& grey, std::span<const ZVAngledBox> boxes);
+
+}  // namespace OCR
+}  // namespace NSZentrova

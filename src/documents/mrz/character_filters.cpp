@@ -1,0 +1,57 @@
+#include "documents/mrz/character_filters.h"
+
+#include <algorithm>
+
+namespace NSZentrova {
+namespace {
+
+bool ZVIsOverlapping(const ZVTessCharacter& a, const ZVTessCharacter& b) {
+    constexpr int kSharedColumns = 3;
+    constexpr float kVeryCertain = 95;
+    if (std::max(a.box.width, b.box.width) > 2 * std::min(a.box.width, b.box.width)) return false;
+    if (std::min(a.confidence, b.confidence) > kVeryCertain) return false;
+    return std::min(a.box.x + a.box.width - b.box.x, b.box.x + b.box.width - a.box.x) >= kSharedColumns;
+}
+
+float MiddleRow(const ZVTessCharacter& character) { return character.box.y + character.box.height / 2.f; }
+
+void KeepUnless(const std::vector<bool>& dropped, std::vector<ZVTessCharacter>& characters) {
+    std::vector<ZVTessCharacter> kept;
+    for (std::size_t i = 0; i < characters.size(); ++i)
+        if (!dropped[i]) kept.push_back(characters[i]);
+    characters = std::move(kept);
+}
+
+}  // namespace
+
+void ZVRemoveOverlappingCharacters(std::vector<ZVTessCharacter>& characters) {
+    std::vector<bool> dropped(characters.size());
+    for (std::size_t i = 0; i < characters.size(); ++i)
+        for (std::size_t j = i + 1; j < characters.size() && !dropped[i]; ++j)
+            if (ZVIsOverlapping(characters[i], characters[j]))
+                dropped[characters[i].confidence >= characters[j].confidence ? j : i] = true;
+    KeepUnless(dropped, characters);
+}
+
+void ZVRemoveOutOfLineCharacters(std::vector<ZVTessCharacter>& characters) {
+    constexpr std::size_t kShortLine = 10;
+    constexpr std::size_t kEnd = 3;
+    constexpr float kTolerance = 0.3f;  // of a character's height
+    constexpr float kCertain = 90;
+    const std::size_t count = characters.size();
+    if (count <= kShortLine) return;
+    float heightSum = 0;
+    for (std::size_t i = 1; i + 1 < count; ++i) heightSum += characters[i].box.height;
+    const auto strays = [&](std::size_t i, std::size_t reference) {
+        const float offset = std::abs(MiddleRow(characters[i]) - MiddleRow(characters[reference]));
+        return offset > kTolerance * heightSum / (count - 2) && characters[i].confidence < kCertain;
+    };
+    std::vector<bool> dropped(count);
+    for (std::size_t i = 0; i < kEnd; ++i) {
+        dropped[i] = strays(i, kEnd);
+        dropped[count - 1 - i] = strays(count - 1 - i, count - 1 - kEnd);
+    }
+    KeepUnless(dropped, characters);
+}
+
+}  // namespace NSZentrova

@@ -1,0 +1,124 @@
+#include "documents/mrz/illumination.h"
+
+#include <allheaders.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "imaging/filters.h"
+
+namespace NSZentrova {
+namespace {
+
+constexpr int kPaperFrom = 192;  // after the last mapping
+
+struct NumaDeleter {
+    void operator()(Numa* numbers) const { numaDestroy(&numbers); }
+};
+using NumaPtr = std::unique_ptr<Numa, NumaDeleter>;
+
+// The middle of the image, where only text and paper are.
+PixPtr pixCropByScale(Pix* pix, float widthShare, float heightShare) {
+    const int width = Truncate(pixGetWidth(pix) * widthShare);
+    const int height = Truncate(pixGetHeight(pix) * heightShare);
+    return CropPix(pix, {(pixGetWidth(pix) - width) / 2, (pixGetHeight(pix) - height) / 2, width, height});
+}
+
+NumaPtr getCroppedHistogram(Pix* pix, float widthShare, float heightShare) {
+    return NumaPtr(pixGetGrayHistogram(pixCropByScale(pix, widthShare, heightShare).get(), 1));
+}
+
+std::span<const float> BinsOf(const NumaPtr& histogram) { return {numaGetFArray(histogram.get(), L_NOCOPY), 256}; }
+
+float SumOf(std::span<const float> bins) { return std::accumulate(bins.begin(), bins.end(), 0.f); }
+
+// Of those bins from `first` to `last` that exist.
+float MeanOf(std::span<const float> bins, int first, int last) {
+    first = std::max(first, 0);
+    const int count = std::min<int>(last + 1, std::ssize(bins)) - first;
+    return SumOf(bins.subspan(first, count)) / count;
+}
+
+float calculateBlackPixelRatio(Pix* pix) {
+    const NumaPtr histogram = getCroppedHistogram(pix, 0.8f, 0.95f);
+    return SumOf(BinsOf(histogram).first(kPaperFrom)) / SumOf(BinsOf(histogram));
+}
+
+PixPtr WithoutShading(const ZVImage& strip) {
+    constexpr float kShadingSigma = 11;
+    constexpr float kShadingCutoff = 0.0007f;
+    ZVImage flat(strip.width, strip.height);
+    ZVImageProcessing_SW::ApplyGausToImage(strip, flat, kShadingSigma, kShadingCutoff);
+    std::ranges::transform(strip.Bytes(), flat.Bytes(), flat.pixels,
+                           [](int grey, int shading) { return (255 - shading + grey) >> 1; });
+    return ZVPixFromZVImage(flat);
+}
+
+PixPtr Mapped(Pix* pix, int black, int white) { return PixPtr(pixGammaTRC(nullptr, pix, 1, black, white)); }
+
+PixPtr Stretched(Pix* pix, bool sharpen) {
+    constexpr int kSharpeningReach = 3;
+    constexpr float kSharpeningAmount = 0.5f;
+    int darkest = 0;
+    int lightest = 0;
+    pixGetRangeValues(pixCropByScale(pix, 0.5f, 0.8f).get(), 1, 0, &darkest, &lightest);
+    if (darkest >= lightest) return nullptr;
+    PixPtr stretched = Mapped(pix, darkest, lightest);
+    if (sharpen) stretched.reset(pixUnsharpMasking(stretched.get(), kSharpeningReach, kSharpeningAmount));
+    return stretched;
+}
+
+// The foot of the paper's peak, searched for well above the grey that parts ink from paper.
+int PaperLevel(std::span<const float> smoothed, int split) {
+    constexpr int kSearchFrom = 64;
+    constexpr int kSearchEnd = 96;
+    constexpr int kWindow = 5;
+    constexpr float kRise = 1.5f;
+    const int end = std::min(split + kSearchEnd, 255);
+    for (int first = split + kSearchFrom, level = first; level < end; ++level)
+        if (MeanOf(smoothed, level - kWindow, level) > kRise * MeanOf(smoothed, first - kWindow, first)) return level;
+    return end;
+}
+
+struct InkAndPaper {
+    int ink = 0;
+    int paper = 0;
+};
+
+InkAndPaper MeasureLevels(Pix* stretched) {
+    constexpr int kSmoothingReach = 3;
+    constexpr int kLightestInk = 64;
+    constexpr int kBelowInkPeak = 5;
+    const NumaPtr histogram = getCroppedHistogram(stretched, 0.6f, 0.9f);
+    std::array<float, 256> smoothed{};
+    for (int i = 0; i < 256; ++i) smoothed[i] = MeanOf(BinsOf(histogram), i - kSmoothingReach, i + kSmoothingReach);
+    const int inkPeak = std::max_element(smoothed.begin(), smoothed.begin() + kLightestInk + 1) - smoothed.begin();
+    int split = 0;
+    numaSplitDistribution(histogram.get(), 0, &split, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return {std::max(inkPeak - kBelowInkPeak, 0), PaperLevel(smoothed, split)};
+}
+
+// Lowers the paper's level until no more is dark than text can account for.
+PixPtr WithWhitePaper(Pix* stretched, float largestInkShare) {
+    constexpr int kStep = 8;
+    constexpr int kSmallestRange = 64;
+    auto [ink, paper] = MeasureLevels(stretched);
+    PixPtr mapped = Mapped(stretched, ink, paper);
+    while (calculateBlackPixelRatio(mapped.get()) > largestInkShare && paper - kStep >= ink + kSmallestRange) {
+        paper -= kStep;
+        mapped = Mapped(stretched, ink, paper);
+    }
+    pixThresholdToValue(mapped.get(), mapped.get(), kPaperFrom + 1, 255);
+    return mapped;
+}
+
+}  // namespace
+
+PixPtr equalizeIllumination(const ZVImage& strip, float upscale) {
+    if (strip.width < 32 || strip.height < 20) return nullptr;
+    const PixPtr stretched = Stretched(WithoutShading(strip).get(), upscale > 1);
+    // Magnified strokes are softer, and so wider.
+    return stretched ? WithWhitePaper(stretched.get(), upscale > 1.5f ? 0.22f : 0.18f) : nullptr;
+}
+
+}  // namespace NSZentrova

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "documents/mrz/pix.h"
+
+namespace NSZentrova {
+
+// A strip with text across its middle as dark ink on pure white, whatever the lighting and the paper's pattern.
+// `upscale` is how much the strip was magnified. Null when it is smaller than 32 by 20 or its middle is flat.
+PixPtr equalizeIllumination(const ZVImage& strip, float upscale);
+
+}  // namespace NSZentrova

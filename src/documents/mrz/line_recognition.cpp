@@ -1,0 +1,124 @@
+#include "documents/mrz/line_recognition.h"
+
+#include <allheaders.h>
+
+#include <algorithm>
+#include <future>
+#include <mutex>
+
+#include "documents/detector/alignment.h"
+#include "documents/mrz/character_filters.h"
+#include "documents/mrz/text_block.h"
+#include "platform/recognition/ocr_engine.h"
+#include "platform/system/bundle.h"
+
+namespace NSZentrova {
+namespace {
+
+using platform::OcrEngine;
+using platform::OcrSettings;
+
+using EnginePerLine = std::array<std::unique_ptr<OcrEngine>, kMaxZoneLines>;
+
+EnginePerLine MakeEngines(ZVOCRSpeed speed) {
+    const bool fast = speed == ZVOCRSpeed::kFast;
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<";
+    OcrSettings settings{.dataFolder = platform::BundlePath() / "tessdata",
+                         .language = fast ? "mrz" : "mrzfast",
+                         .mode = fast ? OcrSettings::Mode::kLegacy : OcrSettings::Mode::kDefault,
+                         .layout = OcrSettings::Layout::kSingleLine,
+                         .variables = {{"tessedit_char_whitelist", fast ? alphabet + '>' : alphabet},
+                                       {"tessedit_unrej_any_wd", fast ? "1" : "0"},
+                                       {"preserve_interword_spaces", "1"}}};
+    // A zone is in no language, and one reading must not colour the next.
+    for (const char* feature :
+         {"tessedit_enable_dict_correction", "tessedit_enable_bigram_correction", "load_system_dawg", "load_freq_dawg",
+          "load_punc_dawg", "load_number_dawg", "load_unambig_dawg", "load_bigram_dawg", "tessedit_timing_debug",
+          "tessedit_enable_doc_dict", "tessedit_parallelize", "tessedit_do_invert", "classify_enable_learning",
+          "classify_enable_adaptive_matcher"})
+        settings.variables[feature] = "0";
+    EnginePerLine engines;
+    for (auto& engine : engines) engine = platform::CreateOcrEngine(settings);
+    return engines;
+}
+
+struct Engines {
+    std::mutex reading;
+    EnginePerLine fast = MakeEngines(ZVOCRSpeed::kFast);
+    EnginePerLine accurate = MakeEngines(ZVOCRSpeed::kAccurate);
+};
+
+Engines& SharedEngines() {
+    static auto& engines = *new Engines;  // never destroyed: a frame may be in work when the process exits
+    return engines;
+}
+
+std::string TextOf(std::span<const ZVTessCharacter> characters) {
+    std::string text;
+    for (const ZVTessCharacter& each : characters) text += each.character;
+    return text;
+}
+
+// The filtered reading, and then the plain one where that differs. None when the line's image cuts a character.
+std::vector<std::string> ReadLine(OcrEngine& engine, const ZVImage& image) {
+    const auto lines = engine.Recognize(image);
+    if (!lines) return {};
+    std::vector<ZVTessCharacter> characters;
+    for (const platform::OcrLine& line : *lines) {
+        for (const platform::OcrSymbol& symbol : line.symbols) {
+            if (!symbol.box || symbol.box->y <= 1 || symbol.box->y + symbol.box->height >= image.height - 1) return {};
+            if (symbol.text != " ") characters.push_back({symbol.text[0], *symbol.box, symbol.confidence});
+        }
+    }
+    const std::string plain = TextOf(characters);
+    ZVRemoveOverlappingCharacters(characters);
+    ZVRemoveOutOfLineCharacters(characters);
+    if (characters.size() == plain.size()) return {plain};
+    return {TextOf(characters), plain};
+}
+
+// Each line on a thread of its own.
+LineCandidates ReadLines(const EnginePerLine& engines, std::span<const ZVImage> lines, std::size_t first = 0) {
+    if (lines.size() < 2 || lines.size() > kMaxZoneLines) return {};
+    std::array<std::future<std::vector<std::string>>, kMaxZoneLines> readings;
+    for (std::size_t i = first; i < lines.size(); ++i)
+        if (engines[i])
+            readings[i] = std::async(std::launch::async, ReadLine, std::ref(*engines[i]), std::cref(lines[i]));
+    LineCandidates candidates;
+    for (std::size_t i = 0; i < kMaxZoneLines; ++i)
+        if (readings[i].valid()) candidates[i] = readings[i].get();
+    return candidates;
+}
+
+// The fillers point the wrong way.
+bool IsUpsideDown(const LineCandidates& candidates) {
+    std::string text;
+    for (const auto& line : candidates)
+        if (!line.empty()) text += line.front();
+    const auto reversed = std::ranges::count(text, '>');
+    return reversed >= 2 && reversed > std::ranges::count(text, '<');
+}
+
+}  // namespace
+
+void ZVInitTesseract() { SharedEngines(); }
+
+LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed) {
+    Engines& engines = SharedEngines();
+    const std::lock_guard lock(engines.reading);
+    const bool accurate = speed == ZVOCRSpeed::kAccurate;
+    std::vector<ZVImage> lines = splitPixByValleys(strip.pix.get());
+
+    // Two lines are enough to tell which way is up.
+    LineCandidates glance = ReadLines(engines.fast, lines, accurate && lines.size() == kMaxZoneLines ? 1 : 0);
+    if (IsUpsideDown(glance)) {
+        pixRotate180(strip.pix.get(), strip.pix.get());
+        strip.corners = ZVPointsRotateClockwise(strip.corners, 2);
+        lines = splitPixByValleys(strip.pix.get());
+    } else if (!accurate) {
+        return glance;
+    }
+    return ReadLines(accurate ? engines.accurate : engines.fast, lines);
+}
+
+}  // namespace NSZentrova

@@ -1,0 +1,28 @@
+// Reads the lines of a zone's strip with Tesseract. The engines serve the whole process, one strip at a time.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "documents/mrz/strip.h"
+
+namespace NSZentrova {
+
+enum class ZVOCRSpeed {
+    kFast = 0,      // the shape classifier alone
+    kAccurate = 1,  // it only tells which way up the strip is, and the line network reads
+};
+
+inline constexpr std::size_t kMaxZoneLines = 3;
+
+// For each line its possible texts, likeliest first; none for a line that is absent or unread.
+using LineCandidates = std::array<std::vector<std::string>, kMaxZoneLines>;
+
+// Makes the engines on the first call. Those that cannot be made are logged, and read nothing.
+void ZVInitTesseract();
+
+// Turns the strip, with its corners, when it proves to be upside down.
+LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed);
+
+}  // namespace NSZentrova

@@ -1,0 +1,157 @@
+#include "documents/mrz/text_block.h"
+
+#include <allheaders.h>
+
+#include <numeric>
+
+#include "foundation/geometry.h"
+
+namespace NSZentrova {
+namespace {
+
+constexpr int kBorder = 10;
+constexpr int kSmallestCharacter = 4;
+
+ZVQuad CornersOf(ZVRectInt box) { return ToRect(box).Corners(); }
+
+// The blobs that are about as large as those in the middle of the strip, from the left.
+std::vector<ZVRectInt> CharacterBoxes(Pix* strip, int threshold) {
+    std::vector<ZVRectInt> boxes;
+    ZVPoint sizeSum;
+    float areaSum = 0;
+    int count = 0;
+    for (const Blob& blob : FindBlobs(strip, threshold)) {
+        const ZVRectInt& box = blob.box;
+        if (std::min(box.width, box.height) < kSmallestCharacter) continue;
+        boxes.push_back(box);
+        if (box.x <= 0.2f * pixGetWidth(strip) || box.x + box.width >= 0.8f * pixGetWidth(strip)) continue;
+        sizeSum += ToPoint({box.width, box.height});
+        areaSum += box.width * box.height;
+        ++count;
+    }
+    if (count == 0) return {};
+    const ZVPoint largest = sizeSum / count * 1.5f;
+    std::erase_if(boxes, [&](const ZVRectInt& box) {
+        const float relativeArea = box.width * box.height / (areaSum / count);
+        return box.width > largest.x || box.height > largest.y || relativeArea < 0.5f || relativeArea > 2.5f;
+    });
+    std::ranges::stable_sort(boxes, {}, &ZVRectInt::x);
+    return boxes;
+}
+
+bool AreNeighbours(ZVRectInt a, ZVRectInt b) {
+    constexpr float kWidestGap = 12;
+    for (const ZVPoint& corner : CornersOf(a))
+        for (const ZVPoint& other : CornersOf(b))
+            if (Length(other - corner) <= kWidestGap) return true;
+    return false;
+}
+
+// Goes outward from the two middle boxes, and keeps each box that has a neighbour further in.
+std::vector<ZVRectInt> ConnectedToMiddle(std::span<const ZVRectInt> boxes) {
+    const int middle = std::ssize(boxes) / 2;
+    std::vector<ZVRectInt> kept{boxes[middle - 1], boxes[middle]};
+    const auto touches = [](std::span<const ZVRectInt> others, ZVRectInt box, int inward) {
+        return std::ranges::any_of(
+            others, [&](ZVRectInt other) { return (other.x - box.x) * inward > 0 && AreNeighbours(box, other); });
+    };
+    for (int i = middle - 2; i >= 0; --i)
+        if (touches(kept, boxes[i], 1) || touches(boxes.subspan(middle), boxes[i], 1)) kept.push_back(boxes[i]);
+    for (const ZVRectInt& box : boxes.subspan(middle + 1))
+        if (touches(kept, box, -1)) kept.push_back(box);
+    return kept;
+}
+
+ZVRectInt ExtentOf(std::span<const ZVRectInt> boxes) {
+    std::vector<ZVPoint> corners;
+    for (const ZVRectInt& box : boxes) std::ranges::copy(CornersOf(box), std::back_inserter(corners));
+    const ZVRect extent = ZVPointsToRectangle(corners);
+    return {Round(extent.x), Round(extent.y), Round(extent.width), Round(extent.height)};
+}
+
+// The darkness of each row inside the border, leaving out the ends of the lines, smoothed over the gaps in letters.
+std::vector<int> RowProfile(const ZVImage& block) {
+    constexpr int kEnds = 50;
+    constexpr int kSmoothingReach = 4;
+    std::vector<int> darkness;
+    for (int y = kBorder; y < block.height - kBorder; ++y)
+        darkness.push_back(std::accumulate(block.Row(y) + kEnds, block.Row(y) + block.width - kEnds, 0,
+                                           [](int sum, int grey) { return sum + 255 - grey; }));
+    std::vector<int> smoothed(darkness.size());
+    for (int y = 0; y < std::ssize(darkness); ++y) {
+        const int first = std::max(y - kSmoothingReach, 0);
+        const int end = std::min<int>(y + kSmoothingReach + 1, std::ssize(darkness));
+        smoothed[y] = std::accumulate(darkness.begin() + first, darkness.begin() + end, 0) / (end - first);
+    }
+    return smoothed;
+}
+
+// The middles of the valleys between lines, as rows of the block. None when no line is seen to end.
+std::optional<std::vector<int>> SplitRows(std::span<const int> profile) {
+    if (profile.empty()) return std::nullopt;
+    const auto mean = std::accumulate(profile.begin(), profile.end(), int64_t{0}) / std::ssize(profile);
+    std::vector<int> splits;
+    std::optional<int> valleyStart;
+    for (int y = 1; y + 1 < std::ssize(profile); ++y) {
+        if (profile[y] < mean && profile[y - 1] >= mean) valleyStart = y;
+        if (profile[y] > mean && valleyStart) {
+            splits.push_back((*valleyStart + y) / 2 + kBorder);
+            valleyStart.reset();
+        }
+    }
+    return valleyStart || !splits.empty() ? std::optional(splits) : std::nullopt;
+}
+
+// Whitens what the neighbouring lines left at the top and bottom.
+void ZVCleanPix(Pix* line) {
+    constexpr int kInkBelow = 190;
+    constexpr float kFragmentHeight = 0.8f;
+    const std::vector<Blob> blobs = FindBlobs(line, kInkBelow);
+    float meanHeight = 0;
+    for (const Blob& blob : blobs) meanHeight += static_cast<float>(blob.box.height) / blobs.size();
+    for (const auto& [box, mask] : blobs)
+        if (box.height < kFragmentHeight * meanHeight && (box.y == 0 || box.y + box.height == pixGetHeight(line)))
+            pixPaintThroughMask(line, mask.get(), box.x, box.y, 255);
+}
+
+}  // namespace
+
+std::optional<TextBlock> CropTextRegion(Pix* strip, int threshold) {
+    const std::vector<ZVRectInt> boxes = CharacterBoxes(strip, threshold);
+    if (boxes.size() < 2) return std::nullopt;
+    const ZVRectInt text = ExtentOf(ConnectedToMiddle(boxes));
+
+    const auto withBorder = [](int start, int length, int limit) {
+        return start + length + kBorder >= limit ? limit - std::max(start - kBorder, 0) : length + 2 * kBorder;
+    };
+    TextBlock block{.area = {std::max(text.x - kBorder, 0), std::max(text.y - kBorder, 0),
+                             withBorder(text.x, text.width, pixGetWidth(strip)),
+                             withBorder(text.y, text.height, pixGetHeight(strip))}};
+    block.pix.reset(pixCreate(text.width + 2 * kBorder, text.height + 2 * kBorder, 8));
+    pixSetAll(block.pix.get());
+    // With the pixel of soft edge that the threshold leaves outside the boxes.
+    pixRasterop(block.pix.get(), kBorder - 1, kBorder - 1, text.width + 2, text.height + 2, PIX_SRC, strip,
+                std::max(text.x - 1, 0), std::max(text.y - 1, 0));
+    return block;
+}
+
+std::vector<ZVImage> splitPixByValleys(Pix* block) {
+    constexpr int kNarrowestBlock = 150;
+    constexpr int kOverlap = 3;
+    if (pixGetWidth(block) < kNarrowestBlock) return {};
+    auto splits = SplitRows(RowProfile(ZVImageFromPIX(block)));
+    if (!splits) return {};
+    splits->push_back(pixGetHeight(block));
+
+    std::vector<ZVImage> lines;
+    int top = 0;
+    for (const int split : *splits) {
+        const PixPtr line = CropPix(block, {0, top, pixGetWidth(block), split + kOverlap + 1 - top});
+        ZVCleanPix(line.get());
+        lines.push_back(ZVImageFromPIX(line.get()));
+        top = split - kOverlap;
+    }
+    return lines;
+}
+
+}  // namespace NSZentrova

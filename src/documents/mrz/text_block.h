@@ -1,0 +1,22 @@
+// Finds the text in an evenly lit strip, and cuts it into lines.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "documents/mrz/pix.h"
+
+namespace NSZentrova {
+
+struct TextBlock {
+    PixPtr pix;      // the text alone, in a white border
+    ZVRectInt area;  // where that lies in the strip
+};
+
+// The characters, darker than `threshold`, that hang together with those in the middle of the strip.
+std::optional<TextBlock> CropTextRegion(Pix* strip, int threshold);
+
+// The lines of a text block from the top, each overlapping its neighbours by a few rows that are cleared of their ink.
+std::vector<ZVImage> splitPixByValleys(Pix* block);
+
+}  // namespace NSZentrova

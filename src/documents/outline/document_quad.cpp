@@ -1,0 +1,77 @@
+#include "documents/outline/document_quad.h"
+
+#include "documents/outline/canny.h"
+#include "documents/outline/card_quad.h"
+#include "documents/outline/sharpness.h"
+#include "foundation/geometry.h"
+#include "imaging/filters.h"
+#include "imaging/kernels/kernels.h"
+
+namespace NSZentrova::DocumentDetection {
+namespace {
+
+// The next multiple of `step`, and at least one step.
+int RoundUp(int value, int step) { return (std::max(value, 1) - 1) / step * step + step; }
+
+ZVRectInt SurroundingsOf(const ZVQuad& roughBox, const ZVImage& grey) {
+    constexpr float kGrowth = 1.5f;
+    const ZVRect bounds = ZVPointsToRectangle(Inflated(roughBox, kGrowth));
+    const ZVPointInt first = Truncate(bounds.Min());
+    const ZVPointInt last = Truncate(bounds.Max());
+    return ClipToImage({first.x, first.y, last.x - first.x + 1, last.y - first.y + 1}, grey);
+}
+
+// The size at which the thresholds of this search hold.
+ZVPointInt WorkingSize(ZVRectInt area) {
+    constexpr int kLongSide = 500;
+    constexpr int kWidthStep = 48;
+    const int width = RoundUp(kLongSide * area.width / std::max(area.width, area.height), kWidthStep);
+    return {width, Truncate(area.height * (static_cast<float>(width) / area.width))};
+}
+
+float QualityOfMiddle(const ZVImage& picture) {
+    constexpr int kSideStep = 32;
+    constexpr float kQualityPerSharpness = 0.001f;
+    const int width = RoundUp(picture.width / 2, kSideStep);
+    const int height = RoundUp(picture.height / 2, kSideStep);
+    const ZVRectInt middle{(picture.width - width) / 2, (picture.height - height) / 2, width, height};
+    ZVImage angles;
+    ZVImage magnitudes;
+    ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(ZVGetCroppedImage(picture, middle), angles, magnitudes);
+    return TenengradTrimmedTopFastC(magnitudes, angles) * kQualityPerSharpness;
+}
+
+std::optional<ZVQuad> FindCard(ZVImage picture, float referenceDegrees) {
+    constexpr float kBlurSigma = 3;
+    constexpr float kBlurCutoff = 0.01f;
+    constexpr int kWeakEdge = 20;
+    constexpr int kStrongEdge = 60;
+    constexpr int kMinimumVotes = 60;
+    const SideDirections directions{.reference = referenceDegrees, .tolerance = 15};
+    const SegmentLimits limits{.minLineLength = picture.width / 6, .maxLineGap = picture.width / 10};
+
+    ZVImageProcessing_SW::ApplyGausToImage(picture, picture, kBlurSigma, kBlurCutoff);
+    const ZVImage edges = ZVCanny::process(picture, kWeakEdge, kStrongEdge);
+    return constructDocumentQuadAngled(ZVHoughLinesP(edges, kMinimumVotes, limits, directions), edges, directions);
+}
+
+}  // namespace
+
+DocumentOutline ZVDetectDocumentQuad(const ZVImage& grey, const ZVQuad& roughBox, float minimumQuality) {
+    constexpr int kSliverAspect = 16;  // no document, and its working image could be huge or empty
+    DocumentOutline outline{.quality = minimumQuality};
+    const ZVRectInt area = SurroundingsOf(roughBox, grey);
+    if (ZVPositiveDeviation(area.width, area.height) > kSliverAspect) return outline;
+
+    const ZVPointInt size = WorkingSize(area);
+    ZVImage picture(size.x, size.y);
+    ZVImageProcessing_SW::ScaleImage(ZVGetCroppedImage(grey, area), picture);
+    if (minimumQuality >= 0) outline.quality = QualityOfMiddle(picture);
+    if (outline.quality < minimumQuality) return outline;
+
+    if (const auto card = FindCard(std::move(picture), AngleOf(roughBox[1] - roughBox[0]) / kRadiansPerDegree))
+        outline.corners = *card * (static_cast<float>(area.width) / size.x) + ToPoint({area.x, area.y});
+    return outline;
+}
+
+}  // namespace NSZentrova::DocumentDetection

@@ -1,0 +1,19 @@
+// From the detector's rough box to a document's true outline.
+#pragma once
+
+#include <optional>
+
+#include "foundation/image.h"
+
+namespace NSZentrova::DocumentDetection {
+
+struct DocumentOutline {
+    std::optional<ZVQuad> corners;  // in either sense
+    float quality = 0;              // how sharp the middle of the document is; about 100 for good print
+};
+
+// Looks around `roughBox` in a one-byte image, and gives up when the quality is below `minimumQuality`. A negative
+// minimum skips the measurement and comes back as the quality.
+DocumentOutline ZVDetectDocumentQuad(const ZVImage& grey, const ZVQuad& roughBox, float minimumQuality);
+
+}  // namespace NSZentrova::DocumentDetection

@@ -1,0 +1,33 @@
+// Finds and reads English text anywhere in a picture. One recognizer serves the process, one picture at a time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/image.h"
+
+namespace NSZentrova::platform {
+
+// One line of text. Positions are pixels of the picture.
+struct TextObservation {
+    struct Character {
+        std::size_t offset = 0;  // of its first byte in `text`
+        ZVRect box;
+    };
+
+    std::string text;  // UTF-8
+    ZVQuad corners;    // clockwise from the top left
+    std::vector<Character> characters;
+
+    // The corners of a range of bytes; none when no character starts in it.
+    std::optional<ZVQuad> CornersOf(std::size_t start, std::size_t length) const;
+};
+
+// Makes the recognizer on the first call. False when that failed.
+bool PrepareTextRecognizer();
+
+// The lines of a one-byte image that are at least `minimumHeight` pixels high. A failure is logged and gives none.
+std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight);
+
+}  // namespace NSZentrova::platform

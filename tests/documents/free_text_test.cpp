@@ -1,0 +1,71 @@
+#include "documents/free_text.h"
+
+#include <future>
+
+#include "documents/pictures.h"
+#include "model/options.h"
+#include "support/scan.h"
+
+namespace NSZentrova {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr std::string_view kVin = "JH4KA7561PC008269";
+
+// A line from a recognizer that gives every character the box of the whole line.
+platform::TextObservation LineOf(const std::string& text) {
+    const ZVRect box{0, 0, 200, 10};
+    platform::TextObservation line{text, box.Corners()};
+    for (std::size_t offset = 0; offset < text.size(); ++offset) line.characters.push_back({offset, box});
+    return line;
+}
+
+TEST(FreeText, ReadsEveryLineOrOnlyTheVin) {
+    const ScopedOption allowed(options::enableOCRFunctionality, 1);
+    const ZVImage label = LoadPicture("label.png");
+    Config config = ConfigFor({DecoderType::kOCRText});
+    EXPECT_THAT(Scan(label, config), ElementsAre(HasText("Made in Ohio"), HasText("VIN: " + std::string(kVin))));
+
+    config.enableVINRestrictions = true;
+    config.SetRegionOfInterest(2, 50, 98, 50);
+    const auto results = Scan(label, config);
+    ASSERT_THAT(results, ReadsOnly(BarcodeType::kOCRText, kVin));
+    EXPECT_THAT(results[0].location, IsNear(ZVRect{119, 156, 363, 24}.Corners(), 8));
+
+    config.SetRegionOfInterest(0, 0, 100, 50);
+    EXPECT_THAT(Scan(label, config), IsEmpty());
+}
+
+TEST(FreeText, ReportsVinsCorrected) {
+    const std::pair<std::string, std::string_view> cases[]{{"JH4KA7561PCOO8269", kVin},
+                                                           {"No.JH4KA7561PC0O8269x", kVin},
+                                                           {"IJH4KA7561PC008269", "IJH4KA7561PC008269"},
+                                                           {"JH4KA7561PC008268", ""},
+                                                           {"JH4KA7561PC00826", ""}};
+    for (const auto& [line, vin] : cases)
+        EXPECT_EQ(MatchObservation(LineOf(line), findVINInText, {640, 480}).value_or(BaseResult{}).textualData, vin);
+}
+
+TEST(FreeText, PlacesAMatchByItsShareOfCharactersWhenTheRecognizerCannot) {
+    const auto result = MatchObservation(LineOf("ééJH4KA7561PC008269."), findVINInText, {640, 480});
+    ASSERT_TRUE(result);
+    EXPECT_THAT(result->location, IsNear(ZVRect{20, 0, 170, 10}.Corners(), 0.01f));
+}
+
+TEST(FreeText, WithoutItsOptionThrowsOnlyAtACallerWhoWaits) {
+    const ZVImage label = LoadPicture("label.png");
+    const Config config = ConfigFor({DecoderType::kOCRText});
+    EXPECT_THAT([&] { Scan(label, config); },
+                testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("'enable_ocr_functionality'")));
+
+    std::promise<std::vector<BaseResult>> answer;
+    ASSERT_EQ(Zentrova::DecodeImageInGPUAsync(config, label.pixels, label.width, label.height, label.colorFormat,
+                                              [&](auto results) { answer.set_value(std::move(results)); }),
+              Zentrova::kQueued);
+    EXPECT_THAT(answer.get_future().get(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace NSZentrova

@@ -1,0 +1,131 @@
+#include "documents/id_document.h"
+
+#include <future>
+
+#include "documents/pictures.h"
+#include "model/options.h"
+#include "support/scan.h"
+
+namespace NSZentrova {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+std::vector<BaseResult> ScanDocument(const ZVImage& frame, DecodingSpeed speed = 2) {
+    Config config = ConfigFor({DecoderType::kIDDocument});
+    config.decodingSpeed = speed;
+    return Scan(frame, config);
+}
+
+MATCHER_P(ReadsZoneOf, specimen, "reads " + specimen.zoneText) {
+    for (const BaseResult& result : arg) *result_listener << AsText(result.binaryData);
+    return arg.size() == 1 && arg[0].barcodeType == BarcodeType::kMRZ && AsText(arg[0].binaryData) == specimen.zoneText;
+}
+
+TEST(IdDocument, ReadsZonesInAnyPose) {
+    const Pose poses[]{{.degrees = 4},
+                       {.degrees = 180},
+                       {.degrees = 215},
+                       {.degrees = -8, .tilt = 0.1f},
+                       {.degrees = 90, .frameSize = {720, 1280}},
+                       {.degrees = 270, .frameSize = {720, 1280}}};
+    for (const Specimen* specimen : {&kPassport, &kCard}) {
+        for (const Pose& pose : poses) {
+            SCOPED_TRACE(specimen->picture + " at " + std::to_string(pose.degrees));
+            const Photo photo(*specimen, pose);
+            const auto results = ScanDocument(photo.frame);
+            ASSERT_THAT(results, ReadsZoneOf(*specimen));
+            EXPECT_THAT(results[0].location, IsNear(photo.Locate(specimen->zone), 25));
+        }
+    }
+}
+
+TEST(IdDocument, ReadsAnUpsideDownPassportAtEverySpeed) {
+    const Photo photo(kPassport, {.degrees = 177});
+    for (const DecodingSpeed speed : {0, 1, 2, 3}) {
+        auto results = ScanDocument(photo.frame, speed);
+        ASSERT_EQ(results.size(), 1) << speed;
+        EXPECT_THAT(results[0].textualData, HasSubstr("last_name: Vyjxivjtcgb"));
+        EXPECT_THAT(results[0].extra["raw"], HasSubstr("8171361<<5JPN1701083F5212017"));
+        EXPECT_THAT(results[0].extra["non-formatted"], HasSubstr("170108"));
+        EXPECT_THAT(results[0].extra["JSON"], HasSubstr("PRAEPCZFYI"));
+    }
+}
+
+TEST(IdDocument, LocatesDocumentPictureAndSignatureFromTheirOwnTopLeft) {
+    for (const float degrees : {-6.f, 190.f}) {
+        SCOPED_TRACE(degrees);
+        const Photo photo(kCard, {.degrees = degrees});
+        auto results = ScanDocument(photo.frame);
+        ASSERT_THAT(results, ReadsZoneOf(kCard));
+        auto& extra = results[0].extra;
+        EXPECT_THAT(ParseCorners(extra["location_document"]), IsNear(photo.page, 6));
+        EXPECT_THAT(ParseCorners(extra["location_picture"]), IsNear(photo.Locate(kCard.face), 25));
+        EXPECT_THAT(ParseCorners(extra["location_signature"]), IsNear(photo.Locate(kCard.signature), 30));
+        EXPECT_GT(std::stof(extra["document_location_quality"]), 70);
+        EXPECT_GT(std::stof(extra["document_sharpness_quality"]), 70);
+    }
+}
+
+TEST(IdDocument, ReportsOnlyTheOutlineWhenAskedTo) {
+    const Photo photo(kCard, {.degrees = 185});
+    const ScopedOption imageOnly(options::decodeDocumentImageOnly, 1);
+    const auto results = ScanDocument(photo.frame);
+    ASSERT_THAT(results, ReadsOnly(BarcodeType::kDocument, ""));
+    EXPECT_THAT(results[0].location, IsNear({photo.page[2], photo.page[3], photo.page[0], photo.page[1]}, 6));
+
+    const ScopedOption exactOverlap(options::decodeDocumentImageOnly, 100);
+    EXPECT_THAT(ScanDocument(photo.frame), IsEmpty());
+}
+
+TEST(IdDocument, WithholdsAZoneWhoseDocumentIsLessSharpThanDemanded) {
+    const Photo photo(kCard, {});
+    auto results = ScanDocument(photo.frame);
+    ASSERT_THAT(results, ReadsZoneOf(kCard));
+    const ScopedOption demand(options::decodeDocumentMinimumQuality,
+                              std::stoi(results[0].extra["document_sharpness_quality"]) + 1);
+    EXPECT_THAT(ScanDocument(photo.frame), IsEmpty());
+}
+
+TEST(IdDocument, ReportsAnUnreadZoneOnlyAsAPreview) {
+    const ZVImage blank = ZVImage::Filled(640, 480, 200);
+    const ZVAngledBox zone{.classId = DetectorClass::kZoneOfTwoLines,
+                           .imageCorners = ZVRect{100, 300, 400, 40}.Corners(),
+                           .aspectRatio = 10};
+    EXPECT_FALSE(OCR::DecodeBoxes(Config(), blank, {&zone, 1}));
+
+    const ScopedOption preview(options::restultLocationPreview, 1);
+    const auto result = OCR::DecodeBoxes(Config(), blank, {&zone, 1});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->textualData, "");
+    EXPECT_THAT(result->location, IsNear(zone.imageCorners, 1));
+}
+
+TEST(IdDocument, LooksOnlyInTheRegionOfInterest) {
+    const Photo photo(kPassport, {.frameSize = {2400, 1200}});
+    Config config = ConfigFor({DecoderType::kIDDocument});
+    config.SetRegionOfInterest(25, 15, 50, 70);
+    const auto results = Scan(photo.frame, config);
+    ASSERT_THAT(results, ReadsZoneOf(kPassport));
+    EXPECT_THAT(results[0].location, IsNear(photo.Locate(kPassport.zone), 25));
+
+    config.SetRegionOfInterest(0, 0, 30, 100);
+    EXPECT_THAT(Scan(photo.frame, config), IsEmpty());
+}
+
+TEST(IdDocument, ReadsColourCameraFramesSideBySideWithoutAGpu) {
+    const Photo photo(kCard, {.degrees = 3});
+    ZVImage colour(photo.frame.width, photo.frame.height, ZVColorFormat::kBGRA);
+    ZVExpandImage(photo.frame, colour);
+    std::array<std::promise<std::vector<BaseResult>>, 2> answers;
+    for (auto& answer : answers)
+        ASSERT_EQ(Zentrova::DecodeImageInGPUAsync(ConfigFor({DecoderType::kIDDocument}), colour.pixels, colour.width,
+                                                  colour.height, colour.colorFormat,
+                                                  [&](auto results) { answer.set_value(std::move(results)); }),
+                  Zentrova::kQueued);
+    for (auto& answer : answers) EXPECT_THAT(answer.get_future().get(), ReadsZoneOf(kCard));
+}
+
+}  // namespace
+}  // namespace NSZentrova

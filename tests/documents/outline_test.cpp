@@ -1,0 +1,62 @@
+#include "documents/detector/alignment.h"
+#include "documents/outline/canny.h"
+#include "documents/outline/document_quad.h"
+#include "documents/outline/hough.h"
+#include "documents/pictures.h"
+#include "imaging/filters.h"
+
+namespace NSZentrova::DocumentDetection {
+namespace {
+
+TEST(DocumentOutline, IsFoundFromARoughBox) {
+    for (const float degrees : {0.f, 33.f, 90.f, 172.f}) {
+        const Photo photo(kCard, {.degrees = degrees, .tilt = 0.04f, .frameSize = {1200, 1200}});
+        const ZVQuad rough = Inflated(photo.page, 0.92f) + ZVPoint{15, -10};
+        const auto outline = ZVDetectDocumentQuad(photo.frame, rough, 0);
+        ASSERT_TRUE(outline.corners) << degrees;
+        EXPECT_THAT(StartingNearest(*outline.corners, photo.page[0]), IsNear(photo.page, 8)) << degrees;
+    }
+}
+
+TEST(DocumentOutline, MustHaveTheShapeOfACard) {
+    for (const auto& [width, isCard] : {std::pair{316, true}, {200, false}, {420, false}}) {
+        ZVImage frame = ZVImage::Filled(640, 480, 50);
+        ZVFillRectFast(frame, 200, {110, 140, width, 200});
+        const auto outline = ZVDetectDocumentQuad(frame, ToRect({110, 140, width, 200}).Corners(), -1);
+        EXPECT_EQ(outline.corners.has_value(), isCard) << width;
+        EXPECT_EQ(outline.quality, -1);
+    }
+}
+
+TEST(DocumentOutline, IsRefusedWhenBlurredOrOutsideTheFrame) {
+    Photo photo(kCard, {});
+    EXPECT_GT(ZVDetectDocumentQuad(photo.frame, photo.page, 70).quality, 70);
+    EXPECT_FALSE(ZVDetectDocumentQuad(photo.frame, photo.page + ZVPoint{5000, 0}, 0).corners);
+
+    ZVImageProcessing_SW::ApplyGausToImage(photo.frame, photo.frame, 5, 0.001f);
+    EXPECT_TRUE(ZVDetectDocumentQuad(photo.frame, photo.page, 0).corners);
+    const auto refused = ZVDetectDocumentQuad(photo.frame, photo.page, 70);
+    EXPECT_FALSE(refused.corners);
+    EXPECT_LT(refused.quality, 70);
+}
+
+TEST(Canny, KeepsTheStrongestEdgeOfAFaintPicture) {
+    ZVImage faint = ZVImage::Filled(20, 20, 100);
+    ZVFillRectFast(faint, 104, {10, 0, 10, 20});  // a gradient of 16, which is stretched to exactly 256
+    const ZVImage edges = ZVCanny::process(faint, 20, 60);
+    EXPECT_EQ(edges.At(10, 10), 255);
+    EXPECT_EQ(edges.At(12, 10), 0);
+}
+
+TEST(Hough, JoinsNearPiecesOfALineInTheExpectedDirectionsOnly) {
+    for (const auto& [gap, reference, segments] :
+         {std::tuple{40, 0.f, 1}, {60, 0.f, 2}, {40, 95.f, 1}, {40, 45.f, 0}}) {
+        ZVImage edges = ZVImage::Filled(400, 100, 0);
+        ZVFillRectFast(edges, 255, {20, 50, 120, 1});
+        ZVFillRectFast(edges, 255, {140 + gap, 50, 120, 1});
+        EXPECT_EQ(ZVHoughLinesP(edges, 60, {.minLineLength = 60, .maxLineGap = 20}, {reference, 15}).size(), segments);
+    }
+}
+
+}  // namespace
+}  // namespace NSZentrova::DocumentDetection

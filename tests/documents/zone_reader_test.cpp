@@ -1,0 +1,66 @@
+#include "documents/mrz/zone_reader.h"
+
+#include "documents/mrz/character_filters.h"
+#include "documents/mrz/zone_fit.h"
+#include "documents/pictures.h"
+
+namespace NSZentrova {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+BaseResult ReadTwoLines(const ZVImage& frame, const ZVQuad& zone, const Config& config = {}) {
+    return MRZInterface::DecodeMRZFromImage(config, frame, zone, ZVOCRSpeed::kAccurate, 2);
+}
+
+TEST(ZoneReader, DemandsTheCompositeCheckDigitOnlyWhenToldTo) {
+    ZVImage page = LoadPicture(kPassport.picture);
+    // The zone ends in "02"; print the 0 over the 2.
+    constexpr ZVRectInt kZero{719, 500, 16, 28};
+    for (int y = kZero.y; y < kZero.y + kZero.height; ++y)
+        std::copy_n(&page.At(kZero.x, y), kZero.width, &page.At(kZero.x + kZero.width, y));
+    Config config;
+    EXPECT_THAT(AsText(ReadTwoLines(page, kPassport.zone.Corners(), config).binaryData), testing::EndsWith("<00\n"));
+    config[DecoderType::kIDDocument].masterChecksum = 1;
+    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners(), config).textualData, "");
+}
+
+TEST(ZoneReader, ReadsNothingFromBoxesWithoutAZone) {
+    const ZVImage page = LoadPicture(kPassport.picture);
+    for (const ZVRect& box : {ZVRect{}, ZVRect{60, 474, 690, 0}, ZVRect{60, 474, 1e6f, 2}, ZVRect{-900, -900, 690, 48},
+                              ZVRect{60, 474, 690, 20}, ZVRect{320, 150, 400, 90}, kPassport.face})
+        EXPECT_EQ(ReadTwoLines(page, FitZoneToText(page, box.Corners(), 2)).textualData, "");
+}
+
+TEST(ZoneFit, FindsTheTextFromABoxThatIsOffAndAskew) {
+    const Photo photo(kCard, {.degrees = 10, .tilt = 0.1f});
+    const ZVQuad truth = photo.Locate(kCard.zone);
+    const ZVQuad rough{truth[0] + ZVPoint{0, 25}, truth[1] + ZVPoint{0, -20}, truth[2] + ZVPoint{0, 5},
+                       truth[3] + ZVPoint{0, 15}};
+    EXPECT_THAT(FitZoneToText(photo.frame, rough, 3), IsNear(truth, 9));
+}
+
+TEST(ZoneReader, CombinesTheCandidatesThatAreLongEnough) {
+    const std::string a(20, 'A'), b(20, 'B'), c(20, 'C'), tooShort(19, 'S');
+    EXPECT_THAT(ZVCombineLines({{{a, tooShort, b}, {}, {c}}}), ElementsAre(a + '\n' + c + '\n', b + '\n' + c + '\n'));
+    EXPECT_THAT(ZVCombineLines({{{a}, {tooShort}, {c}}}), IsEmpty());
+}
+
+TEST(CharacterFilters, DropDoublesAndStrays) {
+    const auto filtered = [](ZVTessCharacter extra) {
+        std::vector<ZVTessCharacter> line{extra};
+        for (int i = 0; i < 12; ++i) line.push_back({static_cast<char>('a' + i), {20 + 20 * i, 10, 16, 20}, 96});
+        ZVRemoveOverlappingCharacters(line);
+        ZVRemoveOutOfLineCharacters(line);
+        return std::string{line[0].character, line[1].character};
+    };
+    EXPECT_EQ(filtered({'X', {8, 10, 16, 20}, 80}), "ab");
+    EXPECT_EQ(filtered({'X', {8, 10, 16, 20}, 97}), "Xa");  // both are very certain
+    EXPECT_EQ(filtered({'X', {6, 10, 16, 20}, 80}), "Xa");  // they barely touch
+    EXPECT_EQ(filtered({'X', {0, 2, 16, 20}, 80}), "ab");
+    EXPECT_EQ(filtered({'X', {0, 2, 16, 20}, 90}), "Xa");
+}
+
+}  // namespace
+}  // namespace NSZentrova
