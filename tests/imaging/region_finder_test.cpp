@@ -56,6 +56,19 @@ TEST(RegionFinder, BoxesMatrixSymbolsOfAnyModuleSize) {
         }
 }
 
+TEST(RegionFinder, BoxesTheLongestDataMatrixRectangles) {
+    constexpr int kEightBy144 = 36;
+    for (const float degrees : {0.f, 20.f}) {
+        Scene scene(800, 500);
+        const ZVQuad truth =
+            scene.Place(BARCODE_DATAMATRIX, "Long and low", {.option2 = kEightBy144, .degrees = degrees});
+        const auto regions = RegionsOf(scene.Photograph({.blur = 0.6f}), true);
+        EXPECT_TRUE(std::ranges::any_of(regions, [&](const ZVRegion& region) {
+            return Overlap(region.corners, truth) > 0.7f;
+        })) << degrees;
+    }
+}
+
 TEST(RegionFinder, AsksForDeblurringOnlyWhenOutOfFocus) {
     const auto sharpnessAt = [](float blur) {
         return RegionsOf(Render(BARCODE_EANX, "400638133393", {.pitch = 3.5f, .blur = blur, .noise = 2}), false)

@@ -17,13 +17,18 @@ constexpr int kSamplesPerLine = 20;
 constexpr float kQuietShare = 0.22f;
 constexpr float kDilutedShare = 0.5f;
 constexpr float kLeastSide = 16;
-constexpr float kLongestAspect = 4.6f;  // Data Matrix goes up to 8 by 32
+// Data Matrix goes up to 8 by 32, and its extension to 8 by 144. That is the shape of a line of print, so only a plain
+// grid may grow so long.
+constexpr float kLongestAspect = 4.6f;
+constexpr float kLongestGridAspect = 19;
+constexpr float kGridCoherence = 0.55f;
 
 // A rectangle around a centre, with the reach of each side.
 struct Box {
     ZVPoint centre;
     ZVPoint axis;
     std::array<float, 4> reach{};  // along Outward(0) to Outward(3)
+    float longestAspect = kLongestAspect;
 
     ZVPoint Outward(int side) const {
         const ZVPoint direction = side % 2 == 0 ? axis : Perpendicular(axis);
@@ -62,7 +67,7 @@ float StrengthBeside(const ZVImage& magnitudes, const Box& box, int side, float 
     return static_cast<float>(sum) / kSamplesPerLine;
 }
 
-bool IsTooLong(const Box& box) { return ZVPositiveDeviation(box.Width(), box.Height()) > kLongestAspect; }
+bool IsTooLong(const Box& box) { return ZVPositiveDeviation(box.Width(), box.Height()) > box.longestAspect; }
 
 // Pushes the sides outward in turn until each has a quiet band of `strides` beside it. A line inside a symbol crosses
 // the modules' edges, so it is seldom quiet; a side that stopped goes on when the longer line it has become is busy.
@@ -92,12 +97,19 @@ bool GrowToQuietZone(const ZVImage& magnitudes, Box& box, float strength, int st
     return true;
 }
 
-Box BoxAround(ZVPoint centre, float angle, float reach) {
-    return {centre, DirectionOnImage(angle), {reach, reach, reach, reach}};
+Box SeedBox(ZVPoint centre, const EdgeSums& around) {
+    constexpr float kReach = 0.75f * kSide;
+    return {centre,
+            DirectionOnImage(around.GridAngle()),
+            {kReach, kReach, kReach, kReach},
+            around.GridCoherence() >= kGridCoherence ? kLongestGridAspect : kLongestAspect};
 }
 
 // A box to grow again at another angle, small enough to lie within the symbol however that is turned.
-Box CoreOf(const Box& box, float angle) { return BoxAround(box.Corners().Centre(), angle, box.ShorterSide() / 5); }
+Box CoreOf(const Box& box, float angle) {
+    const float reach = box.ShorterSide() / 5;
+    return {box.Corners().Centre(), DirectionOnImage(angle), {reach, reach, reach, reach}, box.longestAspect};
+}
 
 // The share of the box that is darker than its middle grey: about half for a symbol, a quarter for print.
 float InkShare(const ZVImage& grey, const Box& box) {
@@ -124,6 +136,13 @@ float Isolation(const ZVImage& magnitudes, const Box& box, float inside) {
         for (const float distance : {3.f, 5.f})
             isolation += std::max(0.f, 1 - 2 * StrengthBeside(magnitudes, box, side, distance) / inside) / 8;
     return isolation;
+}
+
+// Most symbols are square, and a piece of print is so only by chance.
+float Squareness(const Box& box) {
+    constexpr float kSquare = 1.13f;
+    const float aspect = ZVPositiveDeviation(box.Width(), box.Height());
+    return aspect <= kSquare ? 1.2f : std::pow(std::min(aspect, kLongestAspect), -0.3f);
 }
 
 class MatrixSearch {
@@ -188,7 +207,7 @@ private:
         constexpr float kLeastFill = 0.5f;  // of a square in a box turned by 45 degrees
         constexpr float kSeedReach = 2.5f * kSide;
         strength_ = around.weight / (9 * kSide * kSide);
-        Box box = BoxAround(level_.cells.Centre(cell), around.GridAngle(), 0.75f * kSide);
+        Box box = SeedBox(level_.cells.Centre(cell), around);
         const bool bounded = Grow(box);
 
         // Until it proves to be one symbol, the box may have run over another.
@@ -247,14 +266,14 @@ private:
         const float balance = std::clamp(1.3f - 4 * std::abs(InkShare(level_.grey, box) - 0.5f), 0.2f, 1.f);
         const float regularity = std::min(1.f, 0.4f + sums.GridCoherence());
         const float detail = edges / (edges + 1.5f * kLeastEdges);
-        const float squareness = std::pow(ZVPositiveDeviation(box.Width(), box.Height()), -0.3f);
+        const float likeness =
+            fill * balance * regularity * detail * Squareness(box) * Isolation(level_.magnitudes, box, strength_);
         found_.push_back({.corners = corners,
                           .type = ZVRegionType::kMatrix,
                           .angle = RegionAngle(corners[3] - corners[0]),
                           .secondAngle = RegionAngle(corners[1] - corners[0]),
                           .score = ScoreOf(sums),
-                          .promise = fill * balance * regularity * detail * squareness *
-                                     Isolation(level_.magnitudes, box, strength_)});
+                          .promise = std::min(likeness, 1.f)});
         return true;
     }
 
