@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "linear/databar/databar14.h"
+#include "linear/databar/databar_expanded.h"
+#include "linear/databar/databar_limited.h"
 #include "linear/symbologies/codabar.h"
 #include "linear/symbologies/code11.h"
 #include "linear/symbologies/code128.h"
@@ -36,6 +39,9 @@ std::unique_ptr<OnedBase> MakeDecoder(const ScanContext& context, ZVSymbology sy
         case kMsi: return std::make_unique<Msi>(context);
         case kTelepen: return std::make_unique<Telepen>(context);
         case kEan13: return std::make_unique<UpcEan>(context);
+        case kDatabar14: return std::make_unique<Databar14>(context);
+        case kDatabarLimited: return std::make_unique<DatabarLimited>(context);
+        case kDatabarExpanded: return std::make_unique<DatabarExpanded>(context);
         case kInterleaved25: return std::make_unique<Interleaved25>(context);
         case kCode25:
         case kIATA25:

@@ -34,6 +34,14 @@ TEST(Composites, JoinsEveryKindOfLinearSymbolWithItsComponent) {
         {BARCODE_GS1_128_CC, kCode128, Composite("[01]03212345678906", kCcA, 10), "0103212345678906"},
         {BARCODE_GS1_128_CC, kCode128, Composite("[01]03212345678906[10]A1", kCcB), "010321234567890610A1\035"},
         {BARCODE_GS1_128_CC, kCode128, Composite("[10]A1[11]250101", kCcC, 170), "10A1\03511250101"},
+        {BARCODE_DBAR_OMN_CC, kDatabar14, Composite("0361234567890", kCcA, 20), "0103612345678904"},
+        {BARCODE_DBAR_OMNSTK_CC, kDatabar14, Composite("0361234567890", kCcB, 185), "0103612345678904"},
+        {BARCODE_DBAR_STK_CC, kDatabar14, Composite("0361234567890", kCcA), "0103612345678904"},
+        {BARCODE_DBAR_LTD_CC, kDatabarLimited, Composite("0351234567890", kCcA, 200), "0103512345678907"},
+        {BARCODE_DBAR_EXP_CC, kDatabarExpanded, Composite("[01]03212345678906[10]A1", kCcB, 80),
+         "010321234567890610A1\035"},
+        {BARCODE_DBAR_EXPSTK_CC, kDatabarExpanded, Composite("[01]03212345678906[11]250101", kCcA, 170),
+         "010321234567890611250101"},
     };
     for (const auto& [symbology, decoder, options, linear] : cases) {
         SCOPED_TRACE(options.primary);

@@ -55,6 +55,10 @@ TEST(ExpandedBitStream, RefusesMalformedStreams) {
         EXPECT_EQ(DecodeBitStream(BitsOf(bits)), std::nullopt) << bits;
 }
 
+TEST(GeneralPurposeData, ReadsEncodersThatLatchToNumericAfterFnc1) {
+    EXPECT_EQ(DecodeGeneralPurposeData(BitsOf("0010011 0000 100000 01111 000 0110110 0011111")), "10A\0354221");
+}
+
 TEST(GeneralPurposeData, TakesFnc1InTheLastBitsForASeparator) {
     EXPECT_EQ(DecodeGeneralPurposeData(BitsOf("0010011 0000 100000 01111")), "10A");
     EXPECT_EQ(DecodeGeneralPurposeData(BitsOf("0010011 0000 00100 1011010 01111 0")), "10a");

@@ -29,10 +29,6 @@ float MiddleOffLine(Edge a, Edge b) { return OffLine(a.Middle(), b); }
 float MiddlesApart(Edge a, Edge b) { return ZVDistanceBetweenTwoPoints(a.Middle(), b.Middle()); }
 bool Cross(Edge a, Edge b) { return ZVLineSegmentIntersection(a.from, a.to, b.from, b.to).has_value(); }
 
-bool HasBothCharacters(const ZVCharacterBlock& block) {
-    return block.neighbourValue != kNoValue && block.secondNeighbourValue != kNoValue;
-}
-
 bool AreComparable(const ZVCharacterBlock& a, const ZVCharacterBlock& b) {
     constexpr float kMaxAngle = 0.3f;
     constexpr float kMinHeight = 2;
@@ -142,6 +138,10 @@ float BlocksOverlapPercentage(const ZVCharacterBlock& a, const ZVCharacterBlock&
     };
     const float smaller = std::min(ZVPolygonArea(outline(a)), ZVPolygonArea(outline(b)));
     return smaller > 0 ? IntersectionArea(outline(a), outline(b)) / smaller : 0;
+}
+
+bool HasBothCharacters(const ZVCharacterBlock& block) {
+    return block.neighbourValue != kNoValue && block.secondNeighbourValue != kNoValue;
 }
 
 ZVQuad OuterOutline(const ZVCharacterBlock& block) {

@@ -10,12 +10,16 @@ namespace NSZentrova::linear {
 struct Neighbourhood {
     int alongside = 0;  // +1: b begins where a ends; -1: they meet at other ends
     int stacked = 0;    // +1: b lies on a's last side; -1: on its first
+
+    bool AreNeighbours() const { return alongside != 0 || stacked != 0; }
 };
 
 Neighbourhood BlocksNearbyWithDirection(const ZVCharacterBlock& a, const ZVCharacterBlock& b);
 
 // The area that two blocks share, as a fraction of the smaller one.
 float BlocksOverlapPercentage(const ZVCharacterBlock& a, const ZVCharacterBlock& b);
+
+bool HasBothCharacters(const ZVCharacterBlock& block);
 
 ZVQuad OuterOutline(const ZVCharacterBlock& block);
 

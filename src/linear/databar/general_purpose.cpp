@@ -63,6 +63,29 @@ Code DecodeNext(BitSpan bits, Mode mode) {
     return mode == Mode::kAlphanumeric ? DecodeAlphaNumeric(bits) : DecodeISO646(bits);
 }
 
+std::optional<std::string> DecodeCodes(BitSpan bits, bool fnc1LatchesToNumeric) {
+    std::string characters;
+    for (Mode mode = Mode::kNumeric;;) {
+        const Code code = DecodeNext(bits, mode);
+        if (code.length > std::ssize(bits)) break;  // padding is cut off wherever the symbol ends
+        if (code.next == Mode::kInvalid) return std::nullopt;
+        if (code.first) characters += code.first;
+        if (code.second) characters += code.second;
+        bits = bits.subspan(code.length);
+        if (fnc1LatchesToNumeric || code.first != kGroupSeparator) mode = code.next;
+    }
+    characters.erase(characters.find_last_not_of(kGroupSeparator) + 1);
+    return characters;
+}
+
+bool SeparatorsPrecedeAis(std::string_view elements) {
+    constexpr size_t kShortestAi = 2;
+    for (size_t at = 0; at < elements.size(); ++at)
+        if (elements[at] == kGroupSeparator && elements.find_first_not_of("0123456789", at + 1) <= at + kShortestAi)
+            return false;
+    return true;
+}
+
 // The date method: an optional AI (11) or (17), then a lot number without its AI (10). A leading FNC1 says that there
 // is no lot number.
 std::optional<std::string> DecodeDateAndLot(BitSpan bits) {
@@ -99,19 +122,13 @@ std::string DecodeDate(int packed) {
     return ZeroPadded(packed / kYear, 2) + ZeroPadded(packed % kYear / kMonth + 1, 2) + ZeroPadded(packed % kMonth, 2);
 }
 
+// Some encoders stay in a character mode after FNC1, where the standard returns to numeric mode. Read by the standard,
+// their next AI comes out as rubbish.
 std::optional<std::string> DecodeGeneralPurposeData(BitSpan bits) {
-    std::string characters;
-    for (Mode mode = Mode::kNumeric;;) {
-        const Code code = DecodeNext(bits, mode);
-        if (code.length > std::ssize(bits)) break;  // padding is cut off wherever the symbol ends
-        if (code.next == Mode::kInvalid) return std::nullopt;
-        if (code.first) characters += code.first;
-        if (code.second) characters += code.second;
-        bits = bits.subspan(code.length);
-        mode = code.next;
-    }
-    characters.erase(characters.find_last_not_of(kGroupSeparator) + 1);
-    return characters;
+    auto standard = DecodeCodes(bits, true);
+    if (standard && SeparatorsPrecedeAis(*standard)) return standard;
+    auto unlatched = DecodeCodes(bits, false);
+    return unlatched && SeparatorsPrecedeAis(*unlatched) ? unlatched : standard;
 }
 
 std::optional<std::string> DecodeCompositeData(BitSpan bits) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "linear/databar/general_purpose.h"
+#include "linear/gtin.h"
+
 namespace NSZentrova::linear {
 namespace {
 
@@ -10,23 +13,11 @@ constexpr float kMaxEdgeError = 0.6f;  // modules
 constexpr float kMaxWidthError = 1;
 constexpr float kMaxMeanWidthError = 0.7f;
 
-// The same runs read from their other end.
-RunCursor Mirrored(RunCursor runs, int count) { return (runs + (count - 1)).Reversed(); }
-
-template <size_t N>
-std::array<float, N> InModules(RunCursor runs, int modules) {
-    const float scale = static_cast<float>(modules) / runs.Sum(N);
-    std::array<float, N> widths{};
-    for (int k = 0; k < std::ssize(widths); ++k) widths[k] = runs[k] * scale;
-    return widths;
-}
-
 // `start` comes with its own error, and leaves with the mean of that and its characters'.
 void AddNeighbours(ZVOnedCharResult& start, const std::optional<DatabarCharacter>& first,
                    const std::optional<DatabarCharacter>& second) {
-    constexpr DatabarCharacter kMissing{.value = kNoValue};
-    const DatabarCharacter a = first.value_or(kMissing);
-    const DatabarCharacter b = second.value_or(kMissing);
+    const DatabarCharacter a = first.value_or(DatabarCharacter{});
+    const DatabarCharacter b = second.value_or(DatabarCharacter{});
     start.neighbourValue = a.value;
     start.neighbourModuleWidths = a.packedModuleWidths;
     start.secondNeighbourValue = b.value;
@@ -40,16 +31,23 @@ constexpr int kFinderElements = FinderTable::kElements;
 constexpr int kFinderModules = 15;
 using FinderWidths = std::array<float, kFinderElements>;
 
+FinderWidths InModules(RunCursor runs, float module) {
+    FinderWidths widths{};
+    for (int k = 0; k < kFinderElements; ++k) widths[k] = runs[k] / module;
+    return widths;
+}
+
 // A finder ends with two single modules, after two elements of about ten together.
 bool EndsNarrow(RunCursor runs) {
     constexpr float kFinderRatioMin = 1.1f;
     constexpr float kFinderRatioMax = 1.3f;
-    const float ratio = 1 + (runs[3] + runs[4]) / (runs[1] + runs[2]);
-    return ratio >= kFinderRatioMin && ratio <= kFinderRatioMax;
+    const float wide = runs[1] + runs[2];
+    const float withNarrow = wide + runs[3] + runs[4];
+    return withNarrow >= kFinderRatioMin * wide && withNarrow <= kFinderRatioMax * wide;
 }
 
 // The mean edge-to-edge error, if none is too large.
-std::optional<float> EdgeError(const FinderWidths& widths, const std::array<int, kFinderElements>& pattern) {
+std::optional<float> EdgeError(const FinderWidths& widths, const FinderTable::Pattern& pattern) {
     float sum = 0;
     for (int k = 0; k + 1 < kFinderElements; ++k) {
         const float error = std::abs(widths[k] + widths[k + 1] - static_cast<float>(pattern[k] + pattern[k + 1]));
@@ -59,7 +57,7 @@ std::optional<float> EdgeError(const FinderWidths& widths, const std::array<int,
     return sum / (kFinderElements - 1);
 }
 
-bool WidthsFit(const FinderWidths& widths, const std::array<int, kFinderElements>& pattern) {
+bool WidthsFit(const FinderWidths& widths, const FinderTable::Pattern& pattern) {
     float sum = 0;
     for (int k = 0; k < kFinderElements; ++k) {
         const float error = std::abs(widths[k] - static_cast<float>(pattern[k]));
@@ -72,8 +70,6 @@ bool WidthsFit(const FinderWidths& widths, const std::array<int, kFinderElements
 // DataBar Limited.
 
 constexpr int kLimitedElements = LimitedMatcher::kElements;
-constexpr int kCheckModules = 18;
-constexpr int kLimitedModules = 26;
 
 // Before the check character are the left character and a guard bar; after it, the right character and a space and bar.
 bool HasQuietZones(RunCursor check, float quietZone) {
@@ -84,12 +80,14 @@ bool HasQuietZones(RunCursor check, float quietZone) {
            check[kRightGuard + 1] > quietZone * check[kRightGuard];
 }
 
-// The factors by which the scale changes along the characters before and after the check character on the line.
-std::optional<std::pair<float, float>> SideScales(RunCursor runs, float expectedWidth) {
+// The factors by which the scale changes along the left and the right character.
+std::optional<std::pair<float, float>> SideScales(RunCursor check) {
     constexpr float kMaxDeviation = 1.3f;
     constexpr float kEven = 1.1f;
-    const float before = (runs - kLimitedElements).Sum(kLimitedElements) / expectedWidth;
-    const float after = (runs + kLimitedElements).Sum(kLimitedElements) / expectedWidth;
+    const float expectedWidth =
+        check.Sum(kLimitedElements) * static_cast<float>(kLimitedCharacters.modules) / kLimitedCheckModules;
+    const float before = (check - kLimitedElements).Sum(kLimitedElements) / expectedWidth;
+    const float after = (check + kLimitedElements).Sum(kLimitedElements) / expectedWidth;
     const float deviation = std::max(ZVPositiveDeviation(before, 1), ZVPositiveDeviation(after, 1));
     if (deviation <= kEven) return std::pair(1.f, 1.f);
     // Perspective shrinks one side as much as it enlarges the other.
@@ -98,75 +96,97 @@ std::optional<std::pair<float, float>> SideScales(RunCursor runs, float expected
     return std::pair(1 / before, after);
 }
 
+OnedParams AsDatabar(OnedParams params) {
+    params.family = OnedFamily::kDatabar;
+    params.charsAfterStart = 1;
+    params.matchSecondNeighbour = true;
+    return params;
+}
+
 }  // namespace
+
+DatabarMatcher::DatabarMatcher(const ScanContext& context, OnedParams params) : OnedBase(context, AsDatabar(params)) {}
+
+ZVOnedDetectorResult DatabarMatcher::MakeGs1Result(BarcodeType type, std::string_view name, std::string elements,
+                                                   bool link) {
+    ZVOnedDetectorResult result = MakeResult(type, name, std::move(elements));
+    std::erase(result.text, databar::kGroupSeparator);
+    result.gs1 = true;
+    result.link = link;
+    return result;
+}
+
+std::string DatabarMatcher::GtinElement(int64_t number) {
+    constexpr size_t kDigits = 13;
+    std::string digits = std::to_string(number);
+    digits.insert(0, kDigits - digits.size(), '0');
+    return "01" + digits + GtinCheckDigit(digits);
+}
 
 void DatabarMatcher::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
     for (RunCursor runs(line.elements(), 1, 1); runs.Has(params().startElements); runs = runs + 1)
         if (const Match start = CheckStart(runs, {})) AddResultToCache(*start, cache);
 }
 
+FinderMatcher::FinderMatcher(const ScanContext& context, const FinderTable& table, float minStartHeight)
+    : DatabarMatcher(context, {.charElements = kCharElements,
+                               .startElements = kFinderElements,
+                               .quietZone = 0,
+                               .minStartHeight = minStartHeight}),
+      table_(table) {}
+
 Match FinderMatcher::CheckStart(RunCursor runs, const MatchQuery& /*query*/) const {
     if (!runs.Has(kFinderElements)) return std::nullopt;
     const bool mirrored = !EndsNarrow(runs);
-    const RunCursor finder = mirrored ? Mirrored(runs, kFinderElements) : runs;
+    const RunCursor finder = mirrored ? runs.Mirrored(kFinderElements) : runs;
     if (mirrored && !EndsNarrow(finder)) return std::nullopt;
 
-    const auto widths = InModules<kFinderElements>(finder, kFinderModules);
+    const float module = runs.Sum(kFinderElements) / kFinderModules;
+    const FinderWidths widths = InModules(finder, module);
     std::optional<float> error;
     const auto pattern = std::ranges::find_if(
-        table_.widths, [&](const auto& row) { return (error = EdgeError(widths, row)).has_value(); });
+        table_.patterns, [&](const auto& row) { return (error = EdgeError(widths, row)).has_value(); });
     if (!error || !WidthsFit(widths, *pattern)) return std::nullopt;
 
-    const int elements = params().charElements;
-    const float module = runs.Sum(kFinderElements) / kFinderModules;
-    const auto read = [&](RunCursor from, int modules, bool requireNarrow) {
-        return CheckCharacterDatabar(
-            from, {modules, elements, requireNarrow, module * static_cast<float>(modules), table_.widthTolerance});
+    const auto read = [&](RunCursor from, const DatabarCharacterSet& set) {
+        const bool fits = from.Has(kCharElements) &&
+                          ZVPositiveDeviation(from.Sum(kCharElements), module * static_cast<float>(set.modules)) <=
+                              table_.widthTolerance;
+        return fits ? CheckCharacterDatabar(from, set) : std::nullopt;
     };
-    const auto atNarrowEnd = read(finder + kFinderElements, table_.narrowEndModules, false);
-    const auto atWideEnd = read((finder - 1).Reversed(), table_.wideEndModules, true);
+    const auto atNarrowEnd = read(finder + kFinderElements, table_.atNarrowEnd);
+    const auto atWideEnd = read((finder - 1).Reversed(), table_.atWideEnd);
     if (table_.expanded ? !atNarrowEnd && !atWideEnd : !atNarrowEnd || !atWideEnd) return std::nullopt;
 
-    const int row = static_cast<int>(pattern - table_.widths.begin());
+    const int row = static_cast<int>(pattern - table_.patterns.begin());
     ZVOnedCharResult start =
         runs.Match(table_.expanded ? 2 * row + (mirrored ? 1 : 0) : row, ZVCharacterTypeStart, 0, kFinderElements);
     start.direction = finder.direction();
     start.error = *error;
-    start.span.outerStart = runs.Edge((mirrored ? atNarrowEnd : atWideEnd) ? -elements : 0);
-    start.span.outerEnd = runs.Edge(kFinderElements + ((mirrored ? atWideEnd : atNarrowEnd) ? elements : 0));
+    start.span.outerStart = runs.Edge((mirrored ? atNarrowEnd : atWideEnd) ? -kCharElements : 0);
+    start.span.outerEnd = runs.Edge(kFinderElements + ((mirrored ? atWideEnd : atNarrowEnd) ? kCharElements : 0));
     AddNeighbours(start, atNarrowEnd, atWideEnd);
     return start;
 }
 
+LimitedMatcher::LimitedMatcher(const ScanContext& context)
+    : DatabarMatcher(context, {.charElements = kElements, .startElements = kElements, .quietZone = 4}) {}
+
 Match LimitedMatcher::CheckStart(RunCursor runs, const MatchQuery& /*query*/) const {
-    constexpr int kMinEdge = 2;
-    constexpr int kMaxEdge = 6;
-    const RunCursor check = HasQuietZones(runs, params().quietZone) ? runs : Mirrored(runs, kElements);
+    const RunCursor check = HasQuietZones(runs, params().quietZone) ? runs : runs.Mirrored(kElements);
     if (!HasQuietZones(check, params().quietZone)) return std::nullopt;
-    const float expectedWidth = runs.Sum(kElements) * kLimitedModules / kCheckModules;
-    const auto scales = SideScales(runs, expectedWidth);
-    if (!scales) return std::nullopt;
+    const auto scales = SideScales(check);
+    const auto checkCharacter = scales ? CheckLimitedCheckCharacter(check) : std::nullopt;
+    if (!scales || !checkCharacter) return std::nullopt;
 
-    const auto widths = InModules<kElements>(check, kCheckModules);
-    std::array<int, kElements - 1> edges{};
-    float error = 0;
-    for (size_t k = 0; k < edges.size(); ++k) {
-        edges[k] = Round(widths[k] + widths[k + 1]);
-        if (edges[k] < kMinEdge || edges[k] > kMaxEdge) return std::nullopt;
-        error += std::abs(widths[k] + widths[k + 1] - static_cast<float>(edges[k]));
-    }
-    const auto value = CheckValue(widths, edges);
-    if (!value) return std::nullopt;
-
-    // Both characters are read from their last run to their first.
-    const auto right = CheckCharacterDatabar(Mirrored(check + kElements, kElements),
-                                             {kLimitedModules, kElements, false, expectedWidth, 0, scales->second});
-    const auto left = CheckCharacterDatabar(Mirrored(check - kElements, kElements),
-                                            {kLimitedModules, kElements, true, expectedWidth, 0, scales->first});
+    const auto left = CheckCharacterDatabar((check - kElements).Mirrored(kElements), kLimitedCharacters, scales->first);
+    const auto right =
+        CheckCharacterDatabar((check + kElements).Mirrored(kElements), kLimitedCharacters, scales->second);
     if (!right || !left) return std::nullopt;
 
-    ZVOnedCharResult start = check.Match(*value, ZVCharacterTypeStart, 0, kElements);
-    start.error = error / static_cast<float>(edges.size());
+    ZVOnedCharResult start = check.Match(checkCharacter->value, ZVCharacterTypeStart, 0, kElements);
+    start.direction = 1;  // The span is in symbol order, and so are the lines that expand its block.
+    start.error = checkCharacter->error;
     start.span.outerStart = check.Edge(-kElements);
     start.span.outerEnd = check.Edge(2 * kElements);
     AddNeighbours(start, right, left);

@@ -3,47 +3,36 @@
 #pragma once
 
 #include <array>
-#include <optional>
+#include <cstdint>
 #include <span>
 
+#include "linear/databar/character_values.h"
 #include "linear/scan/oned_base.h"
 
 namespace NSZentrova::linear {
-
-struct DatabarCharacterQuery {
-    int modules = 0;
-    int elements = 0;
-    bool requireNarrow = false;
-    float expectedWidth = 0;   // in samples
-    float widthTolerance = 0;  // 0 for any width
-    float scale = 1;           // undoes perspective: run k is multiplied by scale ^ (k / elements)
-};
-
-struct DatabarCharacter {
-    int value = 0;
-    uint64_t packedModuleWidths = 0;
-    float error = 0;
-};
 
 class DatabarMatcher : public OnedBase {
 public:
     void CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const override;
 
 protected:
-    using OnedBase::OnedBase;
+    // `params` needs only what differs between the three symbologies.
+    DatabarMatcher(const ScanContext& context, OnedParams params);
 
-    // Reads the character that begins at the cursor.
-    virtual std::optional<DatabarCharacter> CheckCharacterDatabar(RunCursor runs,
-                                                                  const DatabarCharacterQuery& query) const = 0;
+    // The text is the element string without its separators.
+    static ZVOnedDetectorResult MakeGs1Result(BarcodeType type, std::string_view name, std::string elements, bool link);
+    // AI (01) with a number of up to thirteen digits and its check digit.
+    static std::string GtinElement(int64_t number);
 };
 
 struct FinderTable {
     static constexpr int kElements = 5;
+    using Pattern = std::array<int, kElements>;  // in modules, from the wide end
 
-    std::span<const std::array<int, kElements>> widths;  // in modules, from the wide end
-    int narrowEndModules = 0;                            // of the character beyond each end
-    int wideEndModules = 0;
-    float widthTolerance = 0;
+    std::span<const Pattern> patterns;
+    const DatabarCharacterSet& atNarrowEnd;
+    const DatabarCharacterSet& atWideEnd;
+    float widthTolerance = 0;  // of a character against its finder
     // DataBar Expanded: a finder's value is twice its row, plus one when mirrored, and one character may be missing.
     bool expanded = false;
 };
@@ -54,8 +43,9 @@ public:
     Match CheckStart(RunCursor runs, const MatchQuery& query) const override;
 
 protected:
-    FinderMatcher(const ScanContext& context, const OnedParams& params, const FinderTable& table)
-        : DatabarMatcher(context, params), table_(table) {}
+    static constexpr int kCharElements = 8;
+
+    FinderMatcher(const ScanContext& context, const FinderTable& table, float minStartHeight);
 
 private:
     FinderTable table_;
@@ -69,11 +59,7 @@ public:
     Match CheckStart(RunCursor runs, const MatchQuery& query) const override;
 
 protected:
-    using DatabarMatcher::DatabarMatcher;
-
-    // The value of a check character from its runs in modules and its rounded edge-to-edge widths, in symbol order.
-    virtual std::optional<int> CheckValue(const std::array<float, kElements>& widths,
-                                          const std::array<int, kElements - 1>& edges) const = 0;
+    explicit LimitedMatcher(const ScanContext& context);
 };
 
 }  // namespace NSZentrova::linear

@@ -28,6 +28,8 @@ public:
     RunCursor operator+(int runs) const { return {*elements_, Index(runs), direction_}; }
     RunCursor operator-(int runs) const { return *this + -runs; }
     RunCursor Reversed() const { return {*elements_, index_, -direction_}; }
+    // The next `runs` runs, read from their other end.
+    RunCursor Mirrored(int runs) const { return (*this + (runs - 1)).Reversed(); }
 
     // The record of a pattern of `elementCount` runs that begins here; its span also covers the `gap` runs after it.
     ZVOnedCharResult Match(int value, ZVCharacterType kind, int position, int elementCount, int gap = 0) const {
