@@ -43,11 +43,9 @@ std::string TwoDigits(int value) { return {static_cast<char>('0' + value / 10), 
 
 int CyclicWeightedSum(std::span<const int> values, int minWeight, int maxWeight) {
     int sum = 0;
-    int weight = minWeight;
-    for (auto value = values.rbegin(); value != values.rend(); ++value) {
-        sum += *value * weight;
-        weight = weight == maxWeight ? minWeight : weight + 1;
-    }
+    const size_t cycle = maxWeight - minWeight + 1;
+    for (size_t i = 0; i < values.size(); ++i)
+        sum += values[values.size() - 1 - i] * (minWeight + static_cast<int>(i % cycle));
     return sum;
 }
 

@@ -186,9 +186,9 @@ Match UpcEan::CheckCharacter(RunCursor runs, const MatchQuery& query) const {
     const auto type = PatternOf(query.kind, query.position);
     const auto match = type ? CheckSymbol(*type, runs) : std::nullopt;
     if (!match) return std::nullopt;
-    if (type == UpcEanAddOnStart && runs[-1] < kMinAddOnGap * runs[0]) return std::nullopt;
+    if (query.kind == ZVCharacterTypeAddOnStart && runs[-1] < kMinAddOnGap * runs[0]) return std::nullopt;
     // These two are so plain that only a digit after them makes them believable.
-    if ((type == UpcEanAddOnStart || type == UpcEanAddOnSeparator) &&
+    if ((query.kind == ZVCharacterTypeAddOnStart || query.kind == ZVCharacterTypeAddOnSeparator) &&
         !CheckSymbol(UpcEanDigit, runs + match->elementCount))
         return std::nullopt;
     return ToResult(*match, runs, query.kind, query.position);
