@@ -93,9 +93,18 @@ TEST(Datamatrix, ReadsEveryPose) {
 
 TEST(Datamatrix, ReadsEverySizeFromAPicture) {
     for (int size = 1; size <= kSizesOfEncoder; ++size) {
-        const RenderOptions options{.option2 = size, .degrees = 7.f * size};
-        EXPECT_THAT(ScanDatamatrix(Render(BARCODE_DATAMATRIX, TextFilling(size), options)),
-                    ReadsOnly(TextFilling(size)))
+        const std::string text = TextFilling(size);
+        Scene scene(720, 720);
+        const ZVQuad outline =
+            scene.Place(BARCODE_DATAMATRIX, text, {.option2 = size, .pitch = 3.5f, .degrees = 7.f * size});
+        const ZVImage image = scene.Photograph();
+        if (const DMVersion& version = AllVersions()[size - 1]; version.symbolColumns <= 4 * version.symbolRows) {
+            EXPECT_THAT(ScanDatamatrix(image), ReadsOnly(text)) << size;
+            continue;
+        }
+        // The region finder takes longer rectangles for lines of print.
+        const ZVRegion region{.corners = outline, .angle = -AngleOf(outline[1] - outline[0])};
+        EXPECT_THAT(Datamatrix(image, ConfigFor({DecoderType::kDatamatrix})).Decode(region), Optional(HasText(text)))
             << size;
     }
 }

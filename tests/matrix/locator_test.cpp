@@ -60,16 +60,19 @@ TEST(FinderSearch, MeasuresEachQRFinderOnce) {
 }
 
 TEST(FinderSearch, KeepsThePolarityWhenTheLastCheckFails) {
-    // Whether the finer last check fails depends on the damage, so try many kinds of it.
+    // Some width of gap in the outer ring lets the coarse checks pass and the finer last one fail.
     int found = 0;
-    for (unsigned seed = 0; seed < 40; ++seed) {
-        const RenderOptions options{.blur = 1.5f, .noise = 30, .inverted = true, .seed = seed};
-        for (const ZVFinder& finder : FindAll(Render(BARCODE_MICROQR, "1", options))) {
-            EXPECT_FALSE(finder.darkCenter) << seed;
+    for (int gap = 4; gap < 24; ++gap) {
+        Scene scene(200, 200);
+        const ZVPointInt corner = Round(scene.Place(BARCODE_MICROQR, "1", {.pitch = 10})[0]);
+        ZVImage image = scene.Photograph({.inverted = true});
+        ZVFillRectFast(image, image.At(0, 0), {corner.x + 39, corner.y - 2, gap, 14});
+        for (const ZVFinder& finder : FindAll(image)) {
+            EXPECT_FALSE(finder.darkCenter) << gap;
             ++found;
         }
     }
-    EXPECT_GT(found, 10);
+    EXPECT_GT(found, 5);
 }
 
 TEST(FinderSearch, TellsTheBullseyesApart) {

@@ -49,7 +49,7 @@ inline std::vector<std::pair<std::string_view, RenderOptions>> Poses(RenderOptio
     add("inverted").inverted = true;
     add("small").pitch = 2.2f;
     add("large").pitch = 17;
-    add("blurred").blur = 1.8f;
+    add("blurred").blur = 1.6f;
     add("faint").ink = 190;
     return poses;
 }

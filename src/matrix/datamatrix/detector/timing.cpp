@@ -12,9 +12,9 @@ namespace {
 
 // A clock side runs from its ink end at the solid side to its paper end at the top-right corner.
 struct ClockSide {
-    ZVPoint first;   // the grid position of its first module
-    ZVPoint along;   // unit vectors in the grid
-    ZVPoint inward;  //
+    ZVPoint first;  // the grid position of its first module
+    ZVPoint along;  // a unit vector in the grid
+    ZVPoint inward;
     int count;
     float overshoot;     // how many modules beyond the centre of the last one it is read
     float endTolerance;  // how many modules an end's centre may lie towards the middle
