@@ -3,80 +3,40 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
-#include <random>
 
 #include "ecc/prime_field_correctors.h"
+#include "support/reference_codes.h"
 
 namespace NSZentrova {
 namespace {
 
-using Word = std::vector<int>;
-
-// A code as its standard defines it, with arithmetic that shares nothing with the decoder's tables.
-struct Code {
-    const GaloisField& field;
-    int size;
-    int polynomial;  // 0 for a prime field
-    int firstRoot;
-
-    int Times(int a, int b) const {
-        if (polynomial == 0) return a * b % size;
-        int product = 0;
-        for (; b != 0; b /= 2, a = 2 * a < size ? 2 * a : (2 * a) ^ polynomial) product ^= b % 2 * a;
-        return product;
-    }
-    int Minus(int a, int b) const { return polynomial == 0 ? (a - b + size) % size : a ^ b; }
-
-    Word Encode(Word data, int checkCount) const {
-        Word generator{1};
-        for (int root = firstRoot; std::ssize(generator) <= checkCount; root = Times(root, polynomial == 0 ? 3 : 2)) {
-            generator.push_back(0);
-            for (size_t i = generator.size() - 1; i > 0; --i)
-                generator[i] = Minus(generator[i], Times(generator[i - 1], root));
-        }
-        Word rest = data;
-        rest.resize(data.size() + checkCount);
-        for (size_t i = 0; i < data.size(); ++i)
-            for (int j = 1; j <= checkCount; ++j) rest[i + j] = Minus(rest[i + j], Times(generator[j], rest[i]));
-        for (size_t i = data.size(); i < rest.size(); ++i) data.push_back(Minus(0, rest[i]));
-        return data;
-    }
-};
-
-const Code kDotCode{GaloisField::DOTCODE_FIELD_113, 113, 0, 3};
-const Code kCodes[] = {
-    {GaloisField::QR_CODE_FIELD_256, 256, 0x11D, 1}, {GaloisField::DATA_MATRIX_FIELD_256, 256, 0x12D, 2},
-    {GaloisField::AZTEC_PARAM, 16, 0x13, 2},         {GaloisField::MAXICODE_FIELD_64, 64, 0x43, 2},
-    {GaloisField::AZTEC_DATA_10, 1024, 0x409, 2},    {GaloisField::AZTEC_DATA_12, 4096, 0x1069, 2},
-    {GaloisField::PDF417_FIELD_929, 929, 0, 3},      kDotCode,
+const ReferenceCode kCodes[] = {
+    {GaloisField::QR_CODE_FIELD_256, 256, 0x11D, 1},
+    {GaloisField::DATA_MATRIX_FIELD_256, 256, 0x12D, 2},
+    {GaloisField::AZTEC_PARAM, 16, 0x13, 2},
+    {GaloisField::MAXICODE_FIELD_64, 64, 0x43, 2},
+    {GaloisField::AZTEC_DATA_10, 1024, 0x409, 2},
+    {GaloisField::AZTEC_DATA_12, 4096, 0x1069, 2},
+    kPdf417Code,
+    kDotCodeCode,
 };
 
 class ReedSolomon : public testing::Test {
 protected:
-    int Between(int low, int high) { return std::uniform_int_distribution(low, high)(random_); }
-
-    Word RandomCodeword(const Code& code, int length, int checkCount) {
-        Word data(length - checkCount);
-        for (int& symbol : data) symbol = Between(0, code.size - 1);
-        return code.Encode(data, checkCount);
+    int Between(int low, int high) { return damage_.Between(low, high); }
+    Word RandomCodeword(const ReferenceCode& code, int length, int checkCount) {
+        return damage_.Codeword(code, length, checkCount);
     }
-
-    Word Damaged(const Code& code, Word word, int errors, int erasures) {
-        Word places(word.size());
-        std::iota(places.begin(), places.end(), 0);
-        std::shuffle(places.begin(), places.end(), random_);
-        for (int i = 0; i < errors; ++i) word[places[i]] = code.Minus(word[places[i]], Between(1, code.size - 1));
-        for (int i = 0; i < erasures; ++i) word[places[errors + i]] = kErasure;
-        return word;
+    Word Damaged(const ReferenceCode& code, Word word, int errors, int erasures) {
+        return damage_.Damaged(code, std::move(word), errors, erasures);
     }
 
 private:
-    std::mt19937 random_{1};
+    RandomDamage damage_;
 };
 
 TEST_F(ReedSolomon, RecoversAnyDamageUpToItsCapacity) {
-    for (const Code& code : kCodes) {
+    for (const ReferenceCode& code : kCodes) {
         for (int trial = 0; trial < 200; ++trial) {
             const int length = trial == 0 ? std::min(code.size - 1, 1664) : Between(2, std::min(code.size - 1, 120));
             const int checks = Between(1, length - 1);
@@ -92,20 +52,30 @@ TEST_F(ReedSolomon, RecoversAnyDamageUpToItsCapacity) {
     }
 }
 
-TEST_F(ReedSolomon, BeyondItsCapacityGivesACodewordOrLeavesTheWordAlone) {
-    for (const Code& code : kCodes) {
-        for (int trial = 0; trial < 2000; ++trial) {
-            const int length = Between(10, std::min(code.size - 1, 40));
-            const int checks = Between(1, 8);
-            const int erasures = Between(0, checks + 1);
-            const int errors = Between((checks - erasures) / 2 + 1, length - erasures);
-            const Word received = Damaged(code, RandomCodeword(code, length, checks), errors, erasures);
-            Word word = received;
-
-            const bool corrected = ReedSolomonDecoder(code.field).Decode(word, checks).has_value();
-            ASSERT_EQ(word, corrected ? code.Encode({word.begin(), word.end() - checks}, checks) : received);
-        }
-    }
+// Within its capacity each corrector restores the word sent; beyond it, it gives a codeword or leaves the word alone.
+TEST(Correctors, KeepTheirPromiseWithinAndBeyondTheirCapacity) {
+    std::vector<Corrector> correctors;
+    for (const ReferenceCode& code : kCodes)
+        correctors.push_back({"Reed-Solomon", code, [&code](std::span<int> word, int checks) {
+                                  return ReedSolomonDecoder(code.field).Decode(word, checks).has_value();
+                              }});
+    // A byte cannot hold a value outside the field, so an unread byte is only a wrong one.
+    for (const ReferenceCode* code : {&kCodes[0], &kCodes[1]})
+        correctors.push_back({"Reed-Solomon on bytes", *code,
+                              [code](std::span<int> word, int checks) {
+                                  std::vector<uint8_t> bytes(word.begin(), word.end());
+                                  if (!ReedSolomonDecoder(code->field).Decode(bytes, checks)) return false;
+                                  std::ranges::copy(bytes, word.begin());
+                                  return true;
+                              },
+                              2});
+    for (const ReferenceCode* code : {&kPdf417Code, &kDotCodeCode})
+        correctors.push_back({"prime field", *code,
+                              [code](std::span<int> word, int checks) {
+                                  return ErrorsCorrectionZVM(code->field).Correct(word, checks).has_value();
+                              },
+                              1, true});
+    for (const Corrector& corrector : correctors) ExpectKeepsItsPromise(corrector, 2000);
 }
 
 TEST_F(ReedSolomon, CorrectsTheBytesOfTheQrStandardsExample) {
@@ -144,7 +114,7 @@ TEST_F(ReedSolomon, Pdf417KeepsOneCheckCodewordBackFromErasures) {
 
 TEST_F(ReedSolomon, DotCodeCorrectsEachInterleavedBlock) {
     // 161 codewords, 55 of them checks, make two blocks.
-    const Word blocks[] = {RandomCodeword(kDotCode, 81, 28), RandomCodeword(kDotCode, 80, 27)};
+    const Word blocks[] = {RandomCodeword(kDotCodeCode, 81, 28), RandomCodeword(kDotCodeCode, 80, 27)};
     Word sent;
     for (int i = 0; i < 161; ++i) sent.push_back(blocks[i % 2][i / 2]);
 

@@ -3,6 +3,7 @@
 #include "ecc/reed_solomon.h"
 #include "pdf417/euclid/modulus_poly.h"
 #include "pdf417/euclid/pdf_error_correction.h"
+#include "support/reference_codes.h"
 
 namespace NSZentrova::pdf417 {
 namespace {
@@ -41,6 +42,14 @@ TEST(PDFErrorCorrection, FailsWhenOnlyTheFirstSyndromeShowsTheErrors) {
     std::vector<int> word = damaged;
     EXPECT_FALSE(PDFErrorCorrection::Correct(word, kCheckCount).corrected);
     EXPECT_EQ(word, damaged);
+}
+
+// It takes an erasure for an error, which costs it two check codewords.
+TEST(PDFErrorCorrection, KeepsItsPromiseWithinAndBeyondItsCapacity) {
+    const auto correct = [](std::span<int> word, int checks) {
+        return PDFErrorCorrection::Correct(word, checks).corrected;
+    };
+    ExpectKeepsItsPromise({"Euclid", kPdf417Code, correct, 2, true}, 1000);
 }
 
 }  // namespace
