@@ -63,5 +63,28 @@ TEST(History, CachesSymbolsOfRecentFrames) {
     EXPECT_THAT(frameAt(2300ms, {}), IsEmpty());
 }
 
+// A QR message spread over several symbols is one result, in sequence order, once every symbol has been seen.
+TEST(History, JoinsTheSymbolsOfAQrMessage) {
+    const auto frameOf = [](std::initializer_list<int> indexes) {
+        constexpr std::string_view kParts[] = {"", "Seat ", "23A, ", "gate 7"};
+        Scene scene(700, 260);
+        for (const int index : indexes)
+            scene.Place(BARCODE_QRCODE, kParts[index],
+                        {.structuredAppend = {index, 3, "77"}, .centre = ZVPoint{130.f + 220 * (index - 1), 130}});
+        return scene.Photograph();
+    };
+    Config merging = ConfigFor({DecoderType::kQR});
+    merging[DecoderType::kQR].multiPartMerge = true;
+
+    EXPECT_THAT(Scan(frameOf({3, 1, 2}), merging), ReadsOnly("Seat 23A, gate 7"));
+    EXPECT_THAT(Scan(frameOf({2}), merging), IsEmpty());
+    EXPECT_THAT(Scan(frameOf({3}), merging), IsEmpty());
+    EXPECT_THAT(Scan(frameOf({2, 3}), merging), IsEmpty());
+    EXPECT_THAT(Scan(frameOf({1}), merging), ReadsOnly("Seat 23A, gate 7"));
+    EXPECT_THAT(Scan(frameOf({1}), merging), IsEmpty());
+
+    EXPECT_THAT(Scan(frameOf({3, 1, 2}), ConfigFor({DecoderType::kQR})), testing::SizeIs(3));
+}
+
 }  // namespace
 }  // namespace NSZentrova
