@@ -106,7 +106,7 @@ ZVQuad FitZoneToText(const ZVImage& grey, const ZVQuad& box, int lines) {
     constexpr float kLongestView = 100;  // in heights
     const ZVQuad level = LongSideFirst(box);
     const float elongation = ZVPositiveDeviation(Length(level[1] - level[0]), Length(level[3] - level[0]));
-    if (elongation > kLongestView) return box;
+    if (!(elongation <= kLongestView)) return box;  // also when the box is too large to measure
     const int width = Round(elongation * kZoneRows);
     const auto toFrame = quadrilateralToQuadrilateral(ToRect({0, kMarginRows, width, kZoneRows}).Corners(), level);
     const ZVImage view = Warp(grey, toFrame, width, kViewRows);
