@@ -4,6 +4,7 @@
 
 #include "matrix/aztec/aztec.h"
 #include "matrix/locator/finders/triplets.h"
+#include "matrix/maxicode/maxicode.h"
 #include "matrix/qr/qr.h"
 
 namespace NSZentrova {
@@ -27,6 +28,8 @@ std::optional<BaseResult> DecodeLoneFinder(const Frame& frame, const ZVImage& im
         return QR(image, frame.config).DecodeMicro(finder);
     if (finder.kind == FinderKind::kAztec || finder.kind == FinderKind::kAztecCompact)
         return Aztec(image, frame.config).Decode(finder);
+    if (finder.kind == FinderKind::kMaxiCode && frame.Wants(DecoderType::kMaxiCode))
+        return MaxiCode(image, frame.config).Decode(finder);
     return std::nullopt;
 }
 
@@ -44,6 +47,7 @@ FinderKinds WantedFinders(const Frame& frame) {
     if (frame.Wants(DecoderType::kQR) || frame.Wants(DecoderType::kQRMicro)) kinds.Add(FinderKind::kQR);
     if (frame.Wants(DecoderType::kAztec)) kinds.Add(FinderKind::kAztec);
     if (frame.Wants(DecoderType::kAztecCompact)) kinds.Add(FinderKind::kAztecCompact);
+    if (frame.Wants(DecoderType::kMaxiCode)) kinds.Add(FinderKind::kMaxiCode);
     return kinds;
 }
 

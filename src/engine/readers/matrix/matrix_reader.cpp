@@ -197,7 +197,7 @@ private:
 
 Family MatrixFamily() {
     using enum DecoderType;
-    return {.types = {kQR, kQRMicro, kAztec, kAztecCompact, kDatamatrix},
+    return {.types = {kQR, kQRMicro, kAztec, kAztecCompact, kMaxiCode, kDatamatrix},
             .makeReader = []() -> std::unique_ptr<Reader> { return std::make_unique<MatrixReader>(); },
             .readsBarRegions = false};
 }

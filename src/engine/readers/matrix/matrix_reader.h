@@ -1,4 +1,4 @@
-// QR, Micro QR, Aztec and Data Matrix.
+// QR, Micro QR, Aztec, MaxiCode and Data Matrix.
 #pragma once
 
 #include "engine/reader.h"
