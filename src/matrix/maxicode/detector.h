@@ -58,8 +58,9 @@ private:
     MaxiCodeContainer& container_;
 };
 
-// Measures the module's dot that should lie at a point, as both stages do. A dot is "found" above kGoodDot.
+// Measures the dot of a dark module (in the symbol's colours) that should lie at a point, as both stages do. Above
+// kGoodDot it is taken for the module's true place.
 constexpr float kGoodDot = 0.8f;
-std::optional<ZVDot> MeasureDot(const ZVImage& image, const ZVFinder& finder, float longestRun, ZVPoint at, bool dark);
+std::optional<ZVDot> MeasureDot(const ZVImage& image, const ZVFinder& finder, float longestRun, ZVPoint at);
 
 }  // namespace NSZentrova::maxicode

@@ -127,7 +127,7 @@ private:
 
     // The dot's centre when it is a good one. Every measurement is cached, good or not.
     std::optional<ZVPoint> MeasureNewDot(ZVPoint p) {
-        const auto dot = MeasureDot(container_.image, finder_, kLongestRun * finder_.moduleSize, p, !inverted_);
+        const auto dot = MeasureDot(container_.image, finder_, kLongestRun * finder_.moduleSize, p);
         container_.dots.push_back(dot.value_or(ZVDot{.centre = p, .size = finder_.moduleSize}));
         if (!dot || dot->quality <= kGoodDot) return std::nullopt;
         return dot->centre;
@@ -180,15 +180,15 @@ private:
 
 }  // namespace
 
-std::optional<ZVDot> MeasureDot(const ZVImage& image, const ZVFinder& finder, float longestRun, ZVPoint at, bool dark) {
+std::optional<ZVDot> MeasureDot(const ZVImage& image, const ZVFinder& finder, float longestRun, ZVPoint at) {
     constexpr float kEdgeShare = 0.9f;  // of the directions from its centre, in which a dot's edge must be found
     constexpr int kThresholdStep = 20;
     const DotsDetectorConfig config{.maxDotSize = longestRun, .minQuality = kEdgeShare};
     const int t = finder.threshold;
     const std::array thresholds{t, t + kThresholdStep, t - kThresholdStep};
     const float step = std::max(0.125f * finder.moduleSize, 0.5f);
-    return DotsDetector::GetDotQualityT(config, image, {.centre = at, .dark = dark, .size = finder.moduleSize},
-                                        thresholds, step);
+    return DotsDetector::GetDotQualityT(
+        config, image, {.centre = at, .dark = !finder.darkCenter, .size = finder.moduleSize}, thresholds, step);
 }
 
 std::vector<int> MaxiCodeDetector::SampleGrid(const ZVMaxiOM& candidate, ZVMaxiGrid& grid) {

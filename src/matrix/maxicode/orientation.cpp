@@ -171,12 +171,12 @@ private:
 };
 
 // The transform from the module frame, fitted to the essential clusters: each at its module with the best dot, at
-// the dot when it is a good one. A mirrored symbol's frame is the candidate frame reflected.
+// the dot when it is a good one. Only dark modules have dots, so the light ones simply lose. A mirrored symbol's frame
+// is the candidate frame reflected.
 TransformationMatrix FitToClusters(const MaxiCodeContainer& container, Reading reading, ReadingState& state) {
     constexpr float kLongestRun = 2;  // finder sizes
     const ReadingRule& rule = kRules[reading];
     const ZVFinder& finder = container.finder;
-    const bool darkDots = kOrientationDotsAreDark ? !finder.darkCenter : finder.darkCenter;
     ZVQuad frame;
     ZVQuad image;
     for (size_t k = 0; k < rule.essential.size(); ++k) {
@@ -186,8 +186,7 @@ TransformationMatrix FitToClusters(const MaxiCodeContainer& container, Reading r
         float bestQuality = 0;
         std::optional<ZVDot> bestDot;
         for (const int module : {0, 1, rule.thirdModule}) {
-            const auto dot =
-                MeasureDot(container.image, finder, kLongestRun * finder.moduleSize, points[module], darkDots);
+            const auto dot = MeasureDot(container.image, finder, kLongestRun * finder.moduleSize, points[module]);
             if (dot && dot->quality > bestQuality) {
                 best = module;
                 bestQuality = dot->quality;
