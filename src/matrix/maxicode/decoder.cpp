@@ -107,7 +107,6 @@ constexpr std::array<std::array<int, 6>, 6> kAlphanumericPostcodeBits{{{39, 40, 
                                                                        {9, 10, 11, 12, 1, 2}}};
 
 constexpr char kGroupSeparator = 29;
-constexpr char kRecordSeparator = 30;
 constexpr std::string_view kMessageHeader =
     "[)>\x1e"
     "01\x1d";

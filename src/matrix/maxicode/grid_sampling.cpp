@@ -5,8 +5,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <ranges>
-#include <span>
 
 #include "foundation/geometry.h"
 #include "matrix/locator/ink.h"
@@ -16,8 +14,8 @@ namespace NSZentrova::maxicode {
 namespace {
 
 constexpr int kMaxRings = 117;
-constexpr int kDotsPerQuadrantConsidered = 4;  // the newest of each quadrant
-constexpr float kLongestRun = 1.5f;            // finder sizes
+constexpr size_t kDotsPerQuadrantConsidered = 4;  // the newest of each quadrant
+constexpr float kLongestRun = 1.5f;               // finder sizes
 
 // 0 below the bull's-eye, 1 to its right, 2 above, 3 to its left.
 int QuadrantOf(ZVPointInt cell) {
@@ -48,6 +46,18 @@ std::optional<float> QuadValue(const ZVQuad& cells) {
     }
     return ZVPolygonArea(cells) * (3 - deviations);
 }
+
+// The last few cells of a list, newest first.
+struct Newest {
+    std::array<ZVPointInt, kDotsPerQuadrantConsidered> cells;
+    size_t count;
+
+    explicit Newest(const std::vector<ZVPointInt>& list) : count(std::min(list.size(), cells.size())) {
+        std::copy_n(list.rbegin(), count, cells.begin());
+    }
+    auto begin() const { return cells.begin(); }
+    auto end() const { return cells.begin() + count; }
+};
 
 class GridSampler {
 public:
@@ -139,18 +149,14 @@ private:
         return count;
     }
 
-    // The corners A, B, C and D come from the quadrants 0, 1, 2 and 3, among the newest dots of each.
+    // The corners A, B, C and D come from the quadrants 0, 1, 2 and 3. Of equal values, the first found wins.
     void RefitToDots(float& bestQuad) {
-        const auto newest = [&](int quadrant) {
-            const auto& dots = quadrantDots_[quadrant];
-            return std::span(dots).last(std::min<size_t>(dots.size(), kDotsPerQuadrantConsidered));
-        };
         std::optional<std::array<ZVPointInt, 4>> best;
         float bestValue = 0;
-        for (const ZVPointInt a : std::views::reverse(newest(0)))
-            for (const ZVPointInt b : std::views::reverse(newest(1)))
-                for (const ZVPointInt c : std::views::reverse(newest(2)))
-                    for (const ZVPointInt d : std::views::reverse(newest(3))) {
+        for (const ZVPointInt a : Newest(quadrantDots_[0]))
+            for (const ZVPointInt b : Newest(quadrantDots_[1]))
+                for (const ZVPointInt c : Newest(quadrantDots_[2]))
+                    for (const ZVPointInt d : Newest(quadrantDots_[3])) {
                         const auto value = QuadValue({ToPoint(a), ToPoint(b), ToPoint(c), ToPoint(d)});
                         if (value && (!best || *value > bestValue)) {
                             best = {a, b, c, d};

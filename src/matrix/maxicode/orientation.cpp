@@ -17,22 +17,20 @@ constexpr float kBullseyeRadius = 4.5f;  // modules, to the outer edge of its ou
 
 // Module 0 of a cluster lies on the circle of radius 6, module 1 outside it and modules 2 and 3 beside it; module 2
 // belongs to the cluster when the symbol is read forward, module 3 when it is mirrored.
-constexpr float h = kRowPitch;
+constexpr float kH = kRowPitch;
 constexpr std::array<std::array<ZVPoint, 4>, kClusters> kClusterModules{{
-    {{{-6, 0}, {-7, 0}, {-6.5f, -h}, {-6.5f, h}}},
-    {{{-3, -6 * h}, {-3.5f, -7 * h}, {-2.5f, -7 * h}, {-4, -6 * h}}},
-    {{{3, -6 * h}, {3.5f, -7 * h}, {4, -6 * h}, {2.5f, -7 * h}}},
-    {{{6, 0}, {7, 0}, {6.5f, h}, {6.5f, -h}}},
-    {{{3, 6 * h}, {3.5f, 7 * h}, {2.5f, 7 * h}, {4, 6 * h}}},
-    {{{-3, 6 * h}, {-3.5f, 7 * h}, {-4, 6 * h}, {-2.5f, 7 * h}}},
+    {{{-6, 0}, {-7, 0}, {-6.5f, -kH}, {-6.5f, kH}}},
+    {{{-3, -6 * kH}, {-3.5f, -7 * kH}, {-2.5f, -7 * kH}, {-4, -6 * kH}}},
+    {{{3, -6 * kH}, {3.5f, -7 * kH}, {4, -6 * kH}, {2.5f, -7 * kH}}},
+    {{{6, 0}, {7, 0}, {6.5f, kH}, {6.5f, -kH}}},
+    {{{3, 6 * kH}, {3.5f, 7 * kH}, {2.5f, 7 * kH}, {4, 6 * kH}}},
+    {{{-3, 6 * kH}, {-3.5f, 7 * kH}, {-4, 6 * kH}, {-2.5f, 7 * kH}}},
 }};
 
 // Just outside the bull's-eye, where there are no modules. The other two points of the ring are data modules.
-constexpr std::array<ZVPoint, 4> kQuietRing{{{-5, 0}, {-2.5f, -5 * h}, {5, 0}, {-2.5f, 5 * h}}};
+constexpr std::array<ZVPoint, 4> kQuietRing{{{-5, 0}, {-2.5f, -5 * kH}, {5, 0}, {-2.5f, 5 * kH}}};
 
 enum Reading { kForward, kBackward };
-
-constexpr bool kOrientationDotsAreDark = false;
 
 struct ReadingRule {
     int thirdModule;
