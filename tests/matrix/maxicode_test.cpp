@@ -103,10 +103,24 @@ TEST(MaxiCodeDecoder, ReadsWhatTheEncoderPlacedInEveryMode) {
 TEST(MaxiCodeDecoder, PutsTheCarrierFieldsAfterTheHeaderOfAStructuredMessage) {
     const std::string header =
         "[)>\x1e"
-        "01\x1d"
-        "96";
-    EXPECT_EQ(DecodeEncoded("1Z00004951", {.option1 = 2, .option2 = 96 + 1, .primary = "15238840001"}).text,
-              header + "15238" + std::string(kGS) + "840" + std::string(kGS) + "001" + std::string(kGS) + "1Z00004951");
+        "01\x1d";
+    const std::string fields =
+        "15238\x1d"
+        "840\x1d"
+        "001\x1d";
+    const RenderOptions carrier{.option1 = 2, .primary = "15238840001"};
+    EXPECT_EQ(DecodeEncoded(header + "96" + "1Z00004951", carrier).text, header + "96" + fields + "1Z00004951");
+    // The year is two characters, however many bytes they take.
+    EXPECT_EQ(DecodeEncoded(header + "\xE9\xE8" + "1Z", carrier).text, header + "\xC3\xA9\xC3\xA8" + fields + "1Z");
+    EXPECT_EQ(DecodeEncoded("[)>\x1e"
+                            "02\x1d"
+                            "961Z",
+                            carrier)
+                  .text,
+              fields +
+                  "[)>\x1e"
+                  "02\x1d"
+                  "961Z");
 }
 
 TEST(MaxiCodeDecoder, ConsumesWhatIsNotText) {

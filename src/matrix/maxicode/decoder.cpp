@@ -110,7 +110,7 @@ constexpr char kGroupSeparator = 29;
 constexpr std::string_view kMessageHeader =
     "[)>\x1e"
     "01\x1d";
-constexpr size_t kHeaderWithYear = kMessageHeader.size() + 2;
+constexpr int kYearCharacters = 2;
 
 struct Layout {
     int dataCount;
@@ -289,15 +289,26 @@ private:
     int shiftCount_ = -1;  // characters left in a shifted set, less one; -1 when none is shifted
 };
 
+// The length in bytes of the header and the two characters of the year after it, when the text begins with them.
+// The year is counted in characters, not bytes, so that the fields do not split one.
+std::optional<size_t> HeaderLength(std::string_view text) {
+    if (!text.starts_with(kMessageHeader)) return std::nullopt;
+    size_t end = kMessageHeader.size();
+    for (int character = 0; character < kYearCharacters; ++character) {
+        if (end == text.size()) return std::nullopt;
+        do ++end;
+        while (end < text.size() && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80);
+    }
+    return end;
+}
+
 // Postcode, country and service class go after the header of a structured message, or else in front of it.
 std::string JoinCarrierMessage(std::string_view postcode, int64_t country, int64_t serviceClass,
                                std::string_view secondary) {
     const std::string fields = std::string(postcode) + kGroupSeparator + ZeroPadded(country, 3) + kGroupSeparator +
                                ZeroPadded(serviceClass, 3) + kGroupSeparator;
-    if (secondary.starts_with(kMessageHeader) && secondary.size() >= kHeaderWithYear)
-        return std::string(secondary.substr(0, kHeaderWithYear)) + fields +
-               std::string(secondary.substr(kHeaderWithYear));
-    return fields + std::string(secondary);
+    const size_t header = HeaderLength(secondary).value_or(0);
+    return std::string(secondary.substr(0, header)) + fields + std::string(secondary.substr(header));
 }
 
 int DecodeCarrierMessage(std::span<const int> codewords, int mode, std::string& text) {
