@@ -107,8 +107,7 @@ private:
         if (content == kLightOrientation || content == kNoModule) return false;
         ZVMaxiGridCell& sampled = grid_[cell.y][cell.x];
         const ZVPoint p = toImage_(CellCentre(cell));
-        const bool inside = IsSampleable(container_.image, p) && std::abs(p.x) < 10000 && std::abs(p.y) < 10000;
-        sampled.grey = inside ? Bilinear(container_.image, p) : 0;
+        sampled.grey = IsSampleable(container_.image, p) ? Bilinear(container_.image, p) : 0;
         const auto threshold = static_cast<float>(finder_.threshold);
         sampled.bit = inverted_ ? sampled.grey > threshold : sampled.grey < threshold;
         sampled.samplePosition = p;
