@@ -1,11 +1,11 @@
 #include "matrix/maxicode/maxicode.h"
 
-#include "ecc/reed_solomon.h"
 #include "foundation/geometry.h"
 #include "matrix/locator/finders/search.h"
 #include "matrix/maxicode/decoder.h"
 #include "matrix/maxicode/detector.h"
 #include "matrix/support.h"
+#include "support/reference_codes.h"
 
 namespace NSZentrova::maxicode {
 namespace {
@@ -45,14 +45,14 @@ ZVMaxi_DecoderResult DecodeEncoded(std::string_view text, const RenderOptions& o
     return MaxiCodeDecoder::Decode(codewords);
 }
 
-// Fills in the check symbols of one block, whose codewords lie `stride` apart, by taking them for erasures.
+const ReferenceCode kMaxiCodeCode{GaloisField::MAXICODE_FIELD_64, 64, 0x43, 2};
+
+// Fills in the check symbols of one block, whose codewords lie `stride` apart.
 void AddChecks(std::vector<int>& codewords, int start, int dataCount, int checkCount, int stride) {
-    std::vector<int> block;
-    for (int k = 0; k < dataCount / stride; ++k) block.push_back(codewords[start + k * stride]);
-    block.resize(block.size() + checkCount / stride, kErasure);
-    ASSERT_TRUE(ReedSolomonDecoder(GaloisField::MAXICODE_FIELD_64).Decode(block, checkCount / stride));
-    for (int k = 0; k < checkCount / stride; ++k)
-        codewords[start + dataCount + k * stride] = block[dataCount / stride + k];
+    Word data;
+    for (int k = 0; k < dataCount / stride; ++k) data.push_back(codewords[start + k * stride]);
+    const Word word = kMaxiCodeCode.Encode(data, checkCount / stride);
+    for (int k = 0; k < checkCount / stride; ++k) codewords[start + dataCount + k * stride] = word[data.size() + k];
 }
 
 // A symbol of mode 4, 5 or 6 whose message codewords are given, padded to its size.
