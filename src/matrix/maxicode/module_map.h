@@ -5,6 +5,7 @@
 // rows have 30 cells, odd rows 29, shifted half a module to the right.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -54,5 +55,6 @@ inline constexpr std::array<ZVPointInt, kBits> kBitCells = [] {
             if (const int bit = kModuleMap[row][column]; bit >= 0) cells[bit] = {column, row};
     return cells;
 }();
+static_assert(std::ranges::none_of(kBitCells, [](ZVPointInt cell) { return cell.x < 0; }), "a bit has no module");
 
 }  // namespace NSZentrova::maxicode
