@@ -1,5 +1,6 @@
 #include "engine/reader.h"
 #include "engine/readers/document_readers.h"
+#include "engine/readers/dotcode_reader.h"
 #include "engine/readers/linear_reader.h"
 #include "engine/readers/matrix/matrix_reader.h"
 #include "engine/readers/pdf417_reader.h"
@@ -21,6 +22,7 @@ const std::vector<Family>& Families() {
         Pdf417Family(),
 
         // Whole-frame searches.
+        DotcodeFamily(),
     };
     return families;
 }

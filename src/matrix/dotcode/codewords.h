@@ -1,0 +1,32 @@
+// From the dots of a DotCode symbol's grid to its data.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "matrix/dotcode/dot_grid.h"
+
+namespace NSZentrova::dotcode {
+
+// The codeword value, 0 to 112, of a pattern of nine dot positions, or -1 when it is not one.
+int GetCodewordIndex(int pattern);
+
+// Reads the cells of a symbol that fills `box`, in whichever of its two mirror images has fewer unknown patterns, and
+// returns its corrected data codewords without their mask; empty when the box cannot hold a symbol or correction
+// fails.
+std::vector<int> GetCodewordsFromBoundary(const DotGrid& grid, const CellRect& box);
+
+struct DotcodeData {
+    std::vector<uint8_t> bytes;
+    bool gs1 = false;
+
+    friend bool operator==(const DotcodeData&, const DotcodeData&) = default;
+};
+
+// Decodes data codewords through the three code sets. None when they hold nothing, or ask for what is not read:
+// a function that concerns the reader rather than the data, an extended channel, or binary compaction.
+std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords);
+
+}  // namespace NSZentrova::dotcode

@@ -1,0 +1,171 @@
+// The three code sets of DotCode data.
+#include <array>
+#include <string_view>
+
+#include "matrix/dotcode/codewords.h"
+
+namespace NSZentrova::dotcode {
+namespace {
+
+enum class CodeSet { kA, kB, kC };
+
+// Values with the same meaning in every code set.
+constexpr int kFunction1 = 107;
+constexpr int kFunction2 = 108;  // an extended channel, or a part of a message in several symbols
+constexpr int kFunction3 = 109;  // a command for the reader
+constexpr int kUpperShiftA = 110;
+constexpr int kUpperShiftB = 111;
+constexpr int kBinaryLatch = 112;
+constexpr int kLatchAfterData = 106;  // a second one in a row ends the data
+
+// Code set C shortens a common GS1 pair: the expiry date (17), whose six digits come next, and a batch number (10).
+constexpr int kDateAndBatch = 100;
+constexpr int kDatePairs = 3;
+
+class DataDecoder {
+public:
+    // False on a value that is not read.
+    bool Decode(int value) {
+        if (shiftLeft_ == 0 && shifted_) {
+            set_ = saved_;
+            shifted_ = false;
+        }
+        if (batchCountdown_ && (*batchCountdown_)-- == 0) {
+            Append("10");
+            batchCountdown_.reset();
+        }
+        if (value == kFunction1) {
+            if (bytes_.empty())
+                firstFunction1_ = true;
+            else if (bytes_.size() == 1)
+                secondFunction1_ = true;
+            else
+                bytes_.push_back(29);  // the group separator between GS1 element strings
+        }
+        if (value == kFunction2 || value == kFunction3 || value == kBinaryLatch) return false;
+        if (value == kUpperShiftA || value == kUpperShiftB) {
+            upperShift_ = value == kUpperShiftA ? CodeSet::kA : CodeSet::kB;
+            return true;
+        }
+        if (shiftLeft_ > 0) --shiftLeft_;
+        if (upperShift_) return DecodeUpperShifted(value);
+        switch (set_) {
+            case CodeSet::kC: DecodeInC(value); break;
+            case CodeSet::kB: DecodeInB(value); break;
+            case CodeSet::kA: DecodeInA(value); break;
+        }
+        return true;
+    }
+
+    DotcodeData Finish() const {
+        // Data that begins with two digits is GS1 without saying so; a function 1 before it says that it is not.
+        const bool flagged = firstFunction1_ || secondFunction1_;
+        const auto isDigit = [](uint8_t byte) { return byte >= '0' && byte <= '9'; };
+        const bool startsWithDigits = bytes_.size() > 1 && isDigit(bytes_[0]) && isDigit(bytes_[1]);
+        return {bytes_, (bytes_.size() > 1 && flagged) || startsWithDigits ? !flagged : false};
+    }
+
+private:
+    void Append(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+    void Shift(CodeSet set, int count) {
+        if (!shifted_) saved_ = set_;
+        shifted_ = true;
+        set_ = set;
+        shiftLeft_ = count;
+    }
+    void Latch(CodeSet set) {
+        set_ = set;
+        shifted_ = false;
+        shiftLeft_ = 0;
+    }
+
+    void DecodeInC(int value) {
+        if (value < kDateAndBatch) {
+            bytes_.push_back(static_cast<uint8_t>('0' + value / 10));
+            bytes_.push_back(static_cast<uint8_t>('0' + value % 10));
+        } else if (value == kDateAndBatch) {
+            Append("17");
+            batchCountdown_ = kDatePairs;
+        } else if (value == 101) {
+            Latch(CodeSet::kA);
+        } else if (value == 102) {
+            Shift(CodeSet::kB, 1);
+        } else if (value <= 105) {
+            Shift(CodeSet::kB, value - 101);
+        } else if (value == 106) {
+            Latch(CodeSet::kB);
+        }
+    }
+
+    // Set B has the printable characters and a few controls of text.
+    void DecodeInB(int value) {
+        constexpr std::array<uint8_t, 4> kControls{9, 28, 29, 30};  // tab and the separators of files, groups, records
+        if (value < 96)
+            bytes_.push_back(static_cast<uint8_t>(value + 32));
+        else if (value == 96)
+            Append("\r\n");
+        else if (value <= 100)
+            bytes_.push_back(kControls[value - 97]);
+        else if (value == 101)
+            Shift(CodeSet::kA, 1);
+        else if (value == 102)
+            Latch(CodeSet::kA);
+        else if (value <= 105)
+            Shift(CodeSet::kC, value - 101);
+        else if (value == 106)
+            Latch(CodeSet::kC);
+    }
+
+    // Set A has the upper-case characters and all controls.
+    void DecodeInA(int value) {
+        if (value < 64)
+            bytes_.push_back(static_cast<uint8_t>(value + 32));
+        else if (value < 96)
+            bytes_.push_back(static_cast<uint8_t>(value - 64));
+        else if (value <= 101)
+            Shift(CodeSet::kB, value - 95);
+        else if (value == 102)
+            Latch(CodeSet::kB);
+        else if (value <= 105)
+            Shift(CodeSet::kC, value - 101);
+        else if (value == 106)
+            Latch(CodeSet::kC);
+    }
+
+    // The next character of set A or B, plus 128.
+    bool DecodeUpperShifted(int value) {
+        const CodeSet set = *upperShift_;
+        upperShift_.reset();
+        if (value >= 96) return false;
+        const int byte = set == CodeSet::kA ? (value < 64 ? value + 32 : value - 64) : value + 32;
+        bytes_.push_back(static_cast<uint8_t>(byte + 128));
+        return true;
+    }
+
+    std::vector<uint8_t> bytes_;
+    CodeSet set_ = CodeSet::kC;
+    CodeSet saved_ = CodeSet::kC;
+    bool shifted_ = false;
+    int shiftLeft_ = 0;
+    std::optional<int> batchCountdown_;
+    std::optional<CodeSet> upperShift_;
+    bool firstFunction1_ = false;
+    bool secondFunction1_ = false;
+};
+
+}  // namespace
+
+std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords) {
+    DataDecoder decoder;
+    int previous = -1;
+    for (const int value : codewords) {
+        if (value == kLatchAfterData && previous == kLatchAfterData) break;
+        if (value < 0 || value > kBinaryLatch || !decoder.Decode(value)) return std::nullopt;
+        previous = value;
+    }
+    DotcodeData data = decoder.Finish();
+    if (data.bytes.empty()) return std::nullopt;
+    return data;
+}
+
+}  // namespace NSZentrova::dotcode

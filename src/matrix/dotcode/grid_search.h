@@ -1,0 +1,53 @@
+// Grows the grid of a DotCode symbol from one dot and the lattice of the dots around it.
+#pragma once
+
+#include <optional>
+
+#include "matrix/dotcode/dot_grid.h"
+#include "matrix/dots/dots_info.h"
+
+namespace NSZentrova::dotcode {
+
+// Dots are measured where the grid predicts them. The seed lies at kGridCentre.
+class GridSearch {
+public:
+    // Borrows both; the grid is rewritten by every Search.
+    GridSearch(const ZVImage& image, DotGrid& grid, int directionCount);
+
+    // True when a grid large enough for a symbol was built from the seed and the lattice.
+    bool Search(const ZVDot& seed, const ZVDotsInfo& lattice);
+
+    // Explores the grid lines through a cell, recursing from the dots it finds while depth < maxDepth. With
+    // `alongAxes` it also looks two columns and two rows away. Returns the number of cells it marked.
+    int SearchSegment(const GridCell& origin, ZVPointInt cell, int steps, int depth, bool alongAxes, int maxDepth);
+
+    // The mean steps between the neighbouring dots of a rectangle, also written into its examined cells; none when
+    // there are too few pairs.
+    std::optional<std::pair<ZVPoint, ZVPoint>> GetAverageDeltas(const CellRect& rect);
+
+private:
+    struct Counts {
+        int good = 0;
+        int empty = 0;
+        int Examined() const { return good + empty; }
+        float GoodShare() const { return Examined() > 0 ? static_cast<float>(good) / Examined() : 0; }
+    };
+    Counts CountInBounds() const;
+    int Refine(int steps);
+    int FillIn(const CellRect& boundary, int distance);
+    std::array<int, 3> ThresholdsAround(int threshold) const;
+
+    const ZVImage& image_;
+    DotGrid& grid_;
+    DotsDetectorConfig config_;
+};
+
+// Both steps at least 2 pixels long and of lengths within 30 % of each other.
+bool AreDeltasValid(ZVPoint d1, ZVPoint d2);
+// The angle between two undirected lines, in [0, pi/2].
+float DeltasAngleDifference(ZVPoint d1, ZVPoint d2);
+// The smallest Chebyshev distance from a cell to a good one within `radius`, kNoGoodDot when there is none.
+inline constexpr int kNoGoodDot = 9999;
+int GetClosestGoodDotDistance(const DotGrid& grid, ZVPointInt cell, int radius);
+
+}  // namespace NSZentrova::dotcode
