@@ -10,7 +10,8 @@ namespace NSZentrova {
 const std::vector<Family>& Families() {
     static const std::vector<Family> families{
         // Before all barcodes: an application that asks for these wants them most.
-        IdDocumentFamily(), FreeTextFamily(),
+        IdDocumentFamily(),
+        FreeTextFamily(),
 
         // Cheap and certain first, so that their symbols are not offered to the others.
         MatrixFamily(),

@@ -53,11 +53,14 @@ std::optional<Placement> PlacementOf(const DotGrid& grid, const CellRect& box) {
     const int l = box.left, t = box.top, r = box.right, b = box.bottom;
     if (w % 2 == 1) {
         if (!grid.IsExamined({l, t}) && !grid.IsExamined({r, t}))
-            return Placement{{r, b}, {-1, 0}, {0, -1}, w, h, {{{l, t + 1}, {r, t + 1}, {l + 1, t}, {r - 1, t}, {l, b}, {r, b}}}};
-        return Placement{{l, t}, {1, 0}, {0, 1}, w, h, {{{r, b - 1}, {l, b - 1}, {r - 1, b}, {l + 1, b}, {r, t}, {l, t}}}};
+            return Placement{{r, b}, {-1, 0}, {0, -1},
+                             w,      h,       {{{l, t + 1}, {r, t + 1}, {l + 1, t}, {r - 1, t}, {l, b}, {r, b}}}};
+        return Placement{{l, t}, {1, 0}, {0, 1},
+                         w,      h,      {{{r, b - 1}, {l, b - 1}, {r - 1, b}, {l + 1, b}, {r, t}, {l, t}}}};
     }
     if (!grid.IsExamined({l, t}) && !grid.IsExamined({l, b}))
-        return Placement{{r, t}, {0, 1}, {-1, 0}, h, w, {{{l + 1, b}, {l + 1, t}, {l, b - 1}, {l, t + 1}, {r, b}, {r, t}}}};
+        return Placement{{r, t}, {0, 1}, {-1, 0},
+                         h,      w,      {{{l + 1, b}, {l + 1, t}, {l, b - 1}, {l, t + 1}, {r, b}, {r, t}}}};
     return Placement{{l, b}, {0, -1}, {1, 0}, h, w, {{{r - 1, t}, {r - 1, b}, {r, t + 1}, {r, b - 1}, {l, t}, {l, b}}}};
 }
 

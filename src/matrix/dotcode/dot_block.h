@@ -13,7 +13,8 @@ inline constexpr int kBlockSide = 64;
 class DotBlock {
 public:
     // Borrows the image, in which the block must lie.
-    DotBlock(const ZVImage& image, ZVPointInt corner) : image_(image), area_{corner.x, corner.y, kBlockSide, kBlockSide} {}
+    DotBlock(const ZVImage& image, ZVPointInt corner)
+        : image_(image), area_{corner.x, corner.y, kBlockSide, kBlockSide} {}
 
     const ZVRectInt& Area() const { return area_; }
     // The dots of the dominant colour and size, the best placed first; empty when there are too few.

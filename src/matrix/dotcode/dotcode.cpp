@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "foundation/geometry.h"
 #include "matrix/dotcode/codewords.h"
@@ -15,36 +17,8 @@ namespace NSZentrova {
 using namespace dotcode;
 
 DotcodeBudget DotcodeBudgetFor(int decodingSpeed) {
-    constexpr std::array<DotcodeBudget, 4> kBySpeed{{{4, 2, 3, 7}, {10, 5, 5, 12}, {16, 8, 7, 16}, {24, 12, 9, 32}}};
+    constexpr std::array<DotcodeBudget, 4> kBySpeed{{{4, 2, 7}, {10, 5, 12}, {16, 8, 16}, {24, 12, 32}}};
     return kBySpeed[std::clamp(decodingSpeed, 0, 3)];
-}
-
-std::vector<ZVPointInt> ZVSpiralIteration2DArray(ZVPointInt first, ZVPointInt last, int step) {
-    std::vector<ZVPointInt> cells;
-    for (int y = first.y; y <= last.y; ++y)
-        for (int x = first.x; x <= last.x; ++x) cells.push_back({x, y});
-    if (cells.empty()) return cells;
-    // Rings as wide and as tall as the rectangle, so that its middle row or column is listed first.
-    const ZVPoint middle = ToPoint(first + last) / 2;
-    const ZVPoint extent = ToPoint(last - first) + ZVPoint{1, 1};
-    const float longer = std::max(extent.x, extent.y);
-    const auto ring = [&](ZVPointInt cell) {
-        const ZVPoint offset = ToPoint(cell) - middle;
-        return std::max(std::abs(offset.x) * longer / extent.x, std::abs(offset.y) * longer / extent.y);
-    };
-    const auto turn = [&](ZVPointInt cell) { return AngleOf(ToPoint(cell) - middle); };
-    std::ranges::stable_sort(cells, [&](ZVPointInt a, ZVPointInt b) {
-        const float ra = ring(a), rb = ring(b);
-        return ra != rb ? ra < rb : turn(a) < turn(b);
-    });
-
-    std::vector<ZVPointInt> visited;
-    int skip = 0;
-    for (size_t index = 0; index < cells.size(); index += skip + 1) {
-        visited.push_back(cells[index]);
-        if (std::ssize(visited) % std::max(step, 1) == 0) ++skip;
-    }
-    return visited;
 }
 
 namespace {
@@ -86,7 +60,8 @@ BaseResult MakeResult(const DotcodeData& data, const ZVQuad& outline) {
     result.SetType(BarcodeType::kDotcode);
     result.binaryData = data.bytes;
     result.textualData.assign(data.bytes.begin(), data.bytes.end());
-    result.location = outline;
+    // Clockwise, as every symbol's, even when the grid was read in a mirror.
+    result.location = ZVIsClockwise(outline) ? outline : ZVQuad(outline[1], outline[0], outline[3], outline[2]);
     result.gs1 = data.gs1;
     if (data.gs1) result.extra["gs1"] = "1";
     return result;
@@ -97,84 +72,122 @@ BaseResult MakeResult(const DotcodeData& data, const ZVQuad& outline) {
 Dotcode::Dotcode(const ZVImage& image, const Config& config, Report report, IsFull isFull)
     : image_(image), config_(config), report_(std::move(report)), isFull_(std::move(isFull)) {}
 
-std::vector<BaseResult> Dotcode::Decode(const ZVRegion& region) {
-    constexpr int kFewestSeedDots = 5;
-    std::vector<BaseResult> items;
-    DotcodeBudget budget = DotcodeBudgetFor(config_.Speed());
-    const int columns = image_.width / kBlockSide;
-    const int rows = image_.height / kBlockSide;
-    if (columns < 1 || rows < 1) return items;
-
-    // The blocks under the region, nearest first.
-    const ZVRect limits = region.Limits();
-    const auto blockOf = [](float limit, int count) {
-        return std::clamp((Truncate(limit) + kBlockSide / 2) / kBlockSide, 0, count - 1);
-    };
-    const ZVPointInt first{blockOf(limits.x, columns), blockOf(limits.y, rows)};
-    const ZVPointInt last{blockOf(limits.x + limits.width, columns), blockOf(limits.y + limits.height, rows)};
-    DotsDetector detector(image_, {.directionCount = budget.directionCount});
-    std::vector<std::unique_ptr<DotBlock>> blocks(columns * rows);
-    for (const ZVPointInt at : ZVSpiralIteration2DArray(first, last, budget.spiralStep)) {
-        auto& block = blocks[at.y * columns + at.x];
-        block = std::make_unique<DotBlock>(image_, at * kBlockSide);
-        block->GetDotsWithAutomaticThreshold(detector);
+// One decode of one region: its blocks, and what is left of its budget.
+class DotcodeSearch {
+public:
+    DotcodeSearch(const ZVImage& image, const Config& config, const ZVRegion& region)
+        : image_(image),
+          budget_(DotcodeBudgetFor(config.Speed())),
+          columns_(image.width / kBlockSide),
+          rows_(image.height / kBlockSide),
+          detector_(image, {.directionCount = budget_.directionCount}) {
+        if (columns_ >= 1 && rows_ >= 1) AnalyseBlocks(region);
     }
 
-    std::unique_ptr<DotGrid> grid;
-    while (budget.blockBudget > 0 && budget.gridSearchBudget > 0) {
-        // The block with the most ink in dots, for big dots are the easiest to follow.
+    bool HasBudget() const { return budget_.blockBudget > 0 && budget_.gridSearchBudget > 0; }
+
+    // The block with the most ink in dots that has not been a seed, for big dots are the easiest to follow.
+    DotBlock* NextSeed() {
+        constexpr int kFewestSeedDots = 5;
         DotBlock* seed = nullptr;
         float seedWeight = 0;
-        for (const auto& block : blocks) {
+        for (const auto& block : blocks_) {
             if (!block || block->analysed || std::ssize(block->Dots()) < kFewestSeedDots) continue;
             const float size = block->Dots().front().size;
-            const float weight = size * size * block->Dots().size();
+            const float weight = size * size * static_cast<float>(block->Dots().size());
             if (!seed || weight > seedWeight) std::tie(seed, seedWeight) = std::pair(block.get(), weight);
         }
-        if (!seed) break;
-        seed->analysed = true;
+        if (seed) seed->analysed = true;
+        return seed;
+    }
 
-        // The block's own background may hide the lattice, or show another.
-        if (LooksLikeLattice(seed->GetAnglesFFT(true))) {
-            budget.blockBudget -= 1;
-        } else {
-            budget.blockBudget -= 2;
-            if (!LooksLikeLattice(seed->GetAnglesFFT(false))) continue;
+    // The block's own background may hide the lattice, or show another, so it is tried on a plain one too.
+    bool ShowsLattice(DotBlock& seed) {
+        if (LooksLikeLattice(seed.GetAnglesFFT(true))) {
+            budget_.blockBudget -= 1;
+            return true;
         }
+        budget_.blockBudget -= 2;
+        return LooksLikeLattice(seed.GetAnglesFFT(false));
+    }
 
-        if (!grid) grid = std::make_unique<DotGrid>();
-        GridSearch search(image_, *grid, budget.directionCount);
-        budget.gridSearchBudget -= 1;
-        if (!search.Search(seed->Dots().front(), seed->DotsInfo())) continue;
-        const CellRect box = GetDataGridBoundary(*grid, true);
-        if (box.Width() < 1) continue;
+    // A seed among dots that happen to stand close looks like a denser texture, so a few others get their turn.
+    bool GrowGrid(const DotBlock& seed) {
+        constexpr size_t kSeedDots = 3;
+        if (!grid_) grid_ = std::make_unique<DotGrid>();
+        GridSearch search(image_, *grid_, budget_.directionCount);
+        const size_t tries = std::min(kSeedDots, seed.Dots().size());
+        return std::ranges::any_of(std::span(seed.Dots()).first(tries), [&](const ZVDot& dot) {
+            if (budget_.gridSearchBudget <= 0) return false;
+            budget_.gridSearchBudget -= 1;
+            return search.Search(dot, seed.DotsInfo());
+        });
+    }
 
-        std::optional<DotcodeData> data;
-        std::optional<ZVQuad> outline;
+    std::optional<BaseResult> ReadGrid(const Dotcode::IsFull& isFull) {
+        const CellRect box = GetDataGridBoundary(*grid_, true);
+        if (box.Width() < 1) return std::nullopt;
         for (const CellRect& variant : Variants(box)) {
-            const std::vector<int> codewords = GetCodewordsFromBoundary(*grid, variant);
+            const std::vector<int> codewords = GetCodewordsFromBoundary(*grid_, variant);
             if (codewords.empty()) continue;
-            data = DecodeCodewords(codewords);
-            if (data) {
-                outline = GridOutline(*grid, variant);
-                if (!outline) outline = GridOutlineFromSteps(*grid, variant);
-                break;
+            if (const auto data = DecodeCodewords(codewords)) {
+                auto outline = GridOutline(*grid_, variant);
+                if (!outline) outline = GridOutlineFromSteps(*grid_, variant);
+                if (outline) return MakeResult(*data, *outline);
             }
-            if (isFull_()) break;
-            budget.blockBudget += 2;
-            budget.gridSearchBudget += 1;
+            if (isFull()) break;
+            // Nothing was read, so the work was not spent on a symbol.
+            budget_.blockBudget += 2;
+            budget_.gridSearchBudget += 1;
         }
-        if (!data || !outline) continue;
+        return std::nullopt;
+    }
 
-        BaseResult result = MakeResult(*data, *outline);
-        items.push_back(result);
-        report_(std::move(result));
-        // The blocks under the symbol would only find it again.
-        for (const auto& block : blocks)
-            if (block && std::ranges::any_of(*outline, [&](ZVPoint corner) {
-                    return ToRect(block->Area()).Contains(corner);
-                }))
-                block->analysed = true;
+    // The blocks under a symbol would only find it again.
+    void SetAside(const ZVQuad& outline) {
+        for (const auto& block : blocks_)
+            if (block && ZVQuadsOverlap(ToRect(block->Area()).Corners(), outline)) block->analysed = true;
+    }
+
+private:
+    void AnalyseBlocks(const ZVRegion& region) {
+        const ZVRect limits = region.Limits();
+        const auto blockOf = [](float limit, int count) {
+            return std::clamp((Truncate(limit) + kBlockSide / 2) / kBlockSide, 0, count - 1);
+        };
+        const ZVPointInt first{blockOf(limits.x, columns_), blockOf(limits.y, rows_)};
+        const ZVPointInt last{blockOf(limits.x + limits.width, columns_), blockOf(limits.y + limits.height, rows_)};
+        blocks_.resize(static_cast<size_t>(columns_) * rows_);
+        // Every block: one that lies inside a small symbol may be its only one with dots enough.
+        for (int row = first.y; row <= last.y; ++row)
+            for (int column = first.x; column <= last.x; ++column) {
+                auto& block = blocks_[row * columns_ + column];
+                block = std::make_unique<DotBlock>(image_, ZVPointInt{column, row} * kBlockSide);
+                block->GetDotsWithAutomaticThreshold(detector_);
+            }
+    }
+
+    const ZVImage& image_;
+    DotcodeBudget budget_;
+    int columns_;
+    int rows_;
+    DotsDetector detector_;
+    std::vector<std::unique_ptr<DotBlock>> blocks_;  // row after row, none for those outside the region
+    std::unique_ptr<DotGrid> grid_;                  // made for the first grid search
+};
+
+std::vector<BaseResult> Dotcode::Decode(const ZVRegion& region) {
+    std::vector<BaseResult> items;
+    DotcodeSearch search(image_, config_, region);
+    while (search.HasBudget()) {
+        DotBlock* seed = search.NextSeed();
+        if (!seed) break;
+        if (!search.ShowsLattice(*seed) || !search.GrowGrid(*seed)) continue;
+        auto result = search.ReadGrid(isFull_);
+        if (!result) continue;
+        search.SetAside(result->location);
+        items.push_back(*result);
+        report_(*std::move(result));
         if (isFull_()) break;
     }
     return items;

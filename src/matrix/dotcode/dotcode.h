@@ -15,7 +15,6 @@ namespace NSZentrova {
 struct DotcodeBudget {
     int blockBudget;       // spectral checks of candidate blocks, at 1 each or 2 when the second is needed
     int gridSearchBudget;  // grid searches
-    int spiralStep;        // blocks visited from the middle of the area before the spiral starts to skip more
     int directionCount;    // radii that grade a dot
 };
 DotcodeBudget DotcodeBudgetFor(int decodingSpeed);
@@ -39,9 +38,5 @@ private:
     Report report_;
     IsFull isFull_;
 };
-
-// The cells of an inclusive rectangle from its middle outward in rings shaped like it. After every `step` cells
-// listed, one more cell is skipped between two listed ones, so that the far cells are sampled ever more thinly.
-std::vector<ZVPointInt> ZVSpiralIteration2DArray(ZVPointInt first, ZVPointInt last, int step);
 
 }  // namespace NSZentrova

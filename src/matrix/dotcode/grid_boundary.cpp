@@ -43,8 +43,8 @@ struct Trimming {
             unexamined += (along & 1) == *parity && !grid.IsExamined(cell);
         }
         const bool alongLongerSide = row ? wide : tall;
-        const bool dense = !densityTest || !alongLongerSide ||
-                           static_cast<float>(good) / (good + empty + unexamined) >= kLeastDensity;
+        const bool dense =
+            !densityTest || !alongLongerSide || static_cast<float>(good) / (good + empty + unexamined) >= kLeastDensity;
         const bool solid = unexamined <= kMostUnexamined && !(empty == 0 && unexamined > 0) && dense;
         return solid ? Line::kSolid : Line::kWeak;
     }

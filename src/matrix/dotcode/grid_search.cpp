@@ -42,7 +42,8 @@ int GetClosestGoodDotDistance(const DotGrid& grid, ZVPointInt cell, int radius) 
     int closest = kNoGoodDot;
     for (int dy = -radius; dy <= radius; ++dy)
         for (int dx = -radius; dx <= radius; ++dx)
-            if (grid.IsGood(cell + ZVPointInt{dx, dy})) closest = std::min(closest, std::max(std::abs(dx), std::abs(dy)));
+            if (grid.IsGood(cell + ZVPointInt{dx, dy}))
+                closest = std::min(closest, std::max(std::abs(dx), std::abs(dy)));
     return closest;
 }
 
@@ -208,9 +209,8 @@ int GridSearch::Refine(int steps) {
         marked += SearchSegment(GridCell(grid_.Cell(cell)), cell, steps, 0, false, 8);
     });
     GetAverageDeltas(bounds);
-    forEachCell(CellState::kGood, [&](ZVPointInt cell) {
-        marked += SearchSegment(GridCell(grid_.Cell(cell)), cell, steps, 0, true, 0);
-    });
+    forEachCell(CellState::kGood,
+                [&](ZVPointInt cell) { marked += SearchSegment(GridCell(grid_.Cell(cell)), cell, steps, 0, true, 0); });
     GetAverageDeltas(bounds);
     forEachCell(CellState::kEmpty, [&](ZVPointInt cell) {
         if (GetClosestGoodDotDistance(grid_, cell, 2) == 1)
@@ -245,8 +245,8 @@ int GridSearch::FillIn(const CellRect& boundary, int distance) {
             const std::array thresholds{t, t + kThresholdSpread, t - kThresholdSpread};
             ZVDot expected = reference->dot;
             expected.centre = predicted;
-            const auto dot = DotsDetector::GetDotQualityT(config_, image_, expected, thresholds, kLineStep,
-                                                          0.1f * stepLength);
+            const auto dot =
+                DotsDetector::GetDotQualityT(config_, image_, expected, thresholds, kLineStep, 0.1f * stepLength);
             if (!dot || dot->quality <= config_.minQuality) continue;
             GridCell filled{*reference};
             filled.dot.centre = dot->centre;
@@ -287,8 +287,7 @@ bool GridSearch::Search(const ZVDot& seed, const ZVDotsInfo& lattice) {
     grid_.Mark(kGridCentre, CellState::kGood, start);
     SearchSegment(start, kGridCentre, kNeighbourSpan, 0, false, kGrowthDepth);
     const Counts grown = CountInBounds();
-    if (grown.Examined() < kGrownFewest ||
-        IsTooDense(grown.good, grown.Examined(), kGrownDensityFewest, kGrownDensest))
+    if (grown.Examined() < kGrownFewest || IsTooDense(grown.good, grown.Examined(), kGrownDensityFewest, kGrownDensest))
         return false;
 
     for (int steps = 1; steps < kNeighbourSpan; ++steps)

@@ -141,8 +141,8 @@ ZVDotsInfo ZVGetRegionDotsInfo(ZVRegion& region, const ZVImage& image) {
     if (side < 8) return {};
     int size = 8;
     while (size < side) size *= 2;
-    const ZVDotsInfo info = ZVFFTGetDotsInfo(image, Truncate(ZVPoint{box.x + box.width / 2, box.y + box.height / 2}),
-                                             size, 1);
+    const ZVDotsInfo info =
+        ZVFFTGetDotsInfo(image, Truncate(ZVPoint{box.x + box.width / 2, box.y + box.height / 2}), size, 1);
     region.angle = -info.angle1;
     return info;
 }
