@@ -26,7 +26,8 @@ struct DotcodeData {
 };
 
 // Decodes data codewords through the three code sets. None when they hold nothing, or ask for what is not read:
-// a function that concerns the reader rather than the data, an extended channel, or binary compaction.
+// a function that concerns the reader rather than the data, an extended channel, characters above 127 or binary
+// compaction.
 std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords);
 
 }  // namespace NSZentrova::dotcode

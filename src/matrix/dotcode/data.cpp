@@ -11,11 +11,9 @@ enum class CodeSet { kA, kB, kC };
 
 // Values with the same meaning in every code set.
 constexpr int kFunction1 = 107;
-constexpr int kFunction2 = 108;  // an extended channel, or a part of a message in several symbols
-constexpr int kFunction3 = 109;  // a command for the reader
-constexpr int kUpperShiftA = 110;
-constexpr int kUpperShiftB = 111;
-constexpr int kBinaryLatch = 112;
+// From here on the values switch to what is not read: an extended channel or a message in several symbols, a command
+// for the reader, characters above 127 and binary compaction. Their data would come out as wrong text.
+constexpr int kFirstUnread = 108;
 constexpr int kLatchAfterData = 106;  // a second one in a row ends the data
 
 // Code set C shortens a common GS1 pair: the expiry date (17), whose six digits come next, and a batch number (10).
@@ -42,13 +40,8 @@ public:
             else
                 bytes_.push_back(29);  // the group separator between GS1 element strings
         }
-        if (value == kFunction2 || value == kFunction3 || value == kBinaryLatch) return false;
-        if (value == kUpperShiftA || value == kUpperShiftB) {
-            upperShift_ = value == kUpperShiftA ? CodeSet::kA : CodeSet::kB;
-            return true;
-        }
+        if (value >= kFirstUnread) return false;
         if (shiftLeft_ > 0) --shiftLeft_;
-        if (upperShift_) return DecodeUpperShifted(value);
         switch (set_) {
             case CodeSet::kC: DecodeInC(value); break;
             case CodeSet::kB: DecodeInB(value); break;
@@ -132,23 +125,12 @@ private:
             Latch(CodeSet::kC);
     }
 
-    // The next character of set A or B, plus 128.
-    bool DecodeUpperShifted(int value) {
-        const CodeSet set = *upperShift_;
-        upperShift_.reset();
-        if (value >= 96) return false;
-        const int byte = set == CodeSet::kA ? (value < 64 ? value + 32 : value - 64) : value + 32;
-        bytes_.push_back(static_cast<uint8_t>(byte + 128));
-        return true;
-    }
-
     std::vector<uint8_t> bytes_;
     CodeSet set_ = CodeSet::kC;
     CodeSet saved_ = CodeSet::kC;
     bool shifted_ = false;
     int shiftLeft_ = 0;
     std::optional<int> batchCountdown_;
-    std::optional<CodeSet> upperShift_;
     bool firstFunction1_ = false;
     bool secondFunction1_ = false;
 };
@@ -160,7 +142,7 @@ std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords) {
     int previous = -1;
     for (const int value : codewords) {
         if (value == kLatchAfterData && previous == kLatchAfterData) break;
-        if (value < 0 || value > kBinaryLatch || !decoder.Decode(value)) return std::nullopt;
+        if (value < 0 || !decoder.Decode(value)) return std::nullopt;
         previous = value;
     }
     DotcodeData data = decoder.Finish();

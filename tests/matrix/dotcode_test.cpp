@@ -1,0 +1,96 @@
+#include "matrix/dotcode/dotcode.h"
+
+#include <numeric>
+
+#include "matrix/support.h"
+
+namespace NSZentrova {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+using testing::UnorderedElementsAre;
+
+std::vector<BaseResult> ScanDotcode(const ZVImage& image) { return Scan(image, {DecoderType::kDotcode}); }
+
+// The search works in blocks of 64 pixels, so the frame holds a few of them.
+std::vector<BaseResult> RoundTrip(std::string_view text, RenderOptions options = {}) {
+    if (options.frameWidth == 0) std::tie(options.frameWidth, options.frameHeight) = std::pair(480, 360);
+    return ScanDotcode(Render(BARCODE_DOTCODE, text, options));
+}
+
+TEST(Dotcode, ReadsEveryCharacterSet) {
+    std::string ascii(128, '\0');
+    std::iota(ascii.begin(), ascii.end(), 0);
+    for (const std::string& text : {std::string("1234567890123456"), std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+                                    std::string("lower case text"), std::string("Mixed Case, 12 digits 345678!"),
+                                    std::string("tab\there\x1c"
+                                                "fs\x1dgs\x1ers"),
+                                    std::string("line\r\nbreak"), std::string("A\x01\x02\x03 controls\x7f"), ascii}) {
+        const auto results = RoundTrip(text);
+        ASSERT_EQ(results.size(), 1U) << text;
+        EXPECT_EQ(AsText(results[0].binaryData), text);
+        EXPECT_EQ(results[0].barcodeTypeName, "Dotcode");
+        EXPECT_THAT(results[0].extra, IsEmpty()) << text;
+    }
+}
+
+// Rather than guess at their meaning, the reader leaves alone what it cannot decode.
+TEST(Dotcode, ReadsNothingRatherThanWhatItCannotDecode) {
+    for (const std::string& text : {std::string("caf\xe9"), std::string(12, '\xff') + "binary"})
+        EXPECT_THAT(RoundTrip(text), IsEmpty()) << text;
+    EXPECT_THAT(RoundTrip("\xd0\x96 in a channel", {.unicode = true, .eci = 26}), IsEmpty());
+}
+
+TEST(Dotcode, ReadsGs1) {
+    // Only a field of variable length ends with a separator.
+    for (const auto& [text, read] :
+         {std::pair{"[01]09501101530003[17]250630[10]AB12", "01095011015300031725063010AB12"},
+          std::pair{"[10]AB12[21]XYZ",
+                    "10AB12\x1d"
+                    "21XYZ"}}) {
+        const auto results = RoundTrip(text, {.gs1 = true});
+        ASSERT_EQ(results.size(), 1U) << text;
+        EXPECT_EQ(AsText(results[0].binaryData), read);
+        EXPECT_THAT(results[0].extra, ElementsAre(Pair("gs1", "1")));
+    }
+}
+
+TEST(Dotcode, ReadsEverySizeAndPose) {
+    for (const int columns : {9, 20, 40})
+        EXPECT_THAT(RoundTrip("SIZE" + std::to_string(columns), {.option2 = columns}),
+                    ReadsOnly("SIZE" + std::to_string(columns)))
+            << columns;
+    // A block must hold a few rows of dots, and blur must leave some of their edges.
+    for (auto [name, options] : Poses()) {
+        if (name == "large") options.pitch = 8;
+        if (name == "blurred") options.pitch = 6;
+        EXPECT_THAT(RoundTrip("Lot 42, bin 7", options), ReadsOnly("Lot 42, bin 7")) << name;
+    }
+}
+
+TEST(Dotcode, IsLocatedClockwise) {
+    Scene scene(480, 360);
+    const ZVQuad outline = scene.Place(BARCODE_DOTCODE, "WHERE", {.pitch = 6, .degrees = 30});
+    const auto results = ScanDotcode(scene.Photograph());
+    ASSERT_THAT(results, ReadsOnly("WHERE"));
+    EXPECT_TRUE(ZVIsClockwise(results[0].location));
+    EXPECT_GT(IntersectionArea(results[0].location, outline), 0.8f * ZVPolygonArea(outline));
+}
+
+TEST(Dotcode, ReadsEverySymbolOfAFrame) {
+    Scene scene(640, 360);
+    scene.Place(BARCODE_DOTCODE, "LEFT ONE", {.pitch = 5, .centre = ZVPoint{160, 180}});
+    scene.Place(BARCODE_DOTCODE, "RIGHT ONE", {.pitch = 5, .degrees = 90, .centre = ZVPoint{480, 180}});
+    EXPECT_THAT(ScanDotcode(scene.Photograph()), UnorderedElementsAre(HasText("LEFT ONE"), HasText("RIGHT ONE")));
+}
+
+TEST(Dotcode, FindsNothingWithoutDots) {
+    EXPECT_THAT(ScanDotcode(ZVImage::Filled(320, 240, 200)), IsEmpty());
+    EXPECT_THAT(ScanDotcode(Render(BARCODE_QRCODE, "Squares, not dots", {.frameWidth = 480, .frameHeight = 360})),
+                IsEmpty());
+}
+
+}  // namespace
+}  // namespace NSZentrova
