@@ -6,6 +6,7 @@
 #include "engine/readers/matrix/finder_reading.h"
 #include "engine/readers/matrix/patch.h"
 #include "matrix/datamatrix/datamatrix.h"
+#include "matrix/dots/dots_info.h"
 #include "matrix/locator/finders/search.h"
 #include "matrix/qr/qr.h"
 
@@ -107,7 +108,12 @@ private:
 
     // For a mark that the user holds in the middle of the scan area.
     void ReadDotArea(Frame& frame) {
-        const ZVRegion area = frame.WholeArea(ZVRegionType::kDotArea);
+        ZVRegion area = frame.WholeArea(ZVRegionType::kDotArea);
+        // The modules' lattice in the middle of the area tells how the mark is turned.
+        if (ZVGetRegionDotsInfo(area, frame.Images().Grey()).valid)
+            area.angle = WrapAngle(area.angle, kPi);
+        else
+            area.angle = kPi / 2;
         for (const Morphology morphology : {kEroded, kDilated})
             if (!frame.IsFinished() && !frame.IsRead(area.Centre())) Attempt(frame, area, {.morphology = morphology});
     }
