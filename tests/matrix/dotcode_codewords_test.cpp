@@ -13,6 +13,7 @@ using testing::Optional;
 constexpr int kLatchB = 106;
 constexpr int kLatchAFromB = 102;
 constexpr int kFunction1 = 107;
+constexpr int kBinaryLatch = 112;
 
 DotcodeData Data(std::string_view text, bool gs1 = false) {
     return {std::vector<uint8_t>(text.begin(), text.end()), gs1};
@@ -48,8 +49,12 @@ TEST(DotcodeData, DecodesEveryCodeSet) {
 }
 
 TEST(DotcodeData, RefusesWhatItCannotDecode) {
-    for (const int unread : {108, 109, 110, 111, 112})
+    for (const int unread : {108, 109, 110, 111})
         EXPECT_EQ(DecodeCodewords(std::vector{kLatchB, 33, unread, 34}), std::nullopt) << unread;
+    // A group too short for a byte, one that ends in another function, and a value of base 259 that is no byte.
+    for (const auto& binary : {std::vector{kBinaryLatch, 5}, std::vector{kBinaryLatch, 2, 27, 103, 34},
+                               std::vector{kBinaryLatch, 2, 50, 110}})
+        EXPECT_EQ(DecodeCodewords(binary), std::nullopt) << testing::PrintToString(binary);
     EXPECT_EQ(DecodeCodewords(std::vector{kLatchB, kLatchB}), std::nullopt);
     EXPECT_EQ(DecodeCodewords(std::vector<int>{}), std::nullopt);
 }

@@ -27,7 +27,8 @@ TEST(Dotcode, ReadsEveryCharacterSet) {
                                     std::string("lower case text"), std::string("Mixed Case, 12 digits 345678!"),
                                     std::string("tab\there\x1c"
                                                 "fs\x1dgs\x1ers"),
-                                    std::string("line\r\nbreak"), std::string("A\x01\x02\x03 controls\x7f"), ascii}) {
+                                    std::string("line\r\nbreak"), std::string("A\x01\x02\x03 controls\x7f"), ascii,
+                                    std::string("caf\xe9 na\xefve"), std::string(12, '\xff') + "binary"}) {
         const auto results = RoundTrip(text);
         ASSERT_EQ(results.size(), 1U) << text;
         EXPECT_EQ(AsText(results[0].binaryData), text);
@@ -38,8 +39,6 @@ TEST(Dotcode, ReadsEveryCharacterSet) {
 
 // Rather than guess at their meaning, the reader leaves alone what it cannot decode.
 TEST(Dotcode, ReadsNothingRatherThanWhatItCannotDecode) {
-    for (const std::string& text : {std::string("caf\xe9"), std::string(12, '\xff') + "binary"})
-        EXPECT_THAT(RoundTrip(text), IsEmpty()) << text;
     EXPECT_THAT(RoundTrip("\xd0\x96 in a channel", {.unicode = true, .eci = 26}), IsEmpty());
 }
 

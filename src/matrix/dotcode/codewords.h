@@ -25,8 +25,8 @@ struct DotcodeData {
     friend bool operator==(const DotcodeData&, const DotcodeData&) = default;
 };
 
-// Decodes data codewords through the three code sets. None when they hold nothing, or ask for what is not read:
-// a function that concerns the reader rather than the data, an extended channel, characters above 127 or binary
+// Decodes data codewords through the three code sets and binary compaction. None when they hold nothing, or ask for
+// what is not read: an extended channel, a function for the reader, or a character above 127 outside binary
 // compaction.
 std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords);
 

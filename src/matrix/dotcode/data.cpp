@@ -11,9 +11,16 @@ enum class CodeSet { kA, kB, kC };
 
 // Values with the same meaning in every code set.
 constexpr int kFunction1 = 107;
-// From here on the values switch to what is not read: an extended channel or a message in several symbols, a command
-// for the reader, characters above 127 and binary compaction. Their data would come out as wrong text.
+// Values with a meaning that is not read: an extended channel or a message in several symbols, a command for the
+// reader, and characters above 127 in the code sets. Their data would come out as wrong text.
 constexpr int kFirstUnread = 108;
+constexpr int kBinaryLatch = 112;
+
+// Binary compaction packs up to five values of base 259, bytes among them, into one more codeword of base 103.
+constexpr int kBinaryBase = 259;
+constexpr int kCodewordBase = 103;
+constexpr size_t kBinaryGroup = 6;
+constexpr int kEndBinary = 110;       // and latch set B
 constexpr int kLatchAfterData = 106;  // a second one in a row ends the data
 
 // Code set C shortens a common GS1 pair: the expiry date (17), whose six digits come next, and a batch number (10).
@@ -24,6 +31,11 @@ class DataDecoder {
 public:
     // False on a value that is not read.
     bool Decode(int value) {
+        if (binary_) return DecodeBinary(value);
+        if (value == kBinaryLatch) {
+            binary_ = true;
+            return true;
+        }
         if (shiftLeft_ == 0 && shifted_) {
             set_ = saved_;
             shifted_ = false;
@@ -47,6 +59,13 @@ public:
             case CodeSet::kB: DecodeInB(value); break;
             case CodeSet::kA: DecodeInA(value); break;
         }
+        return true;
+    }
+
+    // False when the data ends in a group that holds no value.
+    bool Flush() {
+        if (binary_ && !group_.empty() && !FlushGroup()) return false;
+        binary_ = false;
         return true;
     }
 
@@ -125,7 +144,35 @@ private:
             Latch(CodeSet::kC);
     }
 
+    bool DecodeBinary(int value) {
+        if (value < kCodewordBase) {
+            group_.push_back(value);
+            return group_.size() < kBinaryGroup || FlushGroup();
+        }
+        if (value != kEndBinary || !Flush()) return false;
+        Latch(CodeSet::kB);
+        return true;
+    }
+
+    // Only bytes are read among the values of a group.
+    bool FlushGroup() {
+        uint64_t packed = 0;
+        for (const int codeword : group_) packed = packed * kCodewordBase + codeword;
+        const size_t count = group_.size() - 1;
+        group_.clear();
+        std::array<uint8_t, kBinaryGroup - 1> values{};
+        for (size_t k = count; k-- > 0; packed /= kBinaryBase) {
+            if (packed % kBinaryBase > 255) return false;
+            values[k] = static_cast<uint8_t>(packed % kBinaryBase);
+        }
+        if (count == 0 || packed != 0) return false;
+        bytes_.insert(bytes_.end(), values.begin(), values.begin() + count);
+        return true;
+    }
+
     std::vector<uint8_t> bytes_;
+    bool binary_ = false;
+    std::vector<int> group_;  // codewords of binary compaction
     CodeSet set_ = CodeSet::kC;
     CodeSet saved_ = CodeSet::kC;
     bool shifted_ = false;
@@ -145,6 +192,7 @@ std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords) {
         if (value < 0 || !decoder.Decode(value)) return std::nullopt;
         previous = value;
     }
+    if (!decoder.Flush()) return std::nullopt;
     DotcodeData data = decoder.Finish();
     if (data.bytes.empty()) return std::nullopt;
     return data;
