@@ -4,6 +4,7 @@
 // the same parity as their neighbours', so the nearest neighbours of a cell are its four diagonal cells.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>

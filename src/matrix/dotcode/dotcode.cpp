@@ -72,6 +72,8 @@ BaseResult MakeResult(const DotcodeData& data, const ZVQuad& outline) {
 Dotcode::Dotcode(const ZVImage& image, const Config& config, Report report, IsFull isFull)
     : image_(image), config_(config), report_(std::move(report)), isFull_(std::move(isFull)) {}
 
+namespace {
+
 // One decode of one region: its blocks, and what is left of its budget.
 class DotcodeSearch {
 public:
@@ -175,6 +177,8 @@ private:
     std::vector<std::unique_ptr<DotBlock>> blocks_;  // row after row, none for those outside the region
     std::unique_ptr<DotGrid> grid_;                  // made for the first grid search
 };
+
+}  // namespace
 
 std::vector<BaseResult> Dotcode::Decode(const ZVRegion& region) {
     std::vector<BaseResult> items;
