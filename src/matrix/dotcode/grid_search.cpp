@@ -258,7 +258,13 @@ int GridSearch::FillIn(const CellRect& boundary, int distance) {
     return added;
 }
 
-bool GridSearch::Search(const ZVDot& seed, const ZVDotsInfo& lattice) {
+std::pair<ZVPoint, ZVPoint> LatticeSteps(const ZVDotsInfo& lattice) {
+    // A peak stands for rows of dots across its direction, one period apart.
+    const auto step = [](float period, float angle) { return ZVPoint{-std::sin(angle), std::cos(angle)} * period; };
+    return {step(lattice.period1, lattice.angle1), step(lattice.period2, lattice.angle2)};
+}
+
+bool GridSearch::Search(const ZVDot& seed, std::pair<ZVPoint, ZVPoint> steps) {
     constexpr int kProbeFewest = 11;
     constexpr float kProbeDensest = 0.75f;
     constexpr int kGrownFewest = 10;
@@ -268,12 +274,11 @@ bool GridSearch::Search(const ZVDot& seed, const ZVDotsInfo& lattice) {
     constexpr int kFillInWidest = 6;
     constexpr int kGrowthDepth = 8;
 
-    const auto step = [](float period, float angle) { return ZVPoint{-std::sin(angle), std::cos(angle)} * period; };
     const int t0 = seed.threshold;
     config_.minQuality = kSearchQuality;
     config_.minThreshold = t0 - kThresholdSpread;
     config_.maxThreshold = t0 + kThresholdSpread;
-    GridCell start{seed, step(lattice.period1, lattice.angle1), step(lattice.period2, lattice.angle2)};
+    GridCell start{seed, steps.first, steps.second};
 
     grid_.Clear();
     grid_.Mark(kGridCentre, CellState::kGood, start);
@@ -290,8 +295,8 @@ bool GridSearch::Search(const ZVDot& seed, const ZVDotsInfo& lattice) {
     if (grown.Examined() < kGrownFewest || IsTooDense(grown.good, grown.Examined(), kGrownDensityFewest, kGrownDensest))
         return false;
 
-    for (int steps = 1; steps < kNeighbourSpan; ++steps)
-        while (Refine(steps) > 0) {
+    for (int span = 1; span < kNeighbourSpan; ++span)
+        while (Refine(span) > 0) {
         }
 
     config_.minThreshold = t0 - kFillInSpread;

@@ -14,8 +14,8 @@ public:
     // Borrows both; the grid is rewritten by every Search.
     GridSearch(const ZVImage& image, DotGrid& grid, int directionCount);
 
-    // True when a grid large enough for a symbol was built from the seed and the lattice.
-    bool Search(const ZVDot& seed, const ZVDotsInfo& lattice);
+    // True when a grid large enough for a symbol was built from the seed and the steps to its diagonal neighbours.
+    bool Search(const ZVDot& seed, std::pair<ZVPoint, ZVPoint> steps);
 
     // Explores the grid lines through a cell, recursing from the dots it finds while depth < maxDepth. With
     // `alongAxes` it also looks two columns and two rows away. Returns the number of cells it marked.
@@ -41,6 +41,9 @@ private:
     DotGrid& grid_;
     DotsDetectorConfig config_;
 };
+
+// The steps to the diagonal neighbours that a lattice's peaks stand for.
+std::pair<ZVPoint, ZVPoint> LatticeSteps(const ZVDotsInfo& lattice);
 
 // Both steps at least 2 pixels long and of lengths within 30 % of each other.
 bool AreDeltasValid(ZVPoint d1, ZVPoint d2);
