@@ -3,6 +3,7 @@
 #include "foundation/text.h"
 #include "matrix/dotcode/codewords.h"
 #include "matrix/dotcode/grid_boundary.h"
+#include "matrix/dotcode/grid_search.h"
 
 namespace NSZentrova::dotcode {
 namespace {
@@ -122,6 +123,19 @@ TEST_F(DotcodeOutline, ReadsOnlyBoxesWithOneOddSide) {
     for (const CellRect box :
          {CellRect{100, 100, 104, 104}, CellRect{100, 100, 105, 105}, CellRect{100, 100, 103, 104}})
         EXPECT_TRUE(GetCodewordsFromBoundary(grid_, box).empty());
+}
+
+// Dots on a checkerboard of 5 pixels, whose diagonal neighbours are 7.07 apart.
+TEST(DotcodeSteps, FollowTheDiagonalsOfTheDots) {
+    std::vector<ZVDot> dots;
+    for (int row = 0; row < 8; ++row)
+        for (int column = row % 2; column < 8; column += 2)
+            if ((row * 7 + column * 3) % 5 != 0) dots.push_back({.centre = ZVPoint{5.f * column, 5.f * row}});
+    const std::pair diagonals{ZVPoint{5, 5}, ZVPoint{-5, 5}};
+    EXPECT_EQ(DiagonalSteps(dots, diagonals), diagonals);
+    // The rows along the sides are 5 apart, and no dot has a neighbour that close.
+    const std::pair sides{ZVPoint{0, 5}, ZVPoint{5, 0}};
+    EXPECT_EQ(DiagonalSteps(dots, sides), (std::pair{ZVPoint{5, 5}, ZVPoint{5, -5}}));
 }
 
 }  // namespace

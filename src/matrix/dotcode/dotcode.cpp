@@ -55,25 +55,6 @@ std::vector<CellRect> Variants(const CellRect& box) {
     return variants;
 }
 
-// The steps to the diagonal neighbours. Their rows of dots usually make the strongest peaks, but print or a slant may
-// favour the rows along the symbol's sides, whose steps are shorter by the square root of 2: then no two dots are
-// that close. Among the dots that were found, many have a neighbour one step away.
-std::pair<ZVPoint, ZVPoint> DiagonalSteps(const DotBlock& block) {
-    constexpr float kTolerance = 0.15f;
-    constexpr float kLeastShare = 0.1f;
-    const auto [along, across] = LatticeSteps(block.DotsInfo());
-    const float step = (Length(along) + Length(across)) / 2;
-    const std::span<const ZVDot> dots = block.Dots();
-    const auto hasNeighbourOneStepAway = [&](const ZVDot& dot) {
-        return std::ranges::any_of(dots, [&](const ZVDot& other) {
-            return std::abs(Length(other.centre - dot.centre) - step) < kTolerance * step;
-        });
-    };
-    const auto near = std::ranges::count_if(dots, hasNeighbourOneStepAway);
-    if (static_cast<float>(near) >= kLeastShare * static_cast<float>(dots.size())) return {along, across};
-    return {along + across, across - along};
-}
-
 BaseResult MakeResult(const DotcodeData& data, const ZVQuad& outline) {
     BaseResult result;
     result.SetType(BarcodeType::kDotcode);
@@ -138,7 +119,7 @@ public:
         if (!grid_) grid_ = std::make_unique<DotGrid>();
         GridSearch search(image_, *grid_, budget_.directionCount);
         const size_t tries = std::min(kSeedDots, seed.Dots().size());
-        const auto steps = DiagonalSteps(seed);
+        const auto steps = DiagonalSteps(seed.Dots(), LatticeSteps(seed.DotsInfo()));
         return std::ranges::any_of(std::span(seed.Dots()).first(tries), [&](const ZVDot& dot) {
             if (budget_.gridSearchBudget <= 0) return false;
             budget_.gridSearchBudget -= 1;

@@ -264,6 +264,24 @@ std::pair<ZVPoint, ZVPoint> LatticeSteps(const ZVDotsInfo& lattice) {
     return {step(lattice.period1, lattice.angle1), step(lattice.period2, lattice.angle2)};
 }
 
+// The rows of dots along the diagonals usually make the strongest peaks, but print or a slant may favour the rows
+// along the symbol's sides, whose steps are shorter by the square root of 2: then no two dots are that close. Among the
+// dots that were found, many have a neighbour one true step away.
+std::pair<ZVPoint, ZVPoint> DiagonalSteps(std::span<const ZVDot> dots, std::pair<ZVPoint, ZVPoint> steps) {
+    constexpr float kTolerance = 0.15f;
+    constexpr float kLeastShare = 0.1f;
+    const auto [along, across] = steps;
+    const float step = (Length(along) + Length(across)) / 2;
+    const auto hasNeighbourOneStepAway = [&](const ZVDot& dot) {
+        return std::ranges::any_of(dots, [&](const ZVDot& other) {
+            return std::abs(Length(other.centre - dot.centre) - step) < kTolerance * step;
+        });
+    };
+    const auto near = std::ranges::count_if(dots, hasNeighbourOneStepAway);
+    if (static_cast<float>(near) >= kLeastShare * static_cast<float>(dots.size())) return steps;
+    return {along + across, across - along};
+}
+
 bool GridSearch::Search(const ZVDot& seed, std::pair<ZVPoint, ZVPoint> steps) {
     constexpr int kProbeFewest = 11;
     constexpr float kProbeDensest = 0.75f;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "matrix/dotcode/dot_grid.h"
 #include "matrix/dots/dots_info.h"
@@ -44,6 +45,8 @@ private:
 
 // The steps to the diagonal neighbours that a lattice's peaks stand for.
 std::pair<ZVPoint, ZVPoint> LatticeSteps(const ZVDotsInfo& lattice);
+// Those steps, or the diagonals of the square they span when none of the dots has a neighbour one step away.
+std::pair<ZVPoint, ZVPoint> DiagonalSteps(std::span<const ZVDot> dots, std::pair<ZVPoint, ZVPoint> steps);
 
 // Both steps at least 2 pixels long and of lengths within 30 % of each other.
 bool AreDeltasValid(ZVPoint d1, ZVPoint d2);
