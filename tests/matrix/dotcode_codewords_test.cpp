@@ -14,6 +14,7 @@ using testing::Optional;
 constexpr int kLatchB = 106;
 constexpr int kLatchAFromB = 102;
 constexpr int kFunction1 = 107;
+constexpr int kFunction2 = 108;
 constexpr int kBinaryLatch = 112;
 
 DotcodeData Data(std::string_view text, bool gs1 = false) {
@@ -50,8 +51,11 @@ TEST(DotcodeData, DecodesEveryCodeSet) {
 }
 
 TEST(DotcodeData, RefusesWhatItCannotDecode) {
-    for (const int unread : {108, 109, 110, 111})
+    for (const int unread : {kFunction2, 109, 110, 111})
         EXPECT_EQ(DecodeCodewords(std::vector{kLatchB, 33, unread, 34}), std::nullopt) << unread;
+    // A channel without a character set, and one whose number is cut short.
+    for (const auto& channel : {std::vector{kFunction2, 14, kLatchB, 33}, std::vector{kFunction2, 41, 0}})
+        EXPECT_EQ(DecodeCodewords(channel), std::nullopt) << testing::PrintToString(channel);
     // A group too short for a byte, one that ends in another function, and a value of base 259 that is no byte.
     for (const auto& binary : {std::vector{kBinaryLatch, 5}, std::vector{kBinaryLatch, 2, 27, 103, 34},
                                std::vector{kBinaryLatch, 2, 50, 110}})

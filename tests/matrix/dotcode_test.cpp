@@ -37,9 +37,25 @@ TEST(Dotcode, ReadsEveryCharacterSet) {
     }
 }
 
+TEST(Dotcode, ReadsAnExtendedChannel) {
+    for (const auto& [eci, characterSet] : {std::pair{7, "ISO-8859-5"}, std::pair{26, "UTF-8"}, std::pair{899, ""}}) {
+        const auto results = RoundTrip("\xd0\x96 in a channel", {.unicode = true, .eci = eci});
+        if (*characterSet == '\0') {
+            EXPECT_THAT(results, IsEmpty()) << eci;  // no character set has that number
+            continue;
+        }
+        ASSERT_EQ(results.size(), 1U) << eci;
+        EXPECT_EQ(results[0].textualData, "\xd0\x96 in a channel");
+        EXPECT_EQ(results[0].characterSet, characterSet);
+    }
+}
+
 // Rather than guess at their meaning, the reader leaves alone what it cannot decode.
 TEST(Dotcode, ReadsNothingRatherThanWhatItCannotDecode) {
-    EXPECT_THAT(RoundTrip("\xd0\x96 in a channel", {.unicode = true, .eci = 26}), IsEmpty());
+    RenderOptions part;
+    part.structuredAppend = {.index = 2, .count = 3};
+    EXPECT_THAT(RoundTrip("PART", part), IsEmpty());
+    EXPECT_THAT(RoundTrip("PROGRAM THE READER", {.outputOptions = READER_INIT}), IsEmpty());
 }
 
 TEST(Dotcode, ReadsGs1) {

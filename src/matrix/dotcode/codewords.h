@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "matrix/dotcode/dot_grid.h"
@@ -21,13 +22,14 @@ std::vector<int> GetCodewordsFromBoundary(const DotGrid& grid, const CellRect& b
 struct DotcodeData {
     std::vector<uint8_t> bytes;
     bool gs1 = false;
+    std::string characterSet;  // of the extended channel that the data selects; none for the default
 
     friend bool operator==(const DotcodeData&, const DotcodeData&) = default;
 };
 
-// Decodes data codewords through the three code sets and binary compaction. None when they hold nothing, or ask for
-// what is not read: an extended channel, a function for the reader, or a character above 127 outside binary
-// compaction.
+// Decodes data codewords through the three code sets and binary compaction, in the extended channel that they may
+// select first. None when they hold nothing, or ask for what is not read: a channel that is not known, a part of a
+// message in several symbols, a function for the reader, or a character above 127 outside binary compaction.
 std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords);
 
 }  // namespace NSZentrova::dotcode

@@ -1,7 +1,10 @@
 // The three code sets of DotCode data.
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "foundation/eci.h"
 #include "matrix/dotcode/codewords.h"
 
 namespace NSZentrova::dotcode {
@@ -11,8 +14,12 @@ enum class CodeSet { kA, kB, kC };
 
 // Values with the same meaning in every code set.
 constexpr int kFunction1 = 107;
-// Values with a meaning that is not read: an extended channel or a message in several symbols, a command for the
-// reader, and characters above 127 in the code sets. Their data would come out as wrong text.
+// Before any data it selects an extended channel, whose number follows in one codeword below 40 or in three.
+constexpr int kFunction2 = 108;
+constexpr int kLeastLongEci = 40;
+constexpr int kValues = 113;  // of a codeword
+// Values with a meaning that is not read: a function 2 elsewhere, which joins a message of several symbols, a command
+// for the reader, and characters above 127 in the code sets. Their data would come out as wrong text.
 constexpr int kFirstUnread = 108;
 constexpr int kBinaryLatch = 112;
 
@@ -32,6 +39,11 @@ public:
     // False on a value that is not read.
     bool Decode(int value) {
         if (binary_) return DecodeBinary(value);
+        if (eciDigits_) return DecodeEci(value);
+        if (value == kFunction2 && bytes_.empty() && !characterSet_) {
+            eciDigits_.emplace();
+            return true;
+        }
         if (value == kBinaryLatch) {
             binary_ = true;
             return true;
@@ -69,12 +81,16 @@ public:
         return true;
     }
 
+    // False while the number of an extended channel is incomplete.
+    bool IsComplete() const { return !eciDigits_; }
+
     DotcodeData Finish() const {
         // Data that begins with two digits is GS1 without saying so; a function 1 before it says that it is not.
         const bool flagged = firstFunction1_ || secondFunction1_;
         const auto isDigit = [](uint8_t byte) { return byte >= '0' && byte <= '9'; };
         const bool startsWithDigits = bytes_.size() > 1 && isDigit(bytes_[0]) && isDigit(bytes_[1]);
-        return {bytes_, (bytes_.size() > 1 && flagged) || startsWithDigits ? !flagged : false};
+        return {bytes_, (bytes_.size() > 1 && flagged) || startsWithDigits ? !flagged : false,
+                characterSet_ ? std::string(characterSet_->Name()) : std::string()};
     }
 
 private:
@@ -144,6 +160,19 @@ private:
             Latch(CodeSet::kC);
     }
 
+    bool DecodeEci(int value) {
+        constexpr int kLongEciDigits = 3;
+        std::vector<int>& digits = *eciDigits_;
+        digits.push_back(value);
+        if (digits[0] >= kLeastLongEci && std::ssize(digits) < kLongEciDigits) return true;
+        const int number = digits.size() == 1 ? digits[0]
+                                              : (digits[0] - kLeastLongEci) * kValues * kValues + digits[1] * kValues +
+                                                    digits[2] + kLeastLongEci;
+        eciDigits_.reset();
+        characterSet_ = ECICharacterSet::ByValue(number);
+        return characterSet_.has_value();
+    }
+
     bool DecodeBinary(int value) {
         if (value < kCodewordBase) {
             group_.push_back(value);
@@ -172,7 +201,9 @@ private:
 
     std::vector<uint8_t> bytes_;
     bool binary_ = false;
-    std::vector<int> group_;  // codewords of binary compaction
+    std::vector<int> group_;                     // codewords of binary compaction
+    std::optional<std::vector<int>> eciDigits_;  // of an extended channel's number, while it is read
+    std::optional<ECICharacterSet> characterSet_;
     CodeSet set_ = CodeSet::kC;
     CodeSet saved_ = CodeSet::kC;
     bool shifted_ = false;
@@ -192,7 +223,7 @@ std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords) {
         if (value < 0 || !decoder.Decode(value)) return std::nullopt;
         previous = value;
     }
-    if (!decoder.Flush()) return std::nullopt;
+    if (!decoder.IsComplete() || !decoder.Flush()) return std::nullopt;
     DotcodeData data = decoder.Finish();
     if (data.bytes.empty()) return std::nullopt;
     return data;

@@ -59,7 +59,12 @@ BaseResult MakeResult(const DotcodeData& data, const ZVQuad& outline) {
     BaseResult result;
     result.SetType(BarcodeType::kDotcode);
     result.binaryData = data.bytes;
-    result.textualData.assign(data.bytes.begin(), data.bytes.end());
+    if (data.characterSet.empty()) {
+        result.textualData.assign(data.bytes.begin(), data.bytes.end());
+    } else {
+        result.characterSet = data.characterSet;
+        result.textualData = ZentrovaResult::binaryToTextual(data.bytes, data.characterSet);
+    }
     // Clockwise, as every symbol's, even when the grid was read in a mirror.
     result.location = ZVIsClockwise(outline) ? outline : ZVQuad(outline[1], outline[0], outline[3], outline[2]);
     result.gs1 = data.gs1;
