@@ -5,6 +5,7 @@
 #include "linear/databar/databar14.h"
 #include "linear/databar/databar_expanded.h"
 #include "linear/databar/databar_limited.h"
+#include "linear/postal/postal.h"
 #include "linear/symbologies/codabar.h"
 #include "linear/symbologies/code11.h"
 #include "linear/symbologies/code128.h"
@@ -43,6 +44,7 @@ std::unique_ptr<OnedBase> MakeDecoder(const ScanContext& context, ZVSymbology sy
         case kDatabarLimited: return std::make_unique<DatabarLimited>(context);
         case kDatabarExpanded: return std::make_unique<DatabarExpanded>(context);
         case kInterleaved25: return std::make_unique<Interleaved25>(context);
+        case kPostalIMB: return std::make_unique<Postal>(context);
         case kCode25:
         case kIATA25:
         case kMatrix25:

@@ -13,6 +13,8 @@ public:
         : elements_(&elements), widths_(elements.widths()), index_(index), direction_(direction) {}
 
     bool Has(int run) const { return static_cast<size_t>(Index(run)) < widths_.size(); }
+    // All the runs of the line, in either direction.
+    int LineRunCount() const { return static_cast<int>(widths_.size()); }
     // Width in samples of a run that the line has.
     float operator[](int run) const { return widths_[Index(run)]; }
     float Sum(int runs) const {
