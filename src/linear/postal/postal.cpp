@@ -16,7 +16,9 @@ constexpr OnedParams kParams{.family = OnedFamily::kPostal,
                              .quietZone = 2,
                              .startWidthInChars = 1,
                              .addOnGapChars = 1,
-                             .useShouldCancel = true};
+                             .useShouldCancel = true,
+                             // Only the band of the trackers crosses every bar, and it is a third of the symbol high.
+                             .minStartHeight = 2};
 
 constexpr int kMaxLineRuns = 176;          // more is print or texture, not a postal symbol
 constexpr int kMaxRunsAfterStart = 160;    // eleven characters, longer than any postal symbol

@@ -26,8 +26,10 @@ Spacings LineSpacings(const OnedBase& decoder, const ZVCharacterBlock& block) {
     if (decoder.context().tight) return {};
     const float halfWidth = std::max(block.first.Width() / 2, kMinSpacing);
     if (decoder.params().family != OnedFamily::kPostal || block.value <= 0) return {.first = halfWidth};
-    const float halfRun = std::max(block.NarrowerWidth() / 2 / static_cast<float>(block.value), kMinSpacing);
-    return {std::max(halfWidth / 2, halfRun), halfRun};
+    // Only the band of the trackers crosses every bar, and it is about two runs high: a run apart, then half a run.
+    constexpr float kMinPostalSpacing = 1;
+    const float halfRun = std::max(block.NarrowerWidth() / 2 / static_cast<float>(block.value), kMinPostalSpacing);
+    return {2 * halfRun, halfRun};
 }
 
 bool KindsFit(ZVCharacterType a, ZVCharacterType b) {
