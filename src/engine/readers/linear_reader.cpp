@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "imaging/kernels/kernels.h"
 #include "linear/deblur/bands.h"
 #include "linear/scan/location.h"
 #include "linear/scan/oned_main.h"
@@ -44,6 +45,41 @@ bool IsUnreadBars(const Frame& frame, const ZVRegion& region) {
     return region.type != ZVRegionType::kMatrix && !frame.IsRead(region) && !frame.IsRead(region.Centre());
 }
 
+// Postal bars a pixel or two wide, whose states are told by following each bar along its length, are followed more
+// surely at twice the resolution. Only thin regions of the finest level are worth it: a text line is thin too.
+bool ReadPostalDoubled(Frame& frame, const ZVRegion& region) {
+    constexpr float kMaxHeightShare = 0.2f;  // of the region's length
+    constexpr float kMaxHeight = 40;         // pixels; taller symbols are read well as they are
+    constexpr float kMarginShare = 0.15f;
+    std::vector<ZVSymbology> symbologies = WantedSymbologies(frame);
+    std::erase_if(symbologies, [](ZVSymbology symbology) { return !IsPostal(symbology); });
+    const ZVQuad& corners = region.corners;
+    const float length = Length(corners[1] - corners[0]);
+    const float height = Length(corners[3] - corners[0]);
+    if (symbologies.empty() || region.scale != 1 || height > kMaxHeight || height > kMaxHeightShare * length)
+        return false;
+
+    const ZVImage& grey = frame.Images().Grey(1);
+    const ZVRect bounds = ZVPointsToRectangle(corners);
+    const float margin = kMarginShare * std::max(bounds.width, bounds.height);
+    const ZVRectInt area = ClipToImage({Round(bounds.x - margin), Round(bounds.y - margin),
+                                        Round(bounds.width + 2 * margin), Round(bounds.height + 2 * margin)},
+                                       grey);
+    if (area.Empty()) return false;
+    ZVImage doubled;
+    ZVImageProcessing_SW_SIMD::ScaleUp2x(ZVGetCroppedImage(grey, area), doubled);
+    const ZVPoint origin = ToPoint({area.x, area.y});
+    ZVRegion enlarged = region;
+    enlarged.corners = (corners + -origin) * 2.f;
+    OnedMain scanner(doubled, enlarged, symbologies, frame.config);
+    scanner.Scan(true);
+    for (BaseResult& result : scanner.results()) {
+        for (ZVPoint& corner : result.location) corner = corner / 2 + origin;
+        for (ZVPoint& point : result.polygonLocation) point = point / 2 + origin;
+    }
+    return Deliver(frame, scanner.results(), 1);
+}
+
 void ReadInPlace(Frame& frame, const ZVRegion& region) {
     const std::vector<ZVSymbology> symbologies = WantedSymbologies(frame);
     const int speed = frame.config.Speed();
@@ -61,6 +97,7 @@ void ReadInPlace(Frame& frame, const ZVRegion& region) {
         scanner.Scan(false, kDotClosingDilation);
         if (isDone(scanner)) return;
     }
+    if (speed >= 2 && ReadPostalDoubled(frame, region)) return;
     if (frame.config.enableVINRestrictions) {
         OnedMain evenlyLit(frame.Images().Corrected(region.scale), scaled, symbologies, frame.config);
         evenlyLit.Scan();

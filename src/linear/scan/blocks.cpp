@@ -30,6 +30,15 @@ bool IsOnFirstSide(const CharacterSpan& side, ZVPoint point) {
     return ZVPointSide(point, side.start, side.end) == Side::kLeft;
 }
 
+// The outline of a block seen on one line only is that line, whatever the tolerance of the test for other outlines:
+// a match a pixel beside it must widen it, or a block over a band that narrow could never grow.
+bool LiesWithin(const ZVCharacterBlock& block, ZVPoint point) {
+    constexpr float kMinHeight = 0.5f;
+    constexpr float kOnLine = 0.25f;
+    if (std::max(block.StartEdgeLength(), block.EndEdgeLength()) >= kMinHeight) return block.Contains(point);
+    return ZVPointDistanceFromLine(point, block.first.start, block.first.end) <= kOnLine;
+}
+
 // Outliers.
 
 // The index of the match of `kind` that lies farthest off the lines through all their start and end points.
@@ -233,7 +242,7 @@ bool AbsorbIfCovered(const OnedBase& decoder, ZVCharacterBlock& whole, ZVCharact
 
 bool ExtendBlock(ZVCharacterBlock& block, const ZVOnedCharResult& result) {
     const ZVPoint middle = result.span.Middle();
-    if (!block.Contains(middle)) {
+    if (!LiesWithin(block, middle)) {
         if (ZVPositiveDeviation(block.NarrowerWidth(), result.span.Width()) > kMaxWidthDeviation) return false;
         const float toFirst = Length(middle - block.first.Middle());
         const float toLast = Length(middle - block.last.Middle());

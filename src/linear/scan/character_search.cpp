@@ -126,7 +126,7 @@ std::vector<BlockChain> CharacterSearch::SearchCharacters(Blocks& blocks) {
     constexpr DecodingSpeed kBothSearches = 3;
     if (decoder_.params().family == OnedFamily::kDatabar) return {};
     const Config& config = decoder_.context().config;
-    const bool both = config.decodingSpeed >= kBothSearches;
+    const bool both = config.decodingSpeed >= kBothSearches || decoder_.params().family == OnedFamily::kPostal;
     const int startCount = static_cast<int>(blocks.size());
     symbolBlocks_ = std::move(blocks);
     std::vector<BlockChain> chains;
