@@ -126,6 +126,7 @@ std::vector<BlockChain> CharacterSearch::SearchCharacters(Blocks& blocks) {
     constexpr DecodingSpeed kBothSearches = 3;
     if (decoder_.params().family == OnedFamily::kDatabar) return {};
     const Config& config = decoder_.context().config;
+    // A postal block is only as high as the band of the trackers, which few of the pass's lines may cross.
     const bool both = config.decodingSpeed >= kBothSearches || decoder_.params().family == OnedFamily::kPostal;
     const int startCount = static_cast<int>(blocks.size());
     symbolBlocks_ = std::move(blocks);
