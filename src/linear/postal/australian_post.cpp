@@ -87,11 +87,17 @@ std::string AlphanumericField(std::span<const int> values, int bars) {
     return text;
 }
 
+// Digits fill the field from its start, and trackers the rest of it. Alphanumeric data often begins with bars that
+// read as digits, but not with trackers after them.
 std::string NumericField(std::span<const int> values, int bars) {
+    constexpr int kTracker = 3;
     std::string text;
     for (int k = 0; k + 2 <= bars; k += 2) {
         const int digit = GetDigit(values, kHeaderBars + k);
-        if (digit == kFiller) break;
+        if (digit == kFiller) {
+            const auto rest = values.subspan(kHeaderBars + k, bars - k);
+            return std::ranges::all_of(rest, [](int value) { return value == kTracker; }) ? text : std::string();
+        }
         if (digit == kNoDigit) return {};
         text += static_cast<char>('0' + digit);
     }
