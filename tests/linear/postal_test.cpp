@@ -88,6 +88,22 @@ TEST(Postal, ReadsNoMirrorImageOfASymbolTurnedHalfRound) {
     }
 }
 
+// The outline begins where the symbol's own first bar begins, at its top, whichever way up it is.
+TEST(Postal, LocatesASymbolFromItsFirstBar) {
+    for (const auto& [symbology, type, data, text] :
+         {Symbol{BARCODE_USPS_IMAIL, kPostalIMB, "01234567094987654321-01234567891", ""},
+          Symbol{BARCODE_POSTNET, kPostnet, "555551237", ""}, Symbol{BARCODE_RM4SCC, kRoyalMail, "BX11LT1A", ""}})
+        for (const float degrees : {0.f, 30.f, 180.f, 250.f}) {
+            SCOPED_TRACE(testing::Message() << data << " at " << degrees);
+            Scene scene(800, 800);
+            const ZVQuad outline = scene.Place(symbology, data, {.pitch = 3, .degrees = degrees});
+            const auto results = Scan(scene.Photograph({.blur = 0.5f, .noise = 2}), {type});
+            ASSERT_EQ(results.size(), 1u);
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_LE(Length(results[0].location[i] - outline[i]), 4) << "corner " << i;
+        }
+}
+
 TEST(Postal, ReadsSmallSymbols) {
     for (const auto& [symbology, type, data, text] :
          {Symbol{BARCODE_USPS_IMAIL, kPostalIMB, "00123123456123456789-12345", "0012312345612345678912345"},

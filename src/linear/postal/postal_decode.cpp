@@ -2,9 +2,9 @@
 #include <array>
 #include <cmath>
 
+#include "linear/postal/postal.h"
 #include "linear/postal/australian_post.h"
 #include "linear/postal/intelligent_mail.h"
-#include "linear/postal/postal.h"
 #include "linear/postal/postnet.h"
 #include "linear/postal/royal_mail.h"
 
@@ -15,15 +15,12 @@ using BarSet = std::array<bool, 5>;  // by bar type
 
 // The outline, from where the bars that reach the first and the last side of the blocks end. None when too few do.
 std::optional<ZVQuad> Outline(const SymbolCandidate& candidate, const ZVPostalBarsResult& measured) {
-    const auto has = [&](std::initializer_list<ZVPostalBarType> types) {
-        return std::ranges::any_of(measured.bars, [&](ZVPostalBarType bar) { return std::ranges::count(types, bar) > 0; });
-    };
     BarSet startSide{};
     BarSet endSide{};
     if (measured.stateCount == 4) {
         startSide[ZVPostalBarTypeAscender] = startSide[ZVPostalBarTypeFull] = true;
         endSide[ZVPostalBarTypeDescender] = endSide[ZVPostalBarTypeFull] = true;
-    } else if (has({ZVPostalBarTypeAscender})) {
+    } else if (std::ranges::count(measured.bars, ZVPostalBarTypeAscender) > 0) {
         startSide[ZVPostalBarTypeAscender] = true;
         endSide[ZVPostalBarTypeAscender] = endSide[ZVPostalBarTypeTracker] = true;
     } else {
@@ -141,24 +138,32 @@ DecodedSymbol Postal::Decode(const SymbolCandidate& candidate) const {
     if (measured.bars.size() < kMinBars) return std::nullopt;
 
     // Upright, and turned half round. Mirrored print is rare, and a code read mirrored can pass its checks with
-    // other data, so those readings come last; a 2-state code shows which way up it is by its tall bars.
+    // other data, so those readings come last; a 2-state code shows which way up it is by its tall bars. Each reading
+    // has the corner of the outline at which the symbol's own first row begins.
+    struct Reading {
+        std::vector<ZVPostalBarType> bars;
+        std::array<int, 4> corners;
+    };
     const std::vector<ZVPostalBarType>& asRead = measured.bars;
     std::vector<ZVPostalBarType> turned = Exchanged(asRead);
     std::ranges::reverse(turned);
-    std::vector<std::vector<ZVPostalBarType>> readings;
+    std::vector<Reading> readings;
+    readings.push_back({asRead, {0, 1, 2, 3}});
+    readings.push_back({std::move(turned), {2, 3, 0, 1}});
     if (measured.stateCount == 2) {
         const bool upright = std::ranges::count(asRead, ZVPostalBarTypeAscender) > 0;
-        readings.push_back(upright ? asRead : turned);
+        readings.erase(readings.begin() + (upright ? 1 : 0));
     } else {
-        std::vector<ZVPostalBarType> reversed(asRead.rbegin(), asRead.rend());
-        readings = {asRead, std::move(turned), std::move(reversed), Exchanged(asRead)};
+        readings.push_back({{asRead.rbegin(), asRead.rend()}, {1, 0, 3, 2}});
+        readings.push_back({Exchanged(asRead), {3, 2, 1, 0}});
     }
-    for (const std::vector<ZVPostalBarType>& reading : readings) {
-        DecodedSymbol symbol = ReadBars(reading, measured.stateCount);
+    for (const auto& [bars, corners] : readings) {
+        DecodedSymbol symbol = ReadBars(bars, measured.stateCount);
         if (!symbol) continue;
         if (const auto outline = Outline(candidate, measured)) {
-            symbol->location = *outline;
-            symbol->blockCorners.assign(outline->corners.begin(), outline->corners.end());
+            symbol->location = ZVQuad((*outline)[corners[0]], (*outline)[corners[1]], (*outline)[corners[2]],
+                                      (*outline)[corners[3]]);
+            symbol->blockCorners.assign(symbol->location->corners.begin(), symbol->location->corners.end());
         }
         return symbol;
     }
