@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Postnet::Decode(states, false);
     Postnet::Decode(states, true);
     AustralianPost::Decode(states);
-    for (const auto subtype : {RoyalMail::RMSubtype::kRoyalMail, RoyalMail::RMSubtype::kKIX,
-                               RoyalMail::RMSubtype::kJapanesePost})
+    for (const auto subtype :
+         {RoyalMail::RMSubtype::kRoyalMail, RoyalMail::RMSubtype::kKIX, RoyalMail::RMSubtype::kJapanesePost})
         RoyalMail::Decode(states, config, subtype);
 
     const ZVImage image = Draw(bars);

@@ -156,12 +156,15 @@ def main():
               "inline constexpr std::array<std::string_view, 19> kJapanPostPatterns{"]
     patterns = japan_patterns(rng)
     lines += ["    " + " ".join(f'"{p}",' for p in patterns[i:i + 10]) for i in range(0, 19, 10)]
-    lines += ["};", "", f"// Australia Post customer characters, in the order of \"{AUSTRALIAN_CHARACTERS}\".",
+    lines += ["};", "", "// Australia Post customer characters: A to Z, a to z, 0 to 9, space and the number sign.",
               "inline constexpr std::array<std::string_view, 64> kAustralianCharacterPatterns{"]
     patterns = australian_patterns(rng)
     lines += ["    " + " ".join(f'"{p}",' for p in patterns[i:i + 13]) for i in range(0, 64, 13)]
     lines += ["};", "", "}  // namespace NSZentrova::linear"]
-    (ROOT / "src/linear/postal/measured_tables.h").write_text("\n".join(lines) + "\n")
+    text = "\n".join(lines) + "\n"
+    formatted = subprocess.run(["clang-format", f"--style=file:{ROOT / '.clang-format'}", "--assume-filename=tables.h"],
+                               input=text.encode(), check=True, capture_output=True).stdout
+    (ROOT / "src/linear/postal/measured_tables.h").write_bytes(formatted)
 
 
 if __name__ == "__main__":

@@ -99,8 +99,7 @@ TEST(Postal, LocatesASymbolFromItsFirstBar) {
             const ZVQuad outline = scene.Place(symbology, data, {.pitch = 3, .degrees = degrees});
             const auto results = Scan(scene.Photograph({.blur = 0.5f, .noise = 2}), {type});
             ASSERT_EQ(results.size(), 1u);
-            for (size_t i = 0; i < 4; ++i)
-                EXPECT_LE(Length(results[0].location[i] - outline[i]), 4) << "corner " << i;
+            for (size_t i = 0; i < 4; ++i) EXPECT_LE(Length(results[0].location[i] - outline[i]), 4) << "corner " << i;
         }
 }
 
@@ -117,18 +116,34 @@ TEST(PostalIMB, SplitsTheTrackingAndRoutingCodes) {
         std::map<std::string, std::string> fields;
     } cases[] = {
         {"01234567094987654321-01234567891",
-         {{"barcode_id", "01"}, {"service_type", "234"}, {"mailer_id", "567094"}, {"serial_num", "987654321"},
-          {"zip", "01234"}, {"plus4", "5678"}, {"delivery_pt", "91"}}},
+         {{"barcode_id", "01"},
+          {"service_type", "234"},
+          {"mailer_id", "567094"},
+          {"serial_num", "987654321"},
+          {"zip", "01234"},
+          {"plus4", "5678"},
+          {"delivery_pt", "91"}}},
         {"01234967094987654321-012345678",
-         {{"barcode_id", "01"}, {"service_type", "234"}, {"mailer_id", "967094987"}, {"serial_num", "654321"},
-          {"zip", "01234"}, {"plus4", "5678"}}},
+         {{"barcode_id", "01"},
+          {"service_type", "234"},
+          {"mailer_id", "967094987"},
+          {"serial_num", "654321"},
+          {"zip", "01234"},
+          {"plus4", "5678"}}},
         // The routing codes stored as 1 and 100001.
         {"00040912345678901234-00000",
-         {{"barcode_id", "00"}, {"service_type", "040"}, {"mailer_id", "912345678"}, {"serial_num", "901234"},
+         {{"barcode_id", "00"},
+          {"service_type", "040"},
+          {"mailer_id", "912345678"},
+          {"serial_num", "901234"},
           {"zip", "00000"}}},
         {"00040912345678901234-000000000",
-         {{"barcode_id", "00"}, {"service_type", "040"}, {"mailer_id", "912345678"}, {"serial_num", "901234"},
-          {"zip", "00000"}, {"plus4", "0000"}}},
+         {{"barcode_id", "00"},
+          {"service_type", "040"},
+          {"mailer_id", "912345678"},
+          {"serial_num", "901234"},
+          {"zip", "00000"},
+          {"plus4", "0000"}}},
         {"00040912345678901234",
          {{"barcode_id", "00"}, {"service_type", "040"}, {"mailer_id", "912345678"}, {"serial_num", "901234"}}},
     };
@@ -151,8 +166,8 @@ TEST(PostalIMB, RefusesAWrongLengthOrFrameCheck) {
     EXPECT_FALSE(PostalIMB::Decode(longer));
     // Each bar changed to every other state: no frame check lets one wrong bar through.
     for (size_t bar = 0; bar < bars.size(); ++bar)
-        for (const ZVPostalBarType state : {ZVPostalBarTypeTracker, ZVPostalBarTypeAscender, ZVPostalBarTypeDescender,
-                                            ZVPostalBarTypeFull}) {
+        for (const ZVPostalBarType state :
+             {ZVPostalBarTypeTracker, ZVPostalBarTypeAscender, ZVPostalBarTypeDescender, ZVPostalBarTypeFull}) {
             if (state == bars[bar]) continue;
             std::vector<ZVPostalBarType> wrong = bars;
             wrong[bar] = state;
@@ -167,9 +182,9 @@ TEST(Postnet, NamesTheFieldsOfEachLength) {
         std::map<std::string, std::string> fields;
     } cases[] = {
         {BARCODE_POSTNET, "12345", {{"barcode_type", "A"}, {"zip", "12345"}, {"check_digit", "5"}}},
-        {BARCODE_POSTNET, "123456",
-         {{"barcode_type", "B"}, {"zip", "???12"}, {"plus4", "3456"}, {"check_digit", "9"}}},
-        {BARCODE_POSTNET, "12345678901",
+        {BARCODE_POSTNET, "123456", {{"barcode_type", "B"}, {"zip", "???12"}, {"plus4", "3456"}, {"check_digit", "9"}}},
+        {BARCODE_POSTNET,
+         "12345678901",
          {{"barcode_type", "DPBC"}, {"zip", "12345"}, {"plus4", "6789"}, {"delivery_pt", "01"}, {"check_digit", "4"}}},
         {BARCODE_PLANET, "12345678901", {{"service", "12"}, {"tracking_num", "345678901"}, {"check_digit", "4"}}},
         {BARCODE_PLANET, "1234567890123", {{"service", "12"}, {"tracking_num", "34567890123"}, {"check_digit", "9"}}},
@@ -236,8 +251,8 @@ TEST(AustralianPost, RefusesOtherFormatsAndFrames) {
     EXPECT_FALSE(AustralianPost::Decode(bars));
     // Three wrong bars in three symbols are more than the parity can mend.
     bars = BarsOf(BARCODE_AUSPOST, "39987520");
-    for (const size_t bar : {7, 13, 19}) bars[bar] = bars[bar] == ZVPostalBarTypeFull ? ZVPostalBarTypeTracker
-                                                                                      : ZVPostalBarTypeFull;
+    for (const size_t bar : {7, 13, 19})
+        bars[bar] = bars[bar] == ZVPostalBarTypeFull ? ZVPostalBarTypeTracker : ZVPostalBarTypeFull;
     EXPECT_FALSE(AustralianPost::Decode(bars));
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 constexpr std::string_view kCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 #";
 constexpr std::array kBarCounts{37, 52, 67};
-constexpr int kFrameBars = 2;     // at each end: an ascender and a tracker
-constexpr int kHeaderBars = 22;   // frame, format control code and delivery point identifier
-constexpr int kParityBars = 12;   // four symbols of three bars
+constexpr int kFrameBars = 2;    // at each end: an ascender and a tracker
+constexpr int kHeaderBars = 22;  // frame, format control code and delivery point identifier
+constexpr int kParityBars = 12;  // four symbols of three bars
 constexpr int kMinCustomerBars = 16;
 constexpr int kParitySymbols = 4;
 constexpr int kFiller = 10;  // the digit of the pair of trackers that fills the customer field

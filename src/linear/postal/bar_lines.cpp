@@ -80,7 +80,8 @@ ZVPoint WalkAlongBar(const ZVImage& image, ZVPoint from, ZVPoint direction, floa
     return reached;
 }
 
-// The centres of the block's bars seen near one of its sides: from `segment`, lines are tried one `step` apart, inwards.
+// The centres of the block's bars seen near one of its sides: from `segment`, lines are tried one `step` apart,
+// inwards.
 struct Segment {
     ZVPoint from;
     ZVPoint to;
@@ -133,7 +134,7 @@ std::vector<BarLine> ZVGetBarsLinesFromBlock(const ZVImage& image, const ZVChara
         return {};
 
     constexpr float kStepsFactor = 4;
-    constexpr float kMaxGap = 3;   // pixels of noise that a bar may cross
+    constexpr float kMaxGap = 3;    // pixels of noise that a bar may cross
     constexpr int kTolerance = 64;  // grey levels
     constexpr int kSearchWidth = 3;
     std::vector<BarLine> lines;

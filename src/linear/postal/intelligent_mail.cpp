@@ -1,8 +1,8 @@
 #include "linear/postal/intelligent_mail.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
-#include <algorithm>
 #include <cstdint>
 
 #include "linear/postal/measured_tables.h"
@@ -79,7 +79,9 @@ public:
         }
         return static_cast<int>(remainder);
     }
-    bool IsZero() const { return std::ranges::all_of(limbs_, [](uint32_t limb) { return limb == 0; }); }
+    bool IsZero() const {
+        return std::ranges::all_of(limbs_, [](uint32_t limb) { return limb == 0; });
+    }
     // The number must not be zero.
     void Decrement() {
         for (auto limb = limbs_.rbegin(); limb != limbs_.rend(); ++limb) {
@@ -195,10 +197,13 @@ DecodedSymbol Decode(BarReading bars) {
     if (!info) return std::nullopt;
     ZVOnedDetectorResult result{
         .barcodeType = BarcodeType::kPostalIMB, .name = "Intelligent Mail", .bytes = info->text, .text = info->text};
-    for (const auto& [key, value] :
-         {std::pair{"barcode_id", &info->barcodeId}, {"service_type", &info->serviceType},
-          {"serial_num", &info->serialNumber}, {"delivery_pt", &info->deliveryPoint}, {"mailer_id", &info->mailerId},
-          {"plus4", &info->plus4}, {"zip", &info->zip}})
+    for (const auto& [key, value] : {std::pair{"barcode_id", &info->barcodeId},
+                                     {"service_type", &info->serviceType},
+                                     {"serial_num", &info->serialNumber},
+                                     {"delivery_pt", &info->deliveryPoint},
+                                     {"mailer_id", &info->mailerId},
+                                     {"plus4", &info->plus4},
+                                     {"zip", &info->zip}})
         if (!value->empty()) result.extras.emplace(key, *value);
     return result;
 }

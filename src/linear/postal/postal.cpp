@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace NSZentrova::linear {
 namespace {
 
@@ -20,11 +19,11 @@ constexpr OnedParams kParams{.family = OnedFamily::kPostal,
                              // Only the band of the trackers crosses every bar, and it is a third of the symbol high.
                              .minStartHeight = 2};
 
-constexpr int kMaxLineRuns = 176;          // more is print or texture, not a postal symbol
-constexpr int kMaxRunsAfterStart = 160;    // eleven characters, longer than any postal symbol
-constexpr float kMinPairWidth = 4;         // samples of a bar and its space
+constexpr int kMaxLineRuns = 176;           // more is print or texture, not a postal symbol
+constexpr int kMaxRunsAfterStart = 160;     // eleven characters, longer than any postal symbol
+constexpr float kMinPairWidth = 4;          // samples of a bar and its space
 constexpr float kMaxPitchDeviation = 1.4f;  // between one bar and space and the next
-constexpr float kMinImageWidth = 1;        // pixels
+constexpr float kMinImageWidth = 1;         // pixels
 
 // How far a run of regular pitch goes from a bar.
 struct RegularRun {
@@ -119,8 +118,9 @@ Match Postal::CheckBlock(RunCursor runs, bool isStart, int position, int require
     if (!run || run->Length() <= 0 || (requiredCount > 0 && run->found < requiredCount)) return {};
     const int length = run->Length();
 
-    const ZVCharacterType kind = isStart ? ZVCharacterTypeStart : run->stop > 0 ? ZVCharacterTypeStop
-                                                                               : ZVCharacterTypeData;
+    const ZVCharacterType kind = isStart         ? ZVCharacterTypeStart
+                                 : run->stop > 0 ? ZVCharacterTypeStop
+                                                 : ZVCharacterTypeData;
     ZVOnedCharResult result = runs.Match(length, kind, position, length);
     if (isStart) {
         const Match next = CheckCharacter(runs + p.startElements, {.position = 1});

@@ -2,9 +2,9 @@
 #include <array>
 #include <cmath>
 
-#include "linear/postal/postal.h"
 #include "linear/postal/australian_post.h"
 #include "linear/postal/intelligent_mail.h"
+#include "linear/postal/postal.h"
 #include "linear/postal/postnet.h"
 #include "linear/postal/royal_mail.h"
 
@@ -114,7 +114,9 @@ ZVPostalBarsResult Postal::DecodeToBars(const SymbolCandidate& candidate) const 
     }
 
     // Trackers and full bars are centred on the symbol's middle line; the tall bars reach out to one side of it.
-    const auto isCentred = [](ZVPostalBarType bar) { return bar == ZVPostalBarTypeTracker || bar == ZVPostalBarTypeFull; };
+    const auto isCentred = [](ZVPostalBarType bar) {
+        return bar == ZVPostalBarTypeTracker || bar == ZVPostalBarTypeFull;
+    };
     const auto first = std::ranges::find_if(result.bars, isCentred);
     const auto last = std::find_if(result.bars.rbegin(), result.bars.rend(), isCentred);
     if (first == result.bars.end() || first == last.base() - 1) return {.stateCount = result.stateCount};
@@ -123,14 +125,13 @@ ZVPostalBarsResult Postal::DecodeToBars(const SymbolCandidate& candidate) const 
     for (size_t k = 0; k < result.bars.size(); ++k) {
         if (result.bars[k] != ZVPostalBarTypeTall) continue;
         const BarLine& line = result.lines[k];
-        result.bars[k] = ZVPointDistanceFromLine(line.start, middleA, middleB) <=
-                                 ZVPointDistanceFromLine(line.end, middleA, middleB)
-                             ? ZVPostalBarTypeDescender
-                             : ZVPostalBarTypeAscender;
+        result.bars[k] =
+            ZVPointDistanceFromLine(line.start, middleA, middleB) <= ZVPointDistanceFromLine(line.end, middleA, middleB)
+                ? ZVPostalBarTypeDescender
+                : ZVPostalBarTypeAscender;
     }
     return result;
 }
-
 
 DecodedSymbol Postal::Decode(const SymbolCandidate& candidate) const {
     constexpr size_t kMinBars = 10;
@@ -161,8 +162,8 @@ DecodedSymbol Postal::Decode(const SymbolCandidate& candidate) const {
         DecodedSymbol symbol = ReadBars(bars, measured.stateCount);
         if (!symbol) continue;
         if (const auto outline = Outline(candidate, measured)) {
-            symbol->location = ZVQuad((*outline)[corners[0]], (*outline)[corners[1]], (*outline)[corners[2]],
-                                      (*outline)[corners[3]]);
+            symbol->location =
+                ZVQuad((*outline)[corners[0]], (*outline)[corners[1]], (*outline)[corners[2]], (*outline)[corners[3]]);
             symbol->blockCorners.assign(symbol->location->corners.begin(), symbol->location->corners.end());
         }
         return symbol;
@@ -189,8 +190,8 @@ DecodedSymbol Postal::ReadBars(BarReading bars, int stateCount) const {
     if (settings.IsEnabled(DecoderType::kAustralianPost))
         if (auto symbol = inRange(AustralianPost::Decode(bars))) return symbol;
     for (const auto& [type, subtype] : {std::pair{DecoderType::kRoyalMail, RMSubtype::kRoyalMail},
-                                       {DecoderType::kKIX, RMSubtype::kKIX},
-                                       {DecoderType::kJapanesePost, RMSubtype::kJapanesePost}})
+                                        {DecoderType::kKIX, RMSubtype::kKIX},
+                                        {DecoderType::kJapanesePost, RMSubtype::kJapanesePost}})
         if (settings.IsEnabled(type))
             if (auto symbol = inRange(RoyalMail::Decode(bars, settings, subtype))) return symbol;
     return std::nullopt;

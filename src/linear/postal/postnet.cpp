@@ -113,10 +113,14 @@ DecodedSymbol Decode(BarReading bars, bool planet) {
                                 .name = planet ? "Planet" : "Postnet",
                                 .bytes = *digits,
                                 .text = *std::move(digits)};
-    for (const auto& [key, value] :
-         {std::pair{"barcode_type", &info.postnetType}, {"service", &info.service}, {"zip", &info.zip},
-          {"plus4", &info.plus4}, {"delivery_pt", &info.deliveryPoint}, {"tracking_num", &info.trackingNumber},
-          {"check_digit", &info.checkDigit}, {"message", &info.message}})
+    for (const auto& [key, value] : {std::pair{"barcode_type", &info.postnetType},
+                                     {"service", &info.service},
+                                     {"zip", &info.zip},
+                                     {"plus4", &info.plus4},
+                                     {"delivery_pt", &info.deliveryPoint},
+                                     {"tracking_num", &info.trackingNumber},
+                                     {"check_digit", &info.checkDigit},
+                                     {"message", &info.message}})
         if (!value->empty()) result.extras.emplace(key, *value);
     return result;
 }

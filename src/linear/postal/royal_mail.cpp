@@ -36,8 +36,8 @@ int MinimumCharacters(const Config& config, DecoderType type, int fewest) {
 }
 
 std::optional<std::string> ReadRoyalMail(BarReading bars, const Config& config, bool kix) {
-    const int minimum = kix ? MinimumCharacters(config, DecoderType::kKIX, 6)
-                            : MinimumCharacters(config, DecoderType::kRoyalMail, 4);
+    const int minimum =
+        kix ? MinimumCharacters(config, DecoderType::kKIX, 6) : MinimumCharacters(config, DecoderType::kRoyalMail, 4);
     const auto count = static_cast<int>(bars.size());
     if (count < kBarsPerCharacter * minimum + 6 || count % kBarsPerCharacter != (kix ? 0 : 2)) return std::nullopt;
     if (!kix && (bars.front() != ZVPostalBarTypeAscender || bars.back() != ZVPostalBarTypeFull)) return std::nullopt;
