@@ -55,16 +55,19 @@ int CharacterIndex(std::span<const int> values, int index) {
     return -1;
 }
 
-// The symbols are the bars between the frames, three to a symbol. Corrects them in place.
+// The symbols are the bars between the frames, three to a symbol, the last four of them parity. Corrects the data
+// symbols in place.
 bool Correct(std::vector<int>& values) {
     std::vector<int> symbols;
     for (size_t k = kFrameBars; k + 3 <= values.size() - kFrameBars; k += 3)
         symbols.push_back(values[k] << 4 | values[k + 1] << 2 | values[k + 2]);
-    if (!ReedSolomonDecoder(GaloisField::AUSTRALIAN_POST_FIELD_64).Decode(symbols, kParitySymbols)) return false;
-    for (size_t s = 0; s < symbols.size(); ++s) {
-        values[kFrameBars + 3 * s] = symbols[s] >> 4;
-        values[kFrameBars + 3 * s + 1] = symbols[s] >> 2 & 3;
-        values[kFrameBars + 3 * s + 2] = symbols[s] & 3;
+    const auto decoded = ReedSolomonZV(GaloisField::AUSTRALIAN_POST_FIELD_64).decode(symbols, kParitySymbols);
+    if (!decoded) return false;
+    for (size_t s = 0; s < decoded->message.size(); ++s) {
+        const int symbol = decoded->message[s];
+        values[kFrameBars + 3 * s] = symbol >> 4;
+        values[kFrameBars + 3 * s + 1] = symbol >> 2 & 3;
+        values[kFrameBars + 3 * s + 2] = symbol & 3;
     }
     return true;
 }
