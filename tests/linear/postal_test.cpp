@@ -6,7 +6,7 @@
 #include "linear/postal/intelligent_mail.h"
 #include "linear/postal/postnet.h"
 #include "linear/postal/royal_mail.h"
-#include "support/scan.h"
+#include "linear/read_region.h"
 
 namespace NSZentrova::linear {
 namespace {
@@ -101,6 +101,20 @@ TEST(Postal, LocatesASymbolFromItsFirstBar) {
             ASSERT_EQ(results.size(), 1u);
             for (size_t i = 0; i < 4; ++i) EXPECT_LE(Length(results[0].location[i] - outline[i]), 4) << "corner " << i;
         }
+}
+
+// Print or blur can break a symbol's region up. The symbol is followed beyond a region that holds only its first part,
+// up to its last bars, however few they are.
+TEST(Postal, FollowsASymbolBeyondItsRegion) {
+    for (const auto& [symbology, type, data, text] : {Symbol{BARCODE_POSTNET, kPostnet, "555551237", "5555512372"},
+                                                      Symbol{BARCODE_RM4SCC, kRoyalMail, "SN34RD1A", "SN34RD1A"}}) {
+        Scene scene(900, 200);
+        const ZVQuad outline = scene.Place(symbology, data, {.pitch = 3, .degrees = 5});
+        const ZVPoint before = (outline[1] - outline[0]) * 0.08f;
+        const ZVQuad firstPart(outline[0] - before, Lerp(outline[0], outline[1], 0.55f),
+                               Lerp(outline[3], outline[2], 0.55f), outline[3] - before);
+        EXPECT_THAT(ReadRegion(scene.Photograph({.blur = 0.5f}), firstPart, ConfigFor({type})), ReadsOnly(text));
+    }
 }
 
 TEST(Postal, ReadsSmallSymbols) {

@@ -46,18 +46,24 @@ bool IsUnreadBars(const Frame& frame, const ZVRegion& region) {
 }
 
 // Postal bars a pixel or two wide, whose states are told by following each bar along its length, are followed more
-// surely at twice the resolution. Only thin regions of the finest level are worth it: a text line is thin too.
-bool ReadPostalDoubled(Frame& frame, const ZVRegion& region) {
+// surely at twice the resolution. Only thin regions of the finest level are worth it: a text line is thin too. Where
+// print or blur breaks a symbol up, its region may hold only a part of it, so the lines reach well beyond.
+bool ReadPostalDoubled(Frame& frame, const ZVRegion& region, bool lengthened) {
     constexpr float kMaxHeightShare = 0.2f;  // of the region's length
     constexpr float kMaxHeight = 40;         // pixels; taller symbols are read well as they are
     constexpr float kMarginShare = 0.15f;
+    constexpr float kLengtheningPercent = 50;  // at each end
     std::vector<ZVSymbology> symbologies = WantedSymbologies(frame);
     std::erase_if(symbologies, [](ZVSymbology symbology) { return !IsPostal(symbology); });
-    const ZVQuad& corners = region.corners;
+    ZVQuad corners = region.corners;
     const float length = Length(corners[1] - corners[0]);
     const float height = Length(corners[3] - corners[0]);
     if (symbologies.empty() || region.scale != 1 || height > kMaxHeight || height > kMaxHeightShare * length)
         return false;
+    if (lengthened) {
+        ZVExpandLine(corners[0], corners[1], kLengtheningPercent);
+        ZVExpandLine(corners[3], corners[2], kLengtheningPercent);
+    }
 
     const ZVImage& grey = frame.Images().Grey(1);
     const ZVRect bounds = ZVPointsToRectangle(corners);
@@ -97,7 +103,7 @@ void ReadInPlace(Frame& frame, const ZVRegion& region) {
         scanner.Scan(false, kDotClosingDilation);
         if (isDone(scanner)) return;
     }
-    if (speed >= 2 && ReadPostalDoubled(frame, region)) return;
+    if (speed >= 2 && (ReadPostalDoubled(frame, region, false) || ReadPostalDoubled(frame, region, true))) return;
     if (frame.config.enableVINRestrictions) {
         OnedMain evenlyLit(frame.Images().Corrected(region.scale), scaled, symbologies, frame.config);
         evenlyLit.Scan();

@@ -260,8 +260,12 @@ void CharacterSearch::ReadOwnLine(const ZVCharacterBlock& block, const Expectati
     const ScanContext& context = decoder_.context();
     context.Sample(ownLine_, row.end + Normalized(row.end - row.start) * lead,
                    row.end + Direction(block.angle) * reach);
+    // The last bars of a postal symbol may be a single one, with the quiet zone after it.
+    constexpr int kFewestPostalRuns = 3;
+    const OnedParams& params = decoder_.params();
+    const int fewestRuns = params.family == OnedFamily::kPostal ? kFewestPostalRuns : params.startRunsNeeded;
     if (ownLine_.GetElementsByThreshold(static_cast<float>(block.bestThreshold), kMaxOwnLineEdges, context.dilation) <
-        decoder_.params().startRunsNeeded)
+        fewestRuns)
         return;
     const RunCursor lineStart(ownLine_.elements(), 0, 1);
     const auto runs = next.kind ? NearestRun(lineStart, 1, 2, next.dark, row.end, kNoAgreement)
