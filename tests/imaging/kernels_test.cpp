@@ -131,7 +131,8 @@ TEST_P(Kernels, ImageFilterSpreadsRoundingErrorsOverItsTaps) {
 
 TEST_P(Kernels, Gradients) {
     for (const auto& [width, height] : kSizes) {
-        const ZVImage in = Noise(width, height);
+        ZVImage in = Noise(width, height);
+        for (int y = 0; y < height; ++y) std::fill_n(in.Row(y), width / 3, 90);  // whole vectors without an edge
         ZVImage angles = Noise(width, height);
         ZVImage magnitudes = Noise(width, height);
         CreateAnglesMagnitudesImages(in, angles, magnitudes);

@@ -29,24 +29,52 @@ HWY_INLINE V AngleBin(D d, V gx, V gy) {
     return hn::IfThenElse(falling, hn::Sub(hn::Set(d, kAngleBins), bin), bin);
 }
 
-// Columns 1 to `last` of the row between `above` and `below`.
-void SobelRow(const uint8_t* above, const uint8_t* row, const uint8_t* below, uint8_t* angles, uint8_t* magnitudes,
-              int last) {
+// A row's differences and smoothed sums across three neighbouring columns, from which the Sobel operator of every row
+// that uses the row is made.
+template <class D>
+struct RowTerms {
+    hn::Vec<D> difference;  // g[x + 1] - g[x - 1]
+    hn::Vec<D> sum;         // g[x - 1] + 2 g[x] + g[x + 1]
+
+    HWY_INLINE RowTerms(D d, const uint8_t* row) {
+        const auto left = LoadWidened(d, row - 1);
+        const auto right = LoadWidened(d, row + 1);
+        difference = hn::Sub(right, left);
+        sum = hn::Add(hn::Add(left, right), hn::ShiftLeft<1>(LoadWidened(d, row)));
+    }
+};
+
+template <class D>
+HWY_INLINE void StoreEdges(D d, const RowTerms<D>& above, const RowTerms<D>& row, const RowTerms<D>& below,
+                           uint8_t* angles, uint8_t* magnitudes) {
     constexpr int16_t kNoise = 100;               // a step of 25 greys
     constexpr int16_t kMagnitudeScale = 26 << 9;  // 26 / 128 as a 16-bit fraction
+    const auto gx = hn::Add(hn::Add(above.difference, below.difference), hn::ShiftLeft<1>(row.difference));
+    const auto gy = hn::Sub(below.sum, above.sum);
+    const auto strength = hn::Add(hn::Abs(gx), hn::Abs(gy));
+    const auto isEdge = hn::Gt(strength, hn::Set(d, kNoise));
+    if (hn::AllFalse(d, isEdge)) {  // the angle costs more than all the rest
+        StoreNarrowed(d, hn::Zero(d), magnitudes);
+        StoreNarrowed(d, hn::Zero(d), angles);
+        return;
+    }
+    StoreNarrowed(d, hn::IfThenElseZero(isEdge, hn::MulHigh(strength, hn::Set(d, kMagnitudeScale))), magnitudes);
+    StoreNarrowed(d, hn::IfThenElseZero(isEdge, AngleBin(d, gx, gy)), angles);
+}
+
+// Rows `first` to `end` - 1, columns 1 to `last`. Each column of vectors goes down the rows, so that every source row
+// is loaded and combined once rather than three times.
+void SobelRows(const uint8_t* grey, std::ptrdiff_t stride, int first, int end, int last, uint8_t* angles,
+               uint8_t* magnitudes) {
     ForEachVectorOverlapping<int16_t>(1, last + 1, [=](auto d, std::ptrdiff_t x) HWY_ATTR {
-        const auto falling = hn::Sub(LoadWidened(d, below + x + 1), LoadWidened(d, above + x - 1));
-        const auto rising = hn::Sub(LoadWidened(d, above + x + 1), LoadWidened(d, below + x - 1));
-        const auto across = hn::Sub(LoadWidened(d, row + x + 1), LoadWidened(d, row + x - 1));
-        const auto down = hn::Sub(LoadWidened(d, below + x), LoadWidened(d, above + x));
-        const auto gx = hn::Add(hn::Add(falling, rising), hn::ShiftLeft<1>(across));
-        const auto gy = hn::Add(hn::Sub(falling, rising), hn::ShiftLeft<1>(down));
-        const auto strength = hn::Add(hn::Abs(gx), hn::Abs(gy));
-        const auto isEdge = hn::Gt(strength, hn::Set(d, kNoise));
-        StoreNarrowed(d, hn::IfThenElseZero(isEdge, hn::MulHigh(strength, hn::Set(d, kMagnitudeScale))),
-                      magnitudes + x);
-        StoreNarrowed(d, hn::AllFalse(d, isEdge) ? hn::Zero(d) : hn::IfThenElseZero(isEdge, AngleBin(d, gx, gy)),
-                      angles + x);
+        RowTerms above(d, grey + (first - 1) * stride + x);
+        RowTerms row(d, grey + first * stride + x);
+        for (std::ptrdiff_t y = first; y < end; ++y) {
+            const RowTerms below(d, grey + (y + 1) * stride + x);
+            StoreEdges(d, above, row, below, angles + y * stride + x, magnitudes + y * stride + x);
+            above = row;
+            row = below;
+        }
     });
 }
 
@@ -56,19 +84,24 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace NSZentrova {
 
-HWY_EXPORT(SobelRow);
+HWY_EXPORT(SobelRows);
 
 void ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles,
                                                              ZVImage& magnitudes) {
     angles.ResetLike(grey);
     magnitudes.ResetLike(grey);
     if (grey.Empty()) return;
+    // Bands of rows short enough for their source rows to stay in the first-level cache.
+    constexpr int kBand = 16;
     const int lastRow = (grey.height - 2) / 6 * 6;
     const int lastColumn = std::min(grey.width / 16 * 16, grey.width - 2);
+    if (lastColumn > 0)
+        for (int first = 1; first <= lastRow; first += kBand)
+            HWY_DYNAMIC_DISPATCH(SobelRows)
+            (grey.pixels, grey.width, first, std::min(first + kBand, lastRow + 1), lastColumn, angles.pixels,
+             magnitudes.pixels);
     for (int y = 0; y < grey.height; ++y) {
         const int computed = y >= 1 && y <= lastRow ? std::max(lastColumn, 0) : 0;
-        if (computed > 0) HWY_DYNAMIC_DISPATCH(SobelRow)
-        (grey.Row(y - 1), grey.Row(y), grey.Row(y + 1), angles.Row(y), magnitudes.Row(y), computed);
         for (uint8_t* row : {angles.Row(y), magnitudes.Row(y)}) {
             row[0] = 0;
             std::fill(row + computed + 1, row + grey.width, 0);
