@@ -59,7 +59,7 @@ void FindBarDirections(const EdgeCells& cells, const Growth& growth, std::vector
 }
 
 std::vector<Patch> GrowPatches(const EdgeCells& cells, const Growth& growth) {
-    thread_local std::vector<ZVPoint> unclaimed;  // too large to allocate for every frame
+    std::vector<ZVPoint> unclaimed;
     FindBarDirections(cells, growth, unclaimed);
     const float neighbourAgreement = std::cos(2 * growth.neighbourTurn);
     const float overallAgreement = std::cos(2 * growth.overallTurn);
