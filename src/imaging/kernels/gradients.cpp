@@ -67,11 +67,14 @@ HWY_INLINE void StoreEdges(D d, const RowTerms<D>& above, const RowTerms<D>& row
 void SobelRows(const uint8_t* grey, std::ptrdiff_t stride, int first, int end, int last, uint8_t* angles,
                uint8_t* magnitudes) {
     ForEachVectorOverlapping<int16_t>(1, last + 1, [=](auto d, std::ptrdiff_t x) HWY_ATTR {
-        RowTerms above(d, grey + (first - 1) * stride + x);
-        RowTerms row(d, grey + first * stride + x);
-        for (std::ptrdiff_t y = first; y < end; ++y) {
-            const RowTerms below(d, grey + (y + 1) * stride + x);
-            StoreEdges(d, above, row, below, angles + y * stride + x, magnitudes + y * stride + x);
+        const uint8_t* source = grey + (first - 1) * stride + x;
+        RowTerms above(d, source);
+        RowTerms row(d, source += stride);
+        const std::ptrdiff_t offset = first * stride + x;
+        for (uint8_t *angle = angles + offset, *magnitude = magnitudes + offset, *stop = angles + end * stride + x;
+             angle != stop; angle += stride, magnitude += stride) {
+            const RowTerms below(d, source += stride);
+            StoreEdges(d, above, row, below, angle, magnitude);
             above = row;
             row = below;
         }

@@ -35,6 +35,7 @@ constexpr float kLeastGap = 2.5f * kSide;
 
 struct Patch {
     std::vector<int> cells;
+    std::vector<ZVPoint> centres;  // of the cells, which the outline visits many times
     EdgeSums sums;
     ZVQuad outline;
 };
@@ -87,7 +88,10 @@ std::vector<Patch> GrowPatches(const EdgeCells& cells, const Growth& growth) {
         }
         if (members.size() < kLeastFragmentCells) continue;
         Patch& patch = patches.emplace_back(Patch{members});
-        for (const int cell : members) patch.sums += cells[cell];
+        for (const int cell : members) {
+            patch.sums += cells[cell];
+            patch.centres.push_back(cells.Centre(cell));
+        }
     }
     return patches;
 }
@@ -104,16 +108,18 @@ Axis FitAxisOf(const Patch& patch, const EdgeCells& cells) {
     const ZVPoint across = AcrossBars(patch.sums);
     const ZVPoint along = Perpendicular(across);
     ZVPoint centre;
-    for (const int cell : patch.cells) centre += cells.Centre(cell) * (cells[cell].weight / patch.sums.weight);
+    for (std::size_t i = 0; i < patch.cells.size(); ++i)
+        centre += patch.centres[i] * (cells[patch.cells[i]].weight / patch.sums.weight);
 
     float acrossSpread = 0;
     float alongSpread = 0;
     float shear = 0;
-    for (const int cell : patch.cells) {
-        const ZVPoint offset = cells.Centre(cell) - centre;
-        acrossSpread += cells[cell].weight * Dot(offset, across) * Dot(offset, across);
-        alongSpread += cells[cell].weight * Dot(offset, along) * Dot(offset, along);
-        shear += cells[cell].weight * Dot(offset, across) * Dot(offset, along);
+    for (std::size_t i = 0; i < patch.cells.size(); ++i) {
+        const ZVPoint offset = patch.centres[i] - centre;
+        const float weight = cells[patch.cells[i]].weight;
+        acrossSpread += weight * Dot(offset, across) * Dot(offset, across);
+        alongSpread += weight * Dot(offset, along) * Dot(offset, along);
+        shear += weight * Dot(offset, across) * Dot(offset, along);
     }
     if (acrossSpread == 0) return {centre, across};
     const float slope = shear / acrossSpread;
@@ -125,8 +131,8 @@ Axis FitAxisOf(const Patch& patch, const EdgeCells& cells) {
 ZVPoint BarsAtEnd(const Patch& patch, const EdgeCells& cells, ZVPoint centre, ZVPoint toEnd, ZVPoint along) {
     constexpr float kEndZone = 0.6f;
     EdgeSums sums;
-    for (const int cell : patch.cells)
-        if (Dot(cells.Centre(cell) - centre, toEnd) > kEndZone * Dot(toEnd, toEnd)) sums += cells[cell];
+    for (std::size_t i = 0; i < patch.cells.size(); ++i)
+        if (Dot(patch.centres[i] - centre, toEnd) > kEndZone * Dot(toEnd, toEnd)) sums += cells[patch.cells[i]];
     if (sums.weight == 0) return along;
     const ZVPoint bars = DirectionOnImage(sums.BarAngle());
     return Dot(bars, along) < 0 ? -bars : bars;
@@ -140,16 +146,21 @@ ZVQuad FitOutline(const Patch& patch, const EdgeCells& cells) {
 
     // The height comes from the spread, as for a uniform band, so that a stray cell or a guard bar adds little.
     float spread = 0;
-    for (const int cell : patch.cells)
-        spread += cells[cell].weight / patch.sums.weight * std::pow(Dot(cells.Centre(cell) - axis.centre, down), 2.f);
+    for (std::size_t i = 0; i < patch.cells.size(); ++i)
+        spread += cells[patch.cells[i]].weight / patch.sums.weight * std::pow(Dot(patch.centres[i] - axis.centre, down), 2.f);
     const float halfHeight = std::max(std::sqrt(3 * spread), kSide / 2);
 
     const auto endOf = [&](ZVPoint outward) {
+        // Division keeps the order of the numerators (reversed for a negative divisor), so only the extreme one is
+        // divided.
         const auto reachAlong = [&](ZVPoint bars) {
-            float reach = 0;
-            for (const int cell : patch.cells)
-                reach = std::max(reach, Cross(cells.Centre(cell) - axis.centre, bars) / Cross(outward, bars));
-            return outward * (reach + kSide / 2);
+            const float divisor = Cross(outward, bars);
+            float extreme = 0;
+            for (const ZVPoint centre : patch.centres) {
+                const float cross = Cross(centre - axis.centre, bars);
+                extreme = divisor > 0 ? std::max(extreme, cross) : std::min(extreme, cross);
+            }
+            return outward * (extreme / divisor + kSide / 2);
         };
         ZVPoint bars = BarsAtEnd(patch, cells, axis.centre, reachAlong(down), down);
         if (Dot(bars, down) < kShallowest) bars = down;
@@ -175,8 +186,10 @@ bool HasSameBars(const Patch& a, const Patch& b) {
 // Leaves `other` empty and the outline as it is.
 void Absorb(Patch& patch, Patch& other) {
     patch.cells.insert(patch.cells.end(), other.cells.begin(), other.cells.end());
+    patch.centres.insert(patch.centres.end(), other.centres.begin(), other.centres.end());
     patch.sums += other.sums;
     other.cells.clear();
+    other.centres.clear();
 }
 
 // Wide bars, glare and the gap before an add-on cut a symbol into fragments that lie end to end.
