@@ -95,9 +95,19 @@ bool Frame::IsRead(ZVPoint point) const {
 
 bool Frame::IsRead(const ZVRegion& region) const {
     constexpr float kCovered = 0.6f;
-    const float enough = kCovered * ZVPolygonArea(region.corners);
-    return region.decoded ||
-           AnyReadOutline([&](const ZVQuad& outline) { return IntersectionArea(region.corners, outline) >= enough; });
+    if (region.decoded) return true;
+    // Symbols seldom overlap, so what each covers adds up to what all cover, and an outline around two of them is one
+    // of both rather than of a third.
+    float covered = 0;
+    int centres = 0;
+    const auto count = [&](const ZVQuad& outline) {
+        covered += IntersectionArea(region.corners, outline);
+        centres += ZVPointInQuad(outline.Centre(), region.corners);
+    };
+    std::ranges::for_each(withheld_, count);
+    for (const BaseResult& result : results_)
+        if (IsBarcode(result)) count(result.location);
+    return centres >= 2 || covered >= kCovered * ZVPolygonArea(region.corners);
 }
 
 bool Frame::Add(BaseResult result, int scale) {

@@ -32,7 +32,7 @@ public:
     // The deadline has passed, or there are as many results as were asked for.
     bool IsFinished() const;
 
-    // A result covers the point, or so much of the region that no other symbol can be in it.
+    // A result covers the point, or results cover so much of the region that no other symbol can be in it.
     bool IsRead(ZVPoint point) const;
     bool IsRead(const ZVRegion& region) const;
 
