@@ -31,7 +31,11 @@ void Time(benchmark::State& state, Kernel kernel) {
 void Halving(benchmark::State& state) {
     Time(state, [](const ZVImage& frame, ZVImage& half, ZVImage&) { ScaleDown2x(frame, half); });
 }
-void Gradients(benchmark::State& state) { Time(state, CreateAnglesMagnitudesImages); }
+void Gradients(benchmark::State& state) {
+    Time(state, [](const ZVImage& frame, ZVImage& angles, ZVImage& magnitudes) {
+        CreateAnglesMagnitudesImages(frame, angles, magnitudes);
+    });
+}
 void Dilation(benchmark::State& state) {
     Time(state, [](const ZVImage& frame, ZVImage& out, ZVImage&) {
         DilateImage(frame, out, {0, 0, frame.width, frame.height});

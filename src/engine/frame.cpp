@@ -60,6 +60,7 @@ std::vector<ZVRegion>& Frame::Regions() {
         if (!WantsAnyOf(family.types)) continue;
         search.bars |= family.readsBarRegions;
         search.matrices |= family.readsMatrixRegions;
+        search.everyEdgeRow |= family.readsEdgeImages;
     }
     regions_ = search.bars || search.matrices ? FindRegions(Images(), search) : std::vector<ZVRegion>{};
     std::erase_if(*regions_, [this](const ZVRegion& region) { return IsOffCentre(region.corners, scanArea); });

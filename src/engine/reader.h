@@ -28,6 +28,7 @@ struct Family {
     // Only the kinds of region that some family reads are searched for. A reader is offered every kind that was.
     bool readsBarRegions = true;     // kLinear and kUndecided
     bool readsMatrixRegions = true;  // kMatrix
+    bool readsEdgeImages = false;    // the angles and magnitudes of the pyramid levels
 };
 
 // Every family, in the order in which they get their turn.

@@ -41,10 +41,11 @@ void FoldToDark(ZVImage& image, ZVRectInt area) {
 
 void ZVImagesSet::Load(const ZVImage& input, ZVRectInt area, Processor processor) {
     const bool onGpu = processor == Processor::kGpu && LoadOnGpu(input, area);
-    for (Pyramid* pyramid : {&grey_, &corrected_, &angles_, &magnitudes_})
+    for (Pyramid* pyramid : {&grey_, &corrected_})
         for (Slot& slot : *pyramid) slot.ready = onGpu;
     for (Pyramid& pyramid : morphed_)
         for (Slot& slot : pyramid) slot.ready = false;
+    gradients_.fill(onGpu ? Gradients::kAll : Gradients::kNone);
     if (onGpu) return;
 
     CopyPadded(input, area, grey_[0].image);
@@ -57,7 +58,7 @@ bool ZVImagesSet::LoadOnGpu(const ZVImage& input, ZVRectInt area) {
     std::vector<LevelImages> levels;
     levels.reserve(kPyramidScales.size());
     for (std::size_t i = 0; i < kPyramidScales.size(); ++i)
-        levels.push_back({grey_[i].image, corrected_[i].image, angles_[i].image, magnitudes_[i].image});
+        levels.push_back({grey_[i].image, corrected_[i].image, angles_[i], magnitudes_[i]});
     return PreprocessOnGpu(scratch_[0], levels);
 }
 
@@ -84,20 +85,35 @@ const ZVImage& ZVImagesSet::Corrected(int scale) {
     return slot.image;
 }
 
-void ZVImagesSet::MakeGradients(int scale) {
+void ZVImagesSet::MakeGradients(int scale, Gradients wanted) {
     const int level = LevelOf(scale);
-    if (!std::exchange(angles_[level].ready, true))
-        CreateAnglesMagnitudesImages(Grey(scale), angles_[level].image, magnitudes_[level].image);
+    Gradients& made = gradients_[level];
+    if (made >= wanted) return;
+    const GradientRows rows = made == Gradients::kEvenRows ? GradientRows::kOdd
+                              : wanted == Gradients::kAll  ? GradientRows::kAll
+                                                           : GradientRows::kEven;
+    CreateAnglesMagnitudesImages(Grey(scale), angles_[level], magnitudes_[level], rows);
+    made = wanted;
 }
 
 const ZVImage& ZVImagesSet::Angles(int scale) {
-    MakeGradients(scale);
-    return angles_[LevelOf(scale)].image;
+    MakeGradients(scale, Gradients::kAll);
+    return angles_[LevelOf(scale)];
 }
 
 const ZVImage& ZVImagesSet::Magnitudes(int scale) {
-    MakeGradients(scale);
-    return magnitudes_[LevelOf(scale)].image;
+    MakeGradients(scale, Gradients::kAll);
+    return magnitudes_[LevelOf(scale)];
+}
+
+const ZVImage& ZVImagesSet::EvenRowAngles(int scale) {
+    MakeGradients(scale, Gradients::kEvenRows);
+    return angles_[LevelOf(scale)];
+}
+
+const ZVImage& ZVImagesSet::EvenRowMagnitudes(int scale) {
+    MakeGradients(scale, Gradients::kEvenRows);
+    return magnitudes_[LevelOf(scale)];
 }
 
 const ZVImage& ZVImagesSet::Morphed(Morphology kind, int scale, const ZVRegion& region, int steps) {

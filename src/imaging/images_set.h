@@ -41,6 +41,10 @@ public:
     // The edges of the grey image; see CreateAnglesMagnitudesImages.
     const ZVImage& Angles(int scale = 1);
     const ZVImage& Magnitudes(int scale = 1);
+    // The same with only the even rows made for certain, which is enough for sums over cells of even height and costs
+    // about half as much.
+    const ZVImage& EvenRowAngles(int scale);
+    const ZVImage& EvenRowMagnitudes(int scale);
     // The corrected image after `steps` (1 to 4) passes of 3x3 morphology over the region and a margin. Elsewhere it
     // holds the corrected image or an earlier call's work. The region is in full-size pixels.
     const ZVImage& Morphed(Morphology kind, int scale, const ZVRegion& region, int steps = 1);
@@ -52,10 +56,14 @@ private:
     };
     using Pyramid = std::array<Slot, kPyramidScales.size()>;
 
-    bool LoadOnGpu(const ZVImage& input, ZVRectInt area);
-    void MakeGradients(int scale);
+    enum class Gradients { kNone, kEvenRows, kAll };
 
-    Pyramid grey_, corrected_, angles_, magnitudes_;
+    bool LoadOnGpu(const ZVImage& input, ZVRectInt area);
+    void MakeGradients(int scale, Gradients wanted);
+
+    Pyramid grey_, corrected_;
+    std::array<ZVImage, kPyramidScales.size()> angles_, magnitudes_;
+    std::array<Gradients, kPyramidScales.size()> gradients_{};
     std::array<Pyramid, 3> morphed_;
     std::array<ZVImage, 2> scratch_;
 };

@@ -155,6 +155,24 @@ TEST_P(Kernels, Gradients) {
             const bool onBorder = std::abs(bins - std::round(bins)) < 0.01;
             return onBorder ? angles.At(x, y) : static_cast<int>(bins) % kAngleBins;
         });
+
+        // In halves, either way round; a half leaves the other rows alone.
+        const ZVImage untouched = Noise(width, height);
+        for (const auto& [firstHalf, secondHalf] : {std::pair{GradientRows::kEven, GradientRows::kOdd},
+                                                     std::pair{GradientRows::kOdd, GradientRows::kEven}}) {
+            ZVImage halfAngles = untouched.Clone();
+            ZVImage halfMagnitudes = untouched.Clone();
+            CreateAnglesMagnitudesImages(in, halfAngles, halfMagnitudes, firstHalf);
+            const bool evenFirst = firstHalf == GradientRows::kEven;
+            ExpectPixels(halfMagnitudes, [&](int x, int y) {
+                const bool made = (y % 2 == 0) == evenFirst || x == 0 || x > std::min(width / 16 * 16, width - 2) ||
+                                  y == 0 || y > (height - 2) / 6 * 6;
+                return made ? magnitudes.At(x, y) : untouched.At(x, y);
+            });
+            CreateAnglesMagnitudesImages(in, halfAngles, halfMagnitudes, secondHalf);
+            EXPECT_TRUE(std::ranges::equal(halfAngles.Bytes(), angles.Bytes()));
+            EXPECT_TRUE(std::ranges::equal(halfMagnitudes.Bytes(), magnitudes.Bytes()));
+        }
     }
 }
 

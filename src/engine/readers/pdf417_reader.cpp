@@ -168,7 +168,8 @@ private:
 Family Pdf417Family() {
     return {.types = {DecoderType::kPDF417, DecoderType::kPDF417Micro},
             .makeReader = []() -> std::unique_ptr<Reader> { return std::make_unique<Pdf417Reader>(); },
-            .readsMatrixRegions = false};
+            .readsMatrixRegions = false,
+            .readsEdgeImages = true};
 }
 
 std::optional<BaseResult> ReadStackedSymbol(Frame& frame, const ZVRegion& region, Variants variants, StackedLook look) {

@@ -62,23 +62,35 @@ HWY_INLINE void StoreEdges(D d, const RowTerms<D>& above, const RowTerms<D>& row
     StoreNarrowed(d, hn::IfThenElseZero(isEdge, AngleBin(d, gx, gy)), angles);
 }
 
-// Rows `first` to `end` - 1, columns 1 to `last`. Each column of vectors goes down the rows, so that every source row
-// is loaded and combined once rather than three times.
-void SobelRows(const uint8_t* grey, std::ptrdiff_t stride, int first, int end, int last, uint8_t* angles,
-               uint8_t* magnitudes) {
+// Every `kStep`th row from `first` to `end` - 1, columns 1 to `last`. Each column of vectors goes down the rows, so
+// that a source row is loaded and combined once for all the rows that use it.
+template <int kStep>
+HWY_INLINE void SobelRowsEvery(const uint8_t* grey, std::ptrdiff_t stride, int first, int end, int last,
+                               uint8_t* angles, uint8_t* magnitudes) {
     ForEachVectorOverlapping<int16_t>(1, last + 1, [=](auto d, std::ptrdiff_t x) HWY_ATTR {
-        const uint8_t* source = grey + (first - 1) * stride + x;
-        RowTerms above(d, source);
-        RowTerms row(d, source += stride);
+        const uint8_t* below = grey + (first - 1) * stride + x;
+        RowTerms above(d, below);
+        RowTerms row(d, below += stride);
         const std::ptrdiff_t offset = first * stride + x;
-        for (uint8_t *angle = angles + offset, *magnitude = magnitudes + offset, *stop = angles + end * stride + x;
-             angle != stop; angle += stride, magnitude += stride) {
-            const RowTerms below(d, source += stride);
-            StoreEdges(d, above, row, below, angle, magnitude);
-            above = row;
-            row = below;
+        uint8_t* angle = angles + offset;
+        uint8_t* magnitude = magnitudes + offset;
+        for (int y = first; y < end; y += kStep, angle += kStep * stride, magnitude += kStep * stride) {
+            const RowTerms next(d, below += stride);
+            StoreEdges(d, above, row, next, angle, magnitude);
+            if constexpr (kStep == 1) {
+                above = row;
+                row = next;
+            } else if (y + kStep < end) {
+                above = next;
+                row = RowTerms(d, below += stride);
+            }
         }
     });
+}
+
+void SobelRows(const uint8_t* grey, std::ptrdiff_t stride, int first, int end, int step, int last, uint8_t* angles,
+               uint8_t* magnitudes) {
+    (step == 1 ? SobelRowsEvery<1> : SobelRowsEvery<2>)(grey, stride, first, end, last, angles, magnitudes);
 }
 
 }  // namespace NSZentrova::HWY_NAMESPACE
@@ -90,18 +102,20 @@ namespace NSZentrova {
 HWY_EXPORT(SobelRows);
 
 void ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles,
-                                                             ZVImage& magnitudes) {
+                                                             ZVImage& magnitudes, GradientRows rows) {
     angles.ResetLike(grey);
     magnitudes.ResetLike(grey);
     if (grey.Empty()) return;
-    // Bands of rows short enough for their source rows to stay in the first-level cache.
+    // Bands of rows short enough for their source rows to stay in the first-level cache, and of even height, so that
+    // each starts on a row of the kind wanted.
     constexpr int kBand = 16;
+    const int step = rows == GradientRows::kAll ? 1 : 2;
     const int lastRow = (grey.height - 2) / 6 * 6;
     const int lastColumn = std::min(grey.width / 16 * 16, grey.width - 2);
     if (lastColumn > 0)
-        for (int first = 1; first <= lastRow; first += kBand)
+        for (int first = rows == GradientRows::kEven ? 2 : 1; first <= lastRow; first += kBand)
             HWY_DYNAMIC_DISPATCH(SobelRows)
-            (grey.pixels, grey.width, first, std::min(first + kBand, lastRow + 1), lastColumn, angles.pixels,
+            (grey.pixels, grey.width, first, std::min(first + kBand, lastRow + 1), step, lastColumn, angles.pixels,
              magnitudes.pixels);
     for (int y = 0; y < grey.height; ++y) {
         const int computed = y >= 1 && y <= lastRow ? std::max(lastColumn, 0) : 0;

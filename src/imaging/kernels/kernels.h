@@ -41,9 +41,14 @@ bool ApplyKernelToBuffer1D_int(std::span<const uint8_t> in, std::span<uint8_t> o
 // Filters rows and then columns with up to 255 non-negative weights rounded to 256ths.
 void ApplyKernelToBuffer(const ZVImage& in, ZVImage& out, std::span<const float> kernel);
 
+// Which of the computed rows a call fills: all, or every other one. The odd and the even rows make all between them.
+enum class GradientRows { kAll, kOdd, kEven };
+
 // Sobel edges. A magnitude is 0 for no edge, else 20 to 255; the angle is 0 where there is no edge. Whole blocks of 6
-// rows and 16 columns are computed, starting one pixel in; everything else is 0.
-void CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles, ZVImage& magnitudes);
+// rows and 16 columns are computed, starting one pixel in; everything else is 0. Rows that are left out keep what they
+// held.
+void CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles, ZVImage& magnitudes,
+                                  GradientRows rows = GradientRows::kAll);
 
 // image - blurred + 128: flat areas become mid-grey whatever the lighting. `fixed` may be `blurred`.
 void IlluminationFix(const ZVImage& image, const ZVImage& blurred, ZVImage& fixed);

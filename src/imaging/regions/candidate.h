@@ -9,7 +9,6 @@ namespace NSZentrova::regions {
 // One pyramid level as the searches see it.
 struct Level {
     const ZVImage& grey;
-    const ZVImage& magnitudes;
     const EdgeCells& cells;
 };
 

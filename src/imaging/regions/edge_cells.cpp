@@ -17,7 +17,7 @@ namespace NSZentrova::regions {
 namespace {
 
 constexpr int kSide = EdgeCells::kSide;
-// Every other row is enough, as neighbouring rows share two thirds of their Sobel window.
+// Every other row, from the first, is enough, as neighbouring rows share two thirds of their Sobel window.
 constexpr int kRowStep = 2;
 
 // What an edge pixel of magnitude 1 adds to the sums, by angle bin: the four harmonics and the weight, each a table

@@ -47,7 +47,7 @@ class EdgeCells {
 public:
     static constexpr int kSide = 8;  // pixels
 
-    // Covers the content of the two images. Storage is reused.
+    // Covers the content of the two images, of which it reads only the even rows. Storage is reused.
     void Measure(const ZVImage& angles, const ZVImage& magnitudes);
 
     int Count() const { return static_cast<int>(cells_.size()); }

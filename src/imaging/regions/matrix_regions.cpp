@@ -147,7 +147,8 @@ float Squareness(const Box& box) {
 
 class MatrixSearch {
 public:
-    explicit MatrixSearch(const Level& level) : level_(level), covered_(level.cells.Count()) {}
+    MatrixSearch(const Level& level, const ZVImage& magnitudes)
+        : level_(level), magnitudes_(magnitudes), covered_(level.cells.Count()) {}
 
     std::vector<ZVRegion> Run() && {
         std::size_t tried = 0;
@@ -178,7 +179,7 @@ private:
     }
 
     bool Grow(Box& box, int quietStrides = 1) const {
-        return GrowToQuietZone(level_.magnitudes, box, strength_, quietStrides);
+        return GrowToQuietZone(magnitudes_, box, strength_, quietStrides);
     }
 
     struct Content {
@@ -267,7 +268,7 @@ private:
         const float regularity = std::min(1.f, 0.4f + sums.GridCoherence());
         const float detail = edges / (edges + 1.5f * kLeastEdges);
         const float likeness =
-            fill * balance * regularity * detail * Squareness(box) * Isolation(level_.magnitudes, box, strength_);
+            fill * balance * regularity * detail * Squareness(box) * Isolation(magnitudes_, box, strength_);
         found_.push_back({.corners = corners,
                           .type = ZVRegionType::kMatrix,
                           .angle = RegionAngle(corners[3] - corners[0]),
@@ -278,6 +279,7 @@ private:
     }
 
     const Level& level_;
+    const ZVImage& magnitudes_;
     std::vector<bool> covered_;
     std::vector<int> inside_;
     float strength_ = 0;  // the mean edge strength around the current seed
@@ -286,6 +288,8 @@ private:
 
 }  // namespace
 
-std::vector<ZVRegion> FindMatrixRegions(const Level& level) { return MatrixSearch(level).Run(); }
+std::vector<ZVRegion> FindMatrixRegions(const Level& level, const ZVImage& magnitudes) {
+    return MatrixSearch(level, magnitudes).Run();
+}
 
 }  // namespace NSZentrova::regions

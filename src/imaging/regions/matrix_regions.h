@@ -7,7 +7,8 @@
 
 namespace NSZentrova::regions {
 
-// Regions in the pixels of the level, with everything but `scale` and `sharpness` set.
-std::vector<ZVRegion> FindMatrixRegions(const Level& level);
+// Regions in the pixels of the level, with everything but `scale` and `sharpness` set. Every row of the level's edge
+// magnitudes is read.
+std::vector<ZVRegion> FindMatrixRegions(const Level& level, const ZVImage& magnitudes);
 
 }  // namespace NSZentrova::regions

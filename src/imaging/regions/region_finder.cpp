@@ -79,11 +79,15 @@ std::vector<ZVRegion> FindRegions(ZVImagesSet& images, const RegionSearch& searc
         const ZVImage& grey = images.Grey(scale);
         if (std::max(grey.contentWidth, grey.contentHeight) < kSmallestLevel && scale > 1) break;
         if (images.deadline.Passed()) break;
-        cells.Measure(images.Angles(scale), images.Magnitudes(scale));
-        const Level level{grey, images.Magnitudes(scale), cells};
+        // The matrix search reads magnitudes everywhere.
+        if (search.matrices || search.everyEdgeRow)
+            cells.Measure(images.Angles(scale), images.Magnitudes(scale));
+        else
+            cells.Measure(images.EvenRowAngles(scale), images.EvenRowMagnitudes(scale));
+        const Level level{grey, cells};
         if (search.bars) AddAtFullSize(candidates, FindBarRegions(level), scale, kLeastBarPromise[search.speed]);
         if (search.matrices)
-            AddAtFullSize(candidates, FindMatrixRegions(level), scale,
+            AddAtFullSize(candidates, FindMatrixRegions(level, images.Magnitudes(scale)), scale,
                           search.relaxed ? 0 : kLeastMatrixPromise[search.speed]);
     }
     std::vector<ZVRegion> regions = BestOfEach(std::move(candidates), kSameOutline[search.speed]);

@@ -13,6 +13,9 @@ struct RegionSearch {
     bool matrices = false;  // regions of the type kMatrix
     int speed = 1;          // 0 to 3: the higher, the less a region needs to promise
     bool relaxed = false;   // keep matrix regions however little they promise
+    // Whether every row of the levels' edge images will be read anyway. Otherwise the search makes only the rows that
+    // it needs, and the rest costs more when it is made later.
+    bool everyEdgeRow = false;
 };
 
 // Best first. A symbol may be offered more than once, in outlines that differ enough for one to succeed where another
