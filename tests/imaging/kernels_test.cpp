@@ -9,6 +9,7 @@
 #include <random>
 
 #include "imaging/filters.h"
+#include "imaging/kernels/profiles.h"
 
 namespace NSZentrova {
 namespace {
@@ -172,6 +173,22 @@ TEST_P(Kernels, Gradients) {
             CreateAnglesMagnitudesImages(in, halfAngles, halfMagnitudes, secondHalf);
             EXPECT_TRUE(std::ranges::equal(halfAngles.Bytes(), angles.Bytes()));
             EXPECT_TRUE(std::ranges::equal(halfMagnitudes.Bytes(), magnitudes.Bytes()));
+        }
+    }
+}
+
+TEST_P(Kernels, SamplesLinesBetweenPixels) {
+    const ZVImage image = Noise(40, 30);
+    constexpr ZVPoint kStart{1.25f, 2.5f};
+    constexpr ZVPoint kStep{0.9f, 0.7f};
+    for (const int count : {1, 7, 8, 33}) {
+        std::vector<uint8_t> truncated(count);
+        std::vector<float> exact(count);
+        SampleLine(image, kStart, kStep, std::span(truncated));
+        SampleLine(image, kStart, kStep, std::span(exact));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_NEAR(exact[i], Bilinear(image, kStart + kStep * i), 1e-3) << i << " of " << count;
+            EXPECT_EQ(truncated[i], static_cast<int>(exact[i])) << i << " of " << count;
         }
     }
 }

@@ -13,30 +13,43 @@ namespace NSZentrova::HWY_NAMESPACE {
 
 // Pixels are fetched four at a time: on the upper row from the sample's column on, and on the lower row up to the
 // column after it, so that nothing is read beyond the image's last pixel.
+template <class D>
+HWY_INLINE hn::Vec<D> BilinearSamples(D d, const uint8_t* pixels, int stride, ZVPoint start, ZVPoint step,
+                                      std::ptrdiff_t first) {
+    const hn::RebindToSigned<decltype(d)> whole;
+    const auto index = hn::Iota(d, static_cast<float>(first));
+    const auto x = hn::MulAdd(index, hn::Set(d, step.x), hn::Set(d, start.x));
+    const auto y = hn::MulAdd(index, hn::Set(d, step.y), hn::Set(d, start.y));
+    const auto column = hn::ConvertTo(whole, x);
+    const auto row = hn::ConvertTo(whole, y);
+    const auto offset = hn::Add(hn::Mul(row, hn::Set(whole, stride)), column);
+    const auto towardRight = hn::Sub(x, hn::ConvertTo(d, column));
+
+    const auto fetch = [&](const uint8_t* base) HWY_ATTR {
+        return hn::GatherOffset(whole, reinterpret_cast<const int32_t*>(base), offset);
+    };
+    const auto blendLowBytes = [&](auto bytes) HWY_ATTR {
+        const auto left = hn::ConvertTo(d, hn::And(bytes, hn::Set(whole, 0xFF)));
+        const auto right = hn::ConvertTo(d, hn::And(hn::ShiftRight<8>(bytes), hn::Set(whole, 0xFF)));
+        return hn::MulAdd(hn::Sub(right, left), towardRight, left);
+    };
+    const auto upper = blendLowBytes(fetch(pixels));
+    const auto lower = blendLowBytes(hn::ShiftRight<16>(fetch(pixels + stride - 2)));
+    return hn::MulAdd(hn::Sub(lower, upper), hn::Sub(y, hn::ConvertTo(d, row)), upper);
+}
+
 void GatherSamples(const uint8_t* pixels, int stride, ZVPoint start, ZVPoint step, uint8_t* out, int count) {
     ForEachVectorOverlapping<float>(0, count, [=](auto d, std::ptrdiff_t first) HWY_ATTR {
         const hn::RebindToSigned<decltype(d)> whole;
-        const auto index = hn::Iota(d, static_cast<float>(first));
-        const auto x = hn::MulAdd(index, hn::Set(d, step.x), hn::Set(d, start.x));
-        const auto y = hn::MulAdd(index, hn::Set(d, step.y), hn::Set(d, start.y));
-        const auto column = hn::ConvertTo(whole, x);
-        const auto row = hn::ConvertTo(whole, y);
-        const auto offset = hn::Add(hn::Mul(row, hn::Set(whole, stride)), column);
-        const auto towardRight = hn::Sub(x, hn::ConvertTo(d, column));
-
-        const auto fetch = [&](const uint8_t* base) HWY_ATTR {
-            return hn::GatherOffset(whole, reinterpret_cast<const int32_t*>(base), offset);
-        };
-        const auto blendLowBytes = [&](auto bytes) HWY_ATTR {
-            const auto left = hn::ConvertTo(d, hn::And(bytes, hn::Set(whole, 0xFF)));
-            const auto right = hn::ConvertTo(d, hn::And(hn::ShiftRight<8>(bytes), hn::Set(whole, 0xFF)));
-            return hn::MulAdd(hn::Sub(right, left), towardRight, left);
-        };
-        const auto upper = blendLowBytes(fetch(pixels));
-        const auto lower = blendLowBytes(hn::ShiftRight<16>(fetch(pixels + stride - 2)));
-        const auto grey = hn::MulAdd(hn::Sub(lower, upper), hn::Sub(y, hn::ConvertTo(d, row)), upper);
         const hn::Rebind<uint8_t, decltype(d)> narrow;
+        const auto grey = BilinearSamples(d, pixels, stride, start, step, first);
         hn::StoreU(hn::DemoteTo(narrow, hn::ConvertTo(whole, grey)), narrow, out + first);
+    });
+}
+
+void GatherExactSamples(const uint8_t* pixels, int stride, ZVPoint start, ZVPoint step, float* out, int count) {
+    ForEachVectorOverlapping<float>(0, count, [=](auto d, std::ptrdiff_t first) HWY_ATTR {
+        hn::StoreU(BilinearSamples(d, pixels, stride, start, step, first), d, out + first);
     });
 }
 
@@ -71,6 +84,7 @@ HWY_AFTER_NAMESPACE();
 namespace NSZentrova {
 
 HWY_EXPORT(GatherSamples);
+HWY_EXPORT(GatherExactSamples);
 HWY_EXPORT(ListCrossings);
 
 namespace ZVImageProcessing_SW_SIMD {
@@ -79,6 +93,11 @@ static_assert(std::endian::native == std::endian::little, "neighbouring bytes ar
 
 void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uint8_t> samples) {
     HWY_DYNAMIC_DISPATCH(GatherSamples)(image.pixels, image.width, start, step, samples.data(), samples.size());
+}
+
+void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<float> samples) {
+    HWY_DYNAMIC_DISPATCH(GatherExactSamples)
+    (image.pixels, image.width, start, step, samples.data(), samples.size());
 }
 
 int FindCrossings(std::span<const uint8_t> samples, uint8_t threshold, std::span<int> crossings) {

@@ -10,6 +10,8 @@ namespace NSZentrova::ZVImageProcessing_SW_SIMD {
 
 // Bilinear samples at start + i * step, truncated. Unchecked: all must lie at least a pixel inside the one-byte image.
 void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uint8_t> samples);
+// The same without truncation.
+void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<float> samples);
 
 // Writes, in order, each i at which just one of samples i and i + 1 is below the threshold, and returns how many there
 // are. `crossings` has room for one per sample.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/geometry.h"
+#include "imaging/kernels/profiles.h"
 #include "imaging/scan_line.h"
 
 namespace NSZentrova::linear {
@@ -71,14 +72,22 @@ Strip::Strip(const ZVImage& source, const ZVQuad& region)
     : region_(region), area_(AreaFor(region)), image_(Round(area_.width + 2 * area_.x), Round(area_.height) + 3) {
     const ZVPoint alongBars = Normalized(region[3] + region[2] - region[0] - region[1]);
     ContrastEqualizer equalizer(image_.width, Round(kLightingReach * area_.width) + 1);
+    // Lines that stay a pixel inside the source are sampled as vectors.
+    const ZVRect inside{1, 1, source.width - 3.f, source.height - 3.f};
     std::vector<float> row(image_.width);
+    std::vector<float> samples(image_.width);
     for (int y = 0; y < image_.height; ++y) {
         const ZVPoint start = ToSource(ToPoint({0, y}));
         const ZVPoint step = (ToSource(ToPoint({image_.width, y})) - start) / image_.width;
         std::ranges::fill(row, 0);
-        for (int k = -kAveragedPixels / 2; k <= kAveragedPixels / 2; ++k)
-            for (int x = 0; x < image_.width; ++x)
-                row[x] += Bilinear(source, start + alongBars * k + step * x) / kAveragedPixels;
+        for (int k = -kAveragedPixels / 2; k <= kAveragedPixels / 2; ++k) {
+            const ZVPoint first = start + alongBars * k;
+            if (inside.Contains(first) && inside.Contains(first + step * (image_.width - 1)))
+                ZVImageProcessing_SW_SIMD::SampleLine(source, first, step, samples);
+            else
+                for (int x = 0; x < image_.width; ++x) samples[x] = Bilinear(source, first + step * x);
+            for (int x = 0; x < image_.width; ++x) row[x] += samples[x] / kAveragedPixels;
+        }
         equalizer.Equalize(row, {image_.Row(y), image_.Stride()});
 
         // A symbol that the frame cuts off must not seem to have a quiet zone there.
