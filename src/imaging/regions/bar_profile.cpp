@@ -1,16 +1,37 @@
 #include "imaging/regions/bar_profile.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <vector>
+
+#include "imaging/kernels/profiles.h"
 
 namespace NSZentrova::regions {
 namespace {
 
 // The mean of two pixels of the same bar, which calms noise without blurring.
+ZVPoint Aside(ZVPoint step) { return Perpendicular(step) * 0.75f; }
+
 float SampleAcross(const ZVImage& grey, ZVPoint p, ZVPoint step) {
-    const ZVPoint aside = Perpendicular(step) * 0.75f;
+    const ZVPoint aside = Aside(step);
     return (Bilinear(grey, p + aside) + Bilinear(grey, p - aside)) / 2;
+}
+
+// SampleAcross at from + step * i for every sample; as vectors where both lines stay a pixel inside the image.
+void SampleAcrossLine(const ZVImage& grey, ZVPoint from, ZVPoint step, std::span<float> samples) {
+    const ZVRect inside{1, 1, grey.width - 3.f, grey.height - 3.f};
+    const ZVPoint aside = Aside(step);
+    const ZVPoint to = from + step * (std::ssize(samples) - 1);
+    if (!std::ranges::all_of(std::array{from + aside, from - aside, to + aside, to - aside},
+                             [&](ZVPoint p) { return inside.Contains(p); })) {
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = SampleAcross(grey, from + step * i, step);
+        return;
+    }
+    std::vector<float> other(samples.size());
+    ZVImageProcessing_SW_SIMD::SampleLine(grey, from + aside, step, samples);
+    ZVImageProcessing_SW_SIMD::SampleLine(grey, from - aside, step, other);
+    std::ranges::transform(samples, other, samples.begin(), [](float a, float b) { return (a + b) / 2; });
 }
 
 // Follows grey values from peak to valley, passing over reversals smaller than `least`.
@@ -47,7 +68,7 @@ BarProfile MeasureBars(const ZVImage& grey, ZVPoint from, ZVPoint to) {
     constexpr float kNoiseGreys = 10;
     const ZVPoint step = Normalized(to - from);
     std::vector<float> samples(Truncate(Length(to - from)) + 1);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = SampleAcross(grey, from + step * i, step);
+    SampleAcrossLine(grey, from, step, samples);
     const auto [darkest, brightest] = std::ranges::minmax(samples);
 
     SwingTracker tracker(samples.front(), std::max(kNoiseShare * (brightest - darkest), kNoiseGreys));
