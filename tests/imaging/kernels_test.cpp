@@ -193,6 +193,20 @@ TEST_P(Kernels, SamplesLinesBetweenPixels) {
     }
 }
 
+TEST_P(Kernels, SumsPixelsAtFixedPointSteps) {
+    const ZVImage image = Noise(40, 30);
+    constexpr ZVPointInt kStart{5 << kFixedPointBits | 123, 2 << kFixedPointBits};
+    constexpr ZVPointInt kStep{3000, 2500};  // under a pixel each way, so that pixels repeat
+    for (const int count : {1, 7, 8, 20, 33}) {
+        int sum = 0;
+        for (int i = 0; i < count; ++i) {
+            const ZVPointInt p = kStart + kStep * i;
+            sum += image.At(p.x >> kFixedPointBits, p.y >> kFixedPointBits);
+        }
+        EXPECT_EQ(SumSamples(image, kStart, kStep, count), sum) << count;
+    }
+}
+
 TEST_P(Kernels, IlluminationFix) {
     const ZVImage image = Noise(131, 3);
     const ZVImage light = Noise(131, 4);

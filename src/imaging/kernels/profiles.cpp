@@ -53,6 +53,22 @@ void GatherExactSamples(const uint8_t* pixels, int stride, ZVPoint start, ZVPoin
     });
 }
 
+int32_t SumPixels(const uint8_t* pixels, int stride, ZVPointInt start, ZVPointInt step, int count) {
+    const hn::ScalableTag<int32_t> d;
+    const auto lanes = static_cast<int>(hn::Lanes(d));
+    auto sum = hn::Zero(d);
+    for (int first = 0; first < count; first += lanes) {
+        const auto index = hn::Iota(d, first);
+        const auto x = hn::ShiftRight<ZVImageProcessing_SW_SIMD::kFixedPointBits>(hn::Add(hn::Set(d, start.x), hn::Mul(index, hn::Set(d, step.x))));
+        const auto y = hn::ShiftRight<ZVImageProcessing_SW_SIMD::kFixedPointBits>(hn::Add(hn::Set(d, start.y), hn::Mul(index, hn::Set(d, step.y))));
+        // Lanes past the end fetch the first pixel, which is always there.
+        const auto offset = hn::IfThenElseZero(hn::FirstN(d, count - first), hn::Add(hn::Mul(y, hn::Set(d, stride)), x));
+        const auto bytes = hn::GatherOffset(d, reinterpret_cast<const int32_t*>(pixels), offset);
+        sum = hn::Add(sum, hn::IfThenElseZero(hn::FirstN(d, count - first), hn::And(bytes, hn::Set(d, 0xFF))));
+    }
+    return hn::GetLane(hn::SumOfLanes(d, sum));
+}
+
 int ListCrossings(const uint8_t* samples, int pairs, uint8_t threshold, int* out) {
     int count = 0;
     const auto listFrom = [&](auto d, int first, int skipped) HWY_ATTR {
@@ -85,6 +101,7 @@ namespace NSZentrova {
 
 HWY_EXPORT(GatherSamples);
 HWY_EXPORT(GatherExactSamples);
+HWY_EXPORT(SumPixels);
 HWY_EXPORT(ListCrossings);
 
 namespace ZVImageProcessing_SW_SIMD {
@@ -98,6 +115,10 @@ void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uin
 void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<float> samples) {
     HWY_DYNAMIC_DISPATCH(GatherExactSamples)
     (image.pixels, image.width, start, step, samples.data(), samples.size());
+}
+
+int SumSamples(const ZVImage& image, ZVPointInt start, ZVPointInt step, int count) {
+    return HWY_DYNAMIC_DISPATCH(SumPixels)(image.pixels, image.width, start, step, count);
 }
 
 int FindCrossings(std::span<const uint8_t> samples, uint8_t threshold, std::span<int> crossings) {

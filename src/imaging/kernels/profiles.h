@@ -13,6 +13,13 @@ void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<uin
 // The same without truncation.
 void SampleLine(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<float> samples);
 
+// Positions in fixed point, with this many bits after the point.
+inline constexpr int kFixedPointBits = 12;
+
+// The sum of the pixels at (start + i * step) >> kFixedPointBits for i below `count`. Unchecked: all must lie in the
+// one-byte image above its last row.
+int SumSamples(const ZVImage& image, ZVPointInt start, ZVPointInt step, int count);
+
 // Writes, in order, each i at which just one of samples i and i + 1 is below the threshold, and returns how many there
 // are. `crossings` has room for one per sample.
 int FindCrossings(std::span<const uint8_t> samples, uint8_t threshold, std::span<int> crossings);

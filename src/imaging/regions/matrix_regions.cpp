@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "imaging/kernels/profiles.h"
 #include "imaging/regions/bar_profile.h"
 
 namespace NSZentrova::regions {
@@ -53,17 +54,23 @@ float StrengthBeside(const ZVImage& magnitudes, const Box& box, int side, float 
     const ZVPoint shift = box.Outward(side) * distance + ZVPoint{0.5f, 0.5f};
     const ZVPoint from = box.Corner(side + 3) + shift;
     // This is the search's inner loop, so it walks in fixed point.
-    constexpr int kOne = 1 << 12;
+    constexpr int kOne = 1 << ZVImageProcessing_SW_SIMD::kFixedPointBits;
     const ZVPoint stride = (box.Corner(side) + shift - from) * (kOne / (kSamplesPerLine - 1.f));
     const ZVPointInt step{static_cast<int>(stride.x), static_cast<int>(stride.y)};
-    ZVPointInt p{static_cast<int>(from.x * kOne), static_cast<int>(from.y * kOne)};
+    const ZVPointInt start{static_cast<int>(from.x * kOne), static_cast<int>(from.y * kOne)};
+    const auto isInside = [&](ZVPointInt p, int height) {
+        return static_cast<unsigned>(p.x) / kOne < static_cast<unsigned>(magnitudes.contentWidth) &&
+               static_cast<unsigned>(p.y) / kOne < static_cast<unsigned>(height);
+    };
+    const ZVPointInt end = start + step * (kSamplesPerLine - 1);
+    const int rowsForVectors = std::min(magnitudes.contentHeight, magnitudes.height - 1);
+    if (isInside(start, rowsForVectors) && isInside(end, rowsForVectors))
+        return static_cast<float>(ZVImageProcessing_SW_SIMD::SumSamples(magnitudes, start, step, kSamplesPerLine)) /
+               kSamplesPerLine;
     int sum = 0;
-    for (int i = 0; i < kSamplesPerLine; ++i, p = p + step) {
-        const unsigned x = static_cast<unsigned>(p.x) / kOne;
-        const unsigned y = static_cast<unsigned>(p.y) / kOne;
-        if (x < static_cast<unsigned>(magnitudes.contentWidth) && y < static_cast<unsigned>(magnitudes.contentHeight))
-            sum += magnitudes.At(x, y);
-    }
+    ZVPointInt p = start;
+    for (int i = 0; i < kSamplesPerLine; ++i, p = p + step)
+        if (isInside(p, magnitudes.contentHeight)) sum += magnitudes.At(p.x / kOne, p.y / kOne);
     return static_cast<float>(sum) / kSamplesPerLine;
 }
 
