@@ -191,10 +191,14 @@ void ZVSmoothPixels(std::span<const uint8_t> source, std::span<uint8_t> destinat
     const int count = static_cast<int>(source.size());
     const int reach = window / 2;
     const auto at = [&](int i) { return source[std::clamp(i, 0, count - 1)]; };
-    int sum = 0;
+    // Dividing by a multiplication: with 40 bits after the point, the quotient of any sum of bytes in a window of up to
+    // 2^20 is exact, and the loop avoids a division for every pixel.
+    constexpr int kShift = 40;
+    const uint64_t reciprocal = (uint64_t{1} << kShift) / window + 1;
+    int64_t sum = 0;
     for (int i = -reach; i <= reach; ++i) sum += at(i);
     for (int i = 0; i < count; ++i) {
-        destination[i] = static_cast<uint8_t>(sum / window);
+        destination[i] = static_cast<uint8_t>(static_cast<uint64_t>(sum) * reciprocal >> kShift);
         sum += at(i + reach + 1) - at(i - reach);
     }
 }

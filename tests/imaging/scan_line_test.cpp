@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -20,6 +21,21 @@ ZVImage TwoBars() {
 }
 
 auto About(float value) { return FloatNear(value, 0.01f); }
+
+TEST(ScanLine, SmoothingTakesTheMeanRoundedDownWithTheEndsRepeated) {
+    std::mt19937 random(7);
+    std::vector<uint8_t> samples(300);
+    for (uint8_t& sample : samples) sample = random() % 2 == 0 ? 255 : random() % 256;
+    for (const int window : {1, 3, 7, 31, 255, 601}) {
+        std::vector<uint8_t> smoothed(samples.size());
+        ZVSmoothPixels(samples, smoothed, window);
+        for (int i = 0; i < std::ssize(samples); ++i) {
+            int sum = 0;
+            for (int j = i - window / 2; j <= i + window / 2; ++j) sum += samples[std::clamp(j, 0, 299)];
+            ASSERT_EQ(smoothed[i], sum / window) << i << " in a window of " << window;
+        }
+    }
+}
 
 TEST(ScanLine, PlacesEdgesBetweenSamplesByTheThreshold) {
     ScanLine line(TwoBars(), {2, 4}, {42, 4}, 0.5f);
