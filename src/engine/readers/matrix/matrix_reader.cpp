@@ -98,9 +98,11 @@ public:
 private:
     void RetryRegion(Frame& frame, const ZVRegion& region) {
         const bool looksLikeSymbol = LooksLikeSymbol(frame, region);
+        // Below speed 2 they are for frames that would otherwise give nothing.
+        const bool retries = frame.config.Speed() >= 2 || frame.Results().empty();
         for (const Retry& retry : kRetries) {
             const bool forDots = retry.forDots && (looksLikeSymbol ? WantsDots(frame) : IsStillSeekingDots(frame));
-            if (!forDots && (!looksLikeSymbol || frame.config.Speed() < retry.fromSpeed)) continue;
+            if (!forDots && (!looksLikeSymbol || !retries || frame.config.Speed() < retry.fromSpeed)) continue;
             if (frame.IsFinished() || frame.IsRead(region)) return;
             Attempt(frame, region, retry.treatment);
         }
