@@ -23,12 +23,12 @@ TEST(Frame, ARegionIsReadWhenResultsCoverItOrItSurroundsTwoOfThem) {
     ASSERT_TRUE(frame.Add(Reading("left", {20, 20, 100, 60})));
     ASSERT_TRUE(frame.Add(Reading("right", {140, 20, 100, 60})));
 
-    EXPECT_TRUE(frame.IsRead(Around({10, 15, 120, 70})));     // mostly the left symbol
-    EXPECT_TRUE(frame.IsRead(Around({60, 20, 130, 60})));     // half of each
-    EXPECT_TRUE(frame.IsRead(Around({0, 0, 260, 100})));      // both, loosely
-    EXPECT_FALSE(frame.IsRead(Around({0, 0, 150, 250})));     // one symbol and the empty place below
-    EXPECT_FALSE(frame.IsRead(Around({20, 120, 220, 80})));   // only the place below
-    EXPECT_FALSE(frame.IsRead(Around({100, 40, 60, 200})));   // between the two and down
+    EXPECT_TRUE(frame.IsRead(Around({10, 15, 120, 70})));    // mostly the left symbol
+    EXPECT_TRUE(frame.IsRead(Around({60, 20, 130, 60})));    // half of each
+    EXPECT_TRUE(frame.IsRead(Around({0, 0, 260, 100})));     // both, loosely
+    EXPECT_FALSE(frame.IsRead(Around({0, 0, 150, 250})));    // one symbol and the empty place below
+    EXPECT_FALSE(frame.IsRead(Around({20, 120, 220, 80})));  // only the place below
+    EXPECT_FALSE(frame.IsRead(Around({100, 40, 60, 200})));  // between the two and down
 }
 
 }  // namespace

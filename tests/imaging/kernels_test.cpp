@@ -159,8 +159,8 @@ TEST_P(Kernels, Gradients) {
 
         // In halves, either way round; a half leaves the other rows alone.
         const ZVImage untouched = Noise(width, height);
-        for (const auto& [firstHalf, secondHalf] : {std::pair{GradientRows::kEven, GradientRows::kOdd},
-                                                     std::pair{GradientRows::kOdd, GradientRows::kEven}}) {
+        for (const auto& [firstHalf, secondHalf] :
+             {std::pair{GradientRows::kEven, GradientRows::kOdd}, std::pair{GradientRows::kOdd, GradientRows::kEven}}) {
             ZVImage halfAngles = untouched.Clone();
             ZVImage halfMagnitudes = untouched.Clone();
             CreateAnglesMagnitudesImages(in, halfAngles, halfMagnitudes, firstHalf);

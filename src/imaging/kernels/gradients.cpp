@@ -101,8 +101,8 @@ namespace NSZentrova {
 
 HWY_EXPORT(SobelRows);
 
-void ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles,
-                                                             ZVImage& magnitudes, GradientRows rows) {
+void ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles, ZVImage& magnitudes,
+                                                             GradientRows rows) {
     angles.ResetLike(grey);
     magnitudes.ResetLike(grey);
     if (grey.Empty()) return;
@@ -112,11 +112,11 @@ void ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(const ZVImage& grey
     const int step = rows == GradientRows::kAll ? 1 : 2;
     const int lastRow = (grey.height - 2) / 6 * 6;
     const int lastColumn = std::min(grey.width / 16 * 16, grey.width - 2);
-    if (lastColumn > 0)
-        for (int first = rows == GradientRows::kEven ? 2 : 1; first <= lastRow; first += kBand)
-            HWY_DYNAMIC_DISPATCH(SobelRows)
-            (grey.pixels, grey.width, first, std::min(first + kBand, lastRow + 1), step, lastColumn, angles.pixels,
-             magnitudes.pixels);
+    for (int first = rows == GradientRows::kEven ? 2 : 1; first <= lastRow && lastColumn > 0; first += kBand) {
+        const int end = std::min(first + kBand, lastRow + 1);
+        HWY_DYNAMIC_DISPATCH(SobelRows)
+        (grey.pixels, grey.width, first, end, step, lastColumn, angles.pixels, magnitudes.pixels);
+    }
     for (int y = 0; y < grey.height; ++y) {
         const int computed = y >= 1 && y <= lastRow ? std::max(lastColumn, 0) : 0;
         for (uint8_t* row : {angles.Row(y), magnitudes.Row(y)}) {

@@ -25,9 +25,8 @@ HWY_INLINE hn::Vec<D> BilinearSamples(D d, const uint8_t* pixels, int stride, ZV
     const auto offset = hn::Add(hn::Mul(row, hn::Set(whole, stride)), column);
     const auto towardRight = hn::Sub(x, hn::ConvertTo(d, column));
 
-    const auto fetch = [&](const uint8_t* base) HWY_ATTR {
-        return hn::GatherOffset(whole, reinterpret_cast<const int32_t*>(base), offset);
-    };
+    const auto fetch = [&](const uint8_t* base)
+                           HWY_ATTR { return hn::GatherOffset(whole, reinterpret_cast<const int32_t*>(base), offset); };
     const auto blendLowBytes = [&](auto bytes) HWY_ATTR {
         const auto left = hn::ConvertTo(d, hn::And(bytes, hn::Set(whole, 0xFF)));
         const auto right = hn::ConvertTo(d, hn::And(hn::ShiftRight<8>(bytes), hn::Set(whole, 0xFF)));
@@ -59,10 +58,13 @@ int32_t SumPixels(const uint8_t* pixels, int stride, ZVPointInt start, ZVPointIn
     auto sum = hn::Zero(d);
     for (int first = 0; first < count; first += lanes) {
         const auto index = hn::Iota(d, first);
-        const auto x = hn::ShiftRight<ZVImageProcessing_SW_SIMD::kFixedPointBits>(hn::Add(hn::Set(d, start.x), hn::Mul(index, hn::Set(d, step.x))));
-        const auto y = hn::ShiftRight<ZVImageProcessing_SW_SIMD::kFixedPointBits>(hn::Add(hn::Set(d, start.y), hn::Mul(index, hn::Set(d, step.y))));
+        const auto x = hn::ShiftRight<ZVImageProcessing_SW_SIMD::kFixedPointBits>(
+            hn::Add(hn::Set(d, start.x), hn::Mul(index, hn::Set(d, step.x))));
+        const auto y = hn::ShiftRight<ZVImageProcessing_SW_SIMD::kFixedPointBits>(
+            hn::Add(hn::Set(d, start.y), hn::Mul(index, hn::Set(d, step.y))));
         // Lanes past the end fetch the first pixel, which is always there.
-        const auto offset = hn::IfThenElseZero(hn::FirstN(d, count - first), hn::Add(hn::Mul(y, hn::Set(d, stride)), x));
+        const auto offset =
+            hn::IfThenElseZero(hn::FirstN(d, count - first), hn::Add(hn::Mul(y, hn::Set(d, stride)), x));
         const auto bytes = hn::GatherOffset(d, reinterpret_cast<const int32_t*>(pixels), offset);
         sum = hn::Add(sum, hn::IfThenElseZero(hn::FirstN(d, count - first), hn::And(bytes, hn::Set(d, 0xFF))));
     }

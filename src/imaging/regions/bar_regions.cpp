@@ -147,7 +147,8 @@ ZVQuad FitOutline(const Patch& patch, const EdgeCells& cells) {
     // The height comes from the spread, as for a uniform band, so that a stray cell or a guard bar adds little.
     float spread = 0;
     for (std::size_t i = 0; i < patch.cells.size(); ++i)
-        spread += cells[patch.cells[i]].weight / patch.sums.weight * std::pow(Dot(patch.centres[i] - axis.centre, down), 2.f);
+        spread +=
+            cells[patch.cells[i]].weight / patch.sums.weight * std::pow(Dot(patch.centres[i] - axis.centre, down), 2.f);
     const float halfHeight = std::max(std::sqrt(3 * spread), kSide / 2);
 
     const auto endOf = [&](ZVPoint outward) {

@@ -70,7 +70,8 @@ void SumCellRow(const uint8_t* angles, const uint8_t* magnitudes, std::ptrdiff_t
             busy = true;
             for (int x = 0; x < kSide; x += lanes) {
                 const auto bins = hn::PromoteTo(di, hn::LoadU(bytes, angles + y * stride + x));
-                const auto magnitude = hn::ConvertTo(d, hn::PromoteTo(di, hn::LoadU(bytes, magnitudes + y * stride + x)));
+                const auto magnitude =
+                    hn::ConvertTo(d, hn::PromoteTo(di, hn::LoadU(bytes, magnitudes + y * stride + x)));
                 for (std::size_t k = 0; k < terms.size(); ++k)
                     terms[k] = hn::MulAdd(hn::GatherIndex(d, tables[k].data(), bins), magnitude, terms[k]);
                 pixels = hn::Add(pixels, hn::IfThenElseZero(hn::Gt(magnitude, hn::Zero(d)), hn::Set(d, kRowStep)));
