@@ -1,5 +1,6 @@
 #include "imaging/regions/edge_cells.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/geometry.h"
@@ -104,9 +105,13 @@ HWY_EXPORT(SumCellRow);
 void EdgeCells::Measure(const ZVImage& angles, const ZVImage& magnitudes) {
     columns_ = (magnitudes.contentWidth + kSide - 1) / kSide + 2;
     rows_ = (magnitudes.contentHeight + kSide - 1) / kSide + 2;
-    cells_.assign(columns_ * rows_, {});
+    // Only the ring is cleared: the sums overwrite the rest.
+    cells_.resize(columns_ * rows_);
+    std::fill_n(cells_.begin(), columns_, EdgeSums{});
+    std::fill_n(cells_.end() - columns_, columns_, EdgeSums{});
     busy_.clear();
     for (int row = 1; row < rows_ - 1; ++row) {
+        cells_[row * columns_] = cells_[(row + 1) * columns_ - 1] = {};
         const std::size_t offset = (row - 1) * magnitudes.Stride() * kSide;
         HWY_DYNAMIC_DISPATCH(SumCellRow)
         (angles.pixels + offset, magnitudes.pixels + offset, magnitudes.width, columns_ - 2, kHarmonicsOfBin,
