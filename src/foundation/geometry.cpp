@@ -176,6 +176,15 @@ IntersectionPolygon ZVComputeIntersectionPolygon(const ZVQuad& a, const ZVQuad& 
     return common;
 }
 
+float IntersectionArea(const ZVQuad& a, const ZVQuad& b) {
+    // Most pairs lie apart, which their bounding boxes show at a fraction of the cost of clipping.
+    const ZVRect first = ZVPointsToRectangle(a);
+    const ZVRect second = ZVPointsToRectangle(b);
+    if (first.x > second.Max().x || second.x > first.Max().x || first.y > second.Max().y || second.y > first.Max().y)
+        return 0;
+    return ZVPolygonArea(ZVComputeIntersectionPolygon(a, b).Vertices());
+}
+
 ZVRect ZVPointsToRectangle(std::span<const ZVPoint> points) {
     if (points.empty()) return {};
     const auto [left, right] = std::ranges::minmax(points, {}, &ZVPoint::x);

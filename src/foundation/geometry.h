@@ -84,9 +84,7 @@ struct IntersectionPolygon {
     std::span<const ZVPoint> Vertices() const { return {points.data(), count}; }
 };
 IntersectionPolygon ZVComputeIntersectionPolygon(const ZVQuad& a, const ZVQuad& b);
-inline float IntersectionArea(const ZVQuad& a, const ZVQuad& b) {
-    return ZVPolygonArea(ZVComputeIntersectionPolygon(a, b).Vertices());
-}
+float IntersectionArea(const ZVQuad& a, const ZVQuad& b);
 
 // The bounding box; empty for no points.
 ZVRect ZVPointsToRectangle(std::span<const ZVPoint> points);

@@ -47,6 +47,9 @@ TEST(Geometry, MeasuresWhatQuadsShare) {
     EXPECT_NEAR(IntersectionArea(kDiamond, kSquare), 100 - 4 * 4.5f, 1e-3);
     EXPECT_NEAR(IntersectionArea(kDiamond, kSquareAnticlockwise), 100 - 4 * 4.5f, 1e-3);
     EXPECT_EQ(IntersectionArea(kSquare, ZVQuad{}), 0);
+    EXPECT_EQ(IntersectionArea(kSquare + ZVPoint{11, 0}, kSquare), 0);
+    EXPECT_EQ(IntersectionArea(kDiamond, ZVRect{10, 10, 2, 2}.Corners()), 0);  // within its box, beyond its side
+    EXPECT_NEAR(IntersectionArea(kSquare + ZVPoint{9, 9}, kSquare), 1, 1e-4);
     // A cross has no corner of one arm inside the other.
     EXPECT_TRUE(ZVQuadsOverlap(ZVRect{4, -5, 2, 20}.Corners(), kSquare));
     EXPECT_FALSE(ZVQuadsOverlap(kSquare + ZVPoint{11, 0}, kSquare));
