@@ -6,36 +6,30 @@
 #include "foundation/geometry.h"
 #include "imaging/kernels/kernels.h"
 
-#undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "imaging/regions/edge_cells.cpp"
-#include <hwy/foreach_target.h>
-
-#include <hwy/highway.h>
-
-#ifndef ZENTROVA_IMAGING_REGIONS_EDGE_CELLS_ONCE
-#define ZENTROVA_IMAGING_REGIONS_EDGE_CELLS_ONCE
 namespace NSZentrova::regions {
 namespace {
 
 constexpr int kSide = EdgeCells::kSide;
-// Every other row, from the first, is enough, as neighbouring rows share two thirds of their Sobel window.
-constexpr int kRowStep = 2;
+// One short straight edge marks about this many pixels.
+constexpr int kBusyPixels = 8;
 
-// What an edge pixel of magnitude 1 adds to the sums, by angle bin: the four harmonics and the weight, each a table
-// that vectors gather from. Magnitudes are |gx| + |gy|, which overrates diagonal edges enough to turn a blurred grid by
-// 45 degrees, so that is divided out.
-using HarmonicTables = std::array<std::array<float, kAngleBins>, 5>;
+// What an edge pixel of magnitude 1 adds to the sums. Magnitudes are |gx| + |gy|, which overrates diagonal edges enough
+// to turn a blurred grid by 45 degrees, so that is divided out.
+struct alignas(16) Harmonics {
+    std::array<float, 4> terms{};
+    float weight = 0;
+};
 
-const HarmonicTables kHarmonicsOfBin = [] {
-    HarmonicTables tables;
+const auto kHarmonicsOfBin = [] {
+    std::array<Harmonics, kAngleBins> table;
     for (int bin = 0; bin < kAngleBins; ++bin) {
         const float angle = bin * kPi / kAngleBins;
         const float weight = 1 / (std::abs(std::cos(angle)) + std::abs(std::sin(angle)));
         const ZVPoint bars = Direction(2 * angle) * weight;
         const ZVPoint grid = Direction(4 * angle) * weight;
-        for (int term = 0; const float value : {bars.x, bars.y, grid.x, grid.y, weight}) tables[term++][bin] = value;
+        table[bin] = {{bars.x, bars.y, grid.x, grid.y}, weight};
     }
-    return tables;
+    return table;
 }();
 
 bool HasEdge(const uint8_t* magnitudes) {
@@ -44,61 +38,24 @@ bool HasEdge(const uint8_t* magnitudes) {
     return eight != 0;
 }
 
-}  // namespace
-}  // namespace NSZentrova::regions
-#endif
-
-HWY_BEFORE_NAMESPACE();
-namespace NSZentrova::regions::HWY_NAMESPACE {
-
-namespace hn = hwy::HWY_NAMESPACE;
-
-// The sums of the cells of one row of the grid, from the first column to the last but one. A vector holds one row of a
-// cell, or part of one.
-void SumCellRow(const uint8_t* angles, const uint8_t* magnitudes, std::ptrdiff_t stride, int cells,
-                const HarmonicTables& tables, EdgeSums* sums) {
-    const hn::CappedTag<float, kSide> d;
-    const hn::Rebind<int32_t, decltype(d)> di;
-    const hn::Rebind<uint8_t, decltype(d)> bytes;
-    const auto lanes = static_cast<int>(hn::Lanes(d));
-    for (int cell = 0; cell < cells; ++cell, angles += kSide, magnitudes += kSide) {
-        std::array<hn::Vec<decltype(d)>, 5> terms;
-        terms.fill(hn::Zero(d));
-        auto pixels = hn::Zero(d);
-        bool busy = false;
-        for (int y = 0; y < kSide; y += kRowStep) {
-            if (!HasEdge(magnitudes + y * stride)) continue;
-            busy = true;
-            for (int x = 0; x < kSide; x += lanes) {
-                const auto bins = hn::PromoteTo(di, hn::LoadU(bytes, angles + y * stride + x));
-                const auto magnitude =
-                    hn::ConvertTo(d, hn::PromoteTo(di, hn::LoadU(bytes, magnitudes + y * stride + x)));
-                for (std::size_t k = 0; k < terms.size(); ++k)
-                    terms[k] = hn::MulAdd(hn::GatherIndex(d, tables[k].data(), bins), magnitude, terms[k]);
-                pixels = hn::Add(pixels, hn::IfThenElseZero(hn::Gt(magnitude, hn::Zero(d)), hn::Set(d, kRowStep)));
-            }
+// Every other row, from the first, is enough, as neighbouring rows share two thirds of their Sobel window.
+EdgeSums SumCell(const uint8_t* angles, const uint8_t* magnitudes, int stride) {
+    constexpr int kRowStep = 2;
+    Harmonics sum;
+    int pixels = 0;
+    for (int y = 0; y < kSide; y += kRowStep, angles += kRowStep * stride, magnitudes += kRowStep * stride) {
+        if (!HasEdge(magnitudes)) continue;
+#pragma GCC unroll 8
+        for (int x = 0; x < kSide; ++x) {
+            const Harmonics& unit = kHarmonicsOfBin[angles[x]];
+            const float magnitude = kRowStep * magnitudes[x];
+            for (int k = 0; k < 4; ++k) sum.terms[k] += unit.terms[k] * magnitude;
+            sum.weight += unit.weight * magnitude;
+            pixels += magnitudes[x] != 0 ? kRowStep : 0;
         }
-        if (!busy) {
-            sums[cell] = {};
-            continue;
-        }
-        const auto total = [&](auto v) { return hn::GetLane(hn::SumOfLanes(d, v)); };
-        sums[cell] = {kRowStep * total(terms[0]), kRowStep * total(terms[1]), kRowStep * total(terms[2]),
-                      kRowStep * total(terms[3]), kRowStep * total(terms[4]), total(pixels)};
     }
+    return {sum.terms[0], sum.terms[1], sum.terms[2], sum.terms[3], sum.weight, static_cast<float>(pixels)};
 }
-
-}  // namespace NSZentrova::regions::HWY_NAMESPACE
-HWY_AFTER_NAMESPACE();
-
-#if HWY_ONCE
-namespace NSZentrova::regions {
-namespace {
-
-// One short straight edge marks about this many pixels.
-constexpr int kBusyPixels = 8;
-
-HWY_EXPORT(SumCellRow);
 
 }  // namespace
 
@@ -112,12 +69,12 @@ void EdgeCells::Measure(const ZVImage& angles, const ZVImage& magnitudes) {
     busy_.clear();
     for (int row = 1; row < rows_ - 1; ++row) {
         cells_[row * columns_] = cells_[(row + 1) * columns_ - 1] = {};
-        const std::size_t offset = (row - 1) * magnitudes.Stride() * kSide;
-        HWY_DYNAMIC_DISPATCH(SumCellRow)
-        (angles.pixels + offset, magnitudes.pixels + offset, magnitudes.width, columns_ - 2, kHarmonicsOfBin,
-         &cells_[row * columns_ + 1]);
-        for (int cell = row * columns_ + 1; cell < (row + 1) * columns_ - 1; ++cell)
+        for (int column = 1; column < columns_ - 1; ++column) {
+            const std::size_t offset = ((row - 1) * magnitudes.Stride() + column - 1) * kSide;
+            const int cell = row * columns_ + column;
+            cells_[cell] = SumCell(angles.pixels + offset, magnitudes.pixels + offset, magnitudes.width);
             if (cells_[cell].pixels >= kBusyPixels) busy_.push_back(cell);
+        }
     }
 
     surroundings_.clear();
@@ -143,4 +100,3 @@ void EdgeCells::CellsInside(const ZVQuad& quad, std::vector<int>& inside) const 
 }
 
 }  // namespace NSZentrova::regions
-#endif
