@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
+#include <span>
 #include <vector>
 
 #include "imaging/kernels/profiles.h"
@@ -18,8 +18,10 @@ float SampleAcross(const ZVImage& grey, ZVPoint p, ZVPoint step) {
     return (Bilinear(grey, p + aside) + Bilinear(grey, p - aside)) / 2;
 }
 
-// SampleAcross at from + step * i for every sample; as vectors where both lines stay a pixel inside the image.
-void SampleAcrossLine(const ZVImage& grey, ZVPoint from, ZVPoint step, std::span<float> samples) {
+// SampleAcross at from + step * i for every sample; as vectors where both lines stay a pixel inside the image, with
+// `other` as room for the second line.
+void SampleAcrossLine(const ZVImage& grey, ZVPoint from, ZVPoint step, std::span<float> samples,
+                      std::span<float> other) {
     const ZVRect inside{1, 1, grey.width - 3.f, grey.height - 3.f};
     const ZVPoint aside = Aside(step);
     const ZVPoint to = from + step * (std::ssize(samples) - 1);
@@ -28,7 +30,6 @@ void SampleAcrossLine(const ZVImage& grey, ZVPoint from, ZVPoint step, std::span
         for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = SampleAcross(grey, from + step * i, step);
         return;
     }
-    std::vector<float> other(samples.size());
     ZVImageProcessing_SW_SIMD::SampleLine(grey, from + aside, step, samples);
     ZVImageProcessing_SW_SIMD::SampleLine(grey, from - aside, step, other);
     std::ranges::transform(samples, other, samples.begin(), [](float a, float b) { return (a + b) / 2; });
@@ -67,30 +68,42 @@ BarProfile MeasureBars(const ZVImage& grey, ZVPoint from, ZVPoint to) {
     constexpr float kNoiseShare = 0.1f;  // of the contrast
     constexpr float kNoiseGreys = 10;
     const ZVPoint step = Normalized(to - from);
-    std::vector<float> samples(Truncate(Length(to - from)) + 1);
-    SampleAcrossLine(grey, from, step, samples);
+    // The region finder measures hundreds of lines a frame, so this is its one allocation: the second half holds the
+    // second line of samples and then the swings, of which there are fewer than samples.
+    const std::size_t count = Truncate(Length(to - from)) + 1;
+    std::vector<float> buffer(2 * count);
+    const std::span samples(buffer.data(), count);
+    const std::span room(buffer.data() + count, count);
+    SampleAcrossLine(grey, from, step, samples, room);
     const auto [darkest, brightest] = std::ranges::minmax(samples);
 
     SwingTracker tracker(samples.front(), std::max(kNoiseShare * (brightest - darkest), kNoiseGreys));
-    std::vector<float> swings;
-    std::vector<float> runs;
+    std::size_t swingCount = 0;
+    float runTotal = 0;  // whole numbers, which floats add exactly
+    float longestRun = 0;
     int lastTurn = -1;
     for (int i = 0; i < std::ssize(samples); ++i) {
         if (!tracker.Turns(samples[i])) continue;
         if (lastTurn >= 0) {
-            swings.push_back(tracker.Swing());
-            runs.push_back(i - lastTurn);
+            room[swingCount++] = tracker.Swing();
+            const auto run = static_cast<float>(i - lastTurn);
+            runTotal += run;
+            longestRun = std::max(longestRun, run);
         }
         lastTurn = i;
     }
-    if (swings.empty()) return {};
+    if (swingCount == 0) return {};
 
-    std::ranges::sort(swings);
-    const float narrow = swings[swings.size() / 4];
-    const float wide = swings[swings.size() * 9 / 10];
-    return {.edges = static_cast<int>(swings.size()),
-            .meanRun = std::reduce(runs.begin(), runs.end()) / runs.size(),
-            .longestRun = std::ranges::max(runs),
+    const std::span swings = room.first(swingCount);
+    const auto ranked = [&](std::size_t rank) {
+        std::ranges::nth_element(swings, swings.begin() + rank);
+        return swings[rank];
+    };
+    const float narrow = ranked(swingCount / 4);
+    const float wide = ranked(swingCount * 9 / 10);
+    return {.edges = static_cast<int>(swingCount),
+            .meanRun = runTotal / swingCount,
+            .longestRun = longestRun,
             .contrast = wide,
             .contrastLoss = 100 * (1 - narrow / wide)};
 }
