@@ -101,6 +101,24 @@ TEST(Pdf417, ReadsWithEitherSideTornOffOrAHoleInTheMiddle) {
     }
 }
 
+// Rows many modules high give every bar of a codeword an edge as long as a row, and such a region looks linear.
+TEST(Pdf417, ReadsRowsManyModulesHigh) {
+    constexpr std::string_view kShortText = "This is just a test.";
+    struct Case {
+        int rows;
+        float rowHeight;  // modules
+        float degrees;
+        float tilt;
+    };
+    for (const auto& [rows, rowHeight, degrees, tilt] :
+         {Case{3, 40, 0, 0}, Case{4, 30, 0, 0}, Case{4, 20, 7, 0.15f}, Case{6, 40, 7, 0}}) {
+        const RenderOptions options{
+            .option2 = 6, .option3 = rows, .height = rowHeight * rows, .pitch = 2, .degrees = degrees, .tilt = tilt};
+        EXPECT_THAT(ScanStacked(Render(BARCODE_PDF417, kShortText, options)), ReadsOnly(kShortText))
+            << rows << " rows of " << rowHeight << " modules";
+    }
+}
+
 // A scan line between the indicator columns of a bent symbol runs through the row above or the row below.
 TEST(Pdf417, PutsCodewordsOfANeighbouringRowInTheirPlace) {
     constexpr int kSag = 3;

@@ -40,15 +40,29 @@ void RankByGlance(std::vector<ZVPDFPreLocation>& candidates, const ZVImage& grey
     }
 }
 
-std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants variants, const Config& config) {
+// The shortest edge that may bound a column. Short ones suffice as a rule, and let bent columns and those of a
+// tilted symbol through in pieces. In rows many modules high, though, the bars inside the codewords have edges as long
+// as the rows, so many that the columns are lost among them. A symbol has at least three rows, and its columns span
+// them all.
+float ShortestColumnEdge(const ZVRegion& region, bool longEdgesOnly) {
     constexpr float kShortestEdge = 8;
+    constexpr float kLongEdgeShare = 0.4f;  // of the region's height; a row takes no more than a third of the symbol
     const bool besideLinear = region.type == ZVRegionType::kAboveLinear || region.type == ZVRegionType::kBelowLinear;
     const float longEnoughEdge = besideLinear ? 10 : 20;  // a composite component may have only three low rows
+    const float height = Length(region.corners[3] - region.corners[0]);
+    if (longEdgesOnly) return std::max(kShortestEdge, kLongEdgeShare * height);
+    return std::clamp(height / 2, kShortestEdge, longEnoughEdge);
+}
 
+std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants variants, const Config& config,
+                                   bool longEdgesOnly = false) {
     const ZVQuad& outline = region.corners = view.FromScanArea(region.corners);
-    const float minLength = std::clamp(Length(outline[3] - outline[0]) / 2, kShortestEdge, longEnoughEdge);
-    // An odd number of probes has one through the centre, where a symbol is most likely in the whole area.
-    const int probes = region.type == ZVRegionType::kFinderArea ? 3 : config.Speed() + 1;
+    const float minLength = ShortestColumnEdge(region, longEdgesOnly);
+    // An odd number of probes has one through the centre, where a symbol is most likely in the whole area, and where
+    // tall rows are crossed the furthest from their own edges.
+    const int probes = region.type == ZVRegionType::kFinderArea ? 3
+                       : longEdgesOnly                          ? std::max(3, config.Speed() + 1)
+                                                                : config.Speed() + 1;
     auto candidates = ZVGetPDFColumns(view.images, region, probes, minLength);
     if (variants.standard) RankByGlance(candidates, view.images.grey, config.Speed());
     if (variants.micro)
@@ -93,36 +107,43 @@ std::optional<BaseResult> ReadEnhanced(Frame& frame, const ZVRegion& region, Var
 }
 
 std::optional<BaseResult> ReadLevel(Frame& frame, const ZVRegion& region, Variants variants, int scale,
-                                    bool evenlyLit = false) {
+                                    StackedLook look = kAsFound) {
     if (scale < kPyramidScales.front() || scale > kPyramidScales.back()) return std::nullopt;
     ZVImagesSet& images = frame.Images();
-    const ZVImage& grey = evenlyLit ? images.Corrected(scale) : images.Grey(scale);
+    const ZVImage& grey = look == kEvenlyLit ? images.Corrected(scale) : images.Grey(scale);
     const View view{{grey, images.Angles(scale), images.Magnitudes(scale)}, static_cast<float>(scale)};
-    return ReadView(view, region, variants, frame.config);
+    return ReadView(view, region, variants, frame.config, look == kLongEdges);
 }
 
 // By speed.
-constexpr std::array kRetries{kCoarser, kFiner, kSharpened, kEvenlyLit, kEnlarged};
-constexpr std::array<size_t, 4> kRetryCount{0, 3, 5, 5};
+constexpr std::array kRetries{kLongEdges, kCoarser, kFiner, kSharpened, kEvenlyLit, kEnlarged};
+constexpr std::array<size_t, 4> kRetryCount{0, 4, 6, 6};
 constexpr std::array kLeastPromiseToRetry{1.f, 0.5f, 0.45f, 0.35f};  // print seldom passes 0.45
 constexpr std::array<size_t, 4> kMostRegionsRetried{0, 2, 4, 8};
+constexpr std::array<size_t, 4> kMostLinearRegionsRetried{0, 1, 2, 4};  // most are clutter
 
 class Pdf417Reader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
         const bool hasBars = region.type == ZVRegionType::kUndecided || region.type == ZVRegionType::kLinear;
-        if (!hasBars || Read(frame, region, kAsFound)) return;
-        // Only rows many modules high look like a linear symbol, and those are easy to read.
-        if (region.type == ZVRegionType::kUndecided && region.promise >= kLeastPromiseToRetry[frame.config.Speed()])
-            unread_.push_back(region);
+        if (!hasBars || Read(frame, region, kAsFound) || region.promise < kLeastPromiseToRetry[frame.config.Speed()])
+            return;
+        // Only rows many modules high look like a linear symbol, and those are easy to read once their codewords'
+        // own edges are left out.
+        (region.type == ZVRegionType::kUndecided ? unread_ : unreadLinear_).push_back(region);
     }
 
     void ReadRemainder(Frame& frame) override {
         const int speed = frame.config.Speed();
-        std::erase_if(unread_, [&frame](const ZVRegion& region) { return frame.IsRead(region); });
-        unread_.resize(std::min(unread_.size(), kMostRegionsRetried[speed]));
+        // Few linear regions are looked at again, so the most promising first.
+        std::ranges::stable_sort(unreadLinear_, std::ranges::greater{}, &ZVRegion::promise);
+        for (const auto& [regions, most] : {std::pair{&unread_, kMostRegionsRetried[speed]},
+                                            std::pair{&unreadLinear_, kMostLinearRegionsRetried[speed]}}) {
+            std::erase_if(*regions, [&frame](const ZVRegion& region) { return frame.IsRead(region); });
+            regions->resize(std::min(regions->size(), most));
+        }
         for (const StackedLook look : std::span(kRetries).first(kRetryCount[speed]))
-            for (const ZVRegion& region : unread_) Read(frame, region, look);
+            for (const ZVRegion& region : look == kLongEdges ? unreadLinear_ : unread_) Read(frame, region, look);
         if (frame.Results().empty()) ReadWithoutBarRegion(frame);
     }
 
@@ -160,7 +181,8 @@ private:
         for (const ZVRegion& region : regions) ReadBothWays(frame, region);
     }
 
-    std::vector<ZVRegion> unread_;
+    std::vector<ZVRegion> unread_;        // looked at in every way
+    std::vector<ZVRegion> unreadLinear_;  // looked at for tall rows only
 };
 
 }  // namespace
@@ -177,7 +199,8 @@ std::optional<BaseResult> ReadStackedSymbol(Frame& frame, const ZVRegion& region
         case kAsFound: return ReadLevel(frame, region, variants, region.scale);
         case kCoarser: return ReadLevel(frame, region, variants, region.scale * 2);
         case kFiner: return ReadLevel(frame, region, variants, region.scale / 2);
-        case kEvenlyLit: return ReadLevel(frame, region, variants, region.scale, true);
+        case kEvenlyLit:
+        case kLongEdges: return ReadLevel(frame, region, variants, region.scale, look);
         case kSharpened:
         case kEnlarged: return ReadEnhanced(frame, region, variants, look == kEnlarged);
     }

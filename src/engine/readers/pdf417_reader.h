@@ -13,6 +13,7 @@ Family Pdf417Family();
 // The ways of looking at a region, cheapest first.
 enum class StackedLook {
     kAsFound,    // on the region's own pyramid level
+    kLongEdges,  // for rows many modules high, whose codewords have edges as long as the rows
     kCoarser,    // one level up, where noise and gaps in the print are gone
     kFiner,      // one level down
     kSharpened,  // against defocus
