@@ -1,4 +1,7 @@
 // Edge direction and strength.
+#include <array>
+#include <type_traits>
+
 #include "imaging/kernels/kernels.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -10,23 +13,45 @@
 HWY_BEFORE_NAMESPACE();
 namespace NSZentrova::HWY_NAMESPACE {
 
+// The constants of the edge step, made once for a band of rows: building them anew for every vector of pixels cost
+// more than the comparisons that use them.
+template <class D>
+struct EdgeConstants {
+    // tan(2.5 + 5 k degrees) * 2^15, up to 45 degrees.
+    static constexpr std::array<int16_t, 9> kBorders{1431, 4314, 7264, 10332, 13573, 17058, 20876, 25144, 30026};
+    static constexpr int16_t kNoise = 100;               // a step of 25 greys
+    static constexpr int16_t kMagnitudeScale = 26 << 9;  // 26 / 128 as a 16-bit fraction
+
+    std::array<hn::Vec<D>, kBorders.size()> borders;
+    hn::Vec<D> noise;
+    hn::Vec<D> magnitudeScale;
+    hn::Vec<D> quarterTurn;
+    hn::Vec<D> halfTurn;
+
+    HWY_INLINE explicit EdgeConstants(D d)
+        : noise(hn::Set(d, kNoise)),
+          magnitudeScale(hn::Set(d, kMagnitudeScale)),
+          quarterTurn(hn::Set(d, kAngleBins / 2)),
+          halfTurn(hn::Set(d, kAngleBins)) {
+        for (std::size_t k = 0; k < kBorders.size(); ++k) borders[k] = hn::Set(d, kBorders[k]);
+    }
+};
+
 // The bin of atan(gx / gy), folded into half a turn. Instead of dividing, it counts the bin borders whose tangent the
 // ratio exceeds, which stays in 16-bit lanes.
 template <class D, class V>
-HWY_INLINE V AngleBin(D d, V gx, V gy) {
-    // tan(2.5 + 5 k degrees) * 2^15, up to 45 degrees.
-    constexpr int16_t kBorders[] = {1431, 4314, 7264, 10332, 13573, 17058, 20876, 25144, 30026};
+HWY_INLINE V AngleBin(D d, const EdgeConstants<D>& constants, V gx, V gy) {
     const V x = hn::Abs(gx);
     const V y = hn::Abs(gy);
     const V smaller = hn::ShiftLeft<4>(hn::Min(x, y));
     const V larger = hn::ShiftLeft<5>(hn::Max(x, y));
     V bin = hn::Zero(d);
 #pragma GCC unroll 9
-    for (const int16_t border : kBorders)
-        bin = hn::Sub(bin, hn::VecFromMask(d, hn::Gt(smaller, hn::MulHigh(larger, hn::Set(d, border)))));
-    bin = hn::IfThenElse(hn::Gt(x, y), hn::Sub(hn::Set(d, kAngleBins / 2), bin), bin);
+    for (const V& border : constants.borders)
+        bin = hn::Sub(bin, hn::VecFromMask(d, hn::Gt(smaller, hn::MulHigh(larger, border))));
+    bin = hn::IfThenElse(hn::Gt(x, y), hn::Sub(constants.quarterTurn, bin), bin);
     const auto falling = hn::And(hn::Lt(hn::Xor(gx, gy), hn::Zero(d)), hn::Gt(bin, hn::Zero(d)));
-    return hn::IfThenElse(falling, hn::Sub(hn::Set(d, kAngleBins), bin), bin);
+    return hn::IfThenElse(falling, hn::Sub(constants.halfTurn, bin), bin);
 }
 
 // A row's differences and smoothed sums across three neighbouring columns, from which the Sobel operator of every row
@@ -45,21 +70,28 @@ struct RowTerms {
 };
 
 template <class D>
-HWY_INLINE void StoreEdges(D d, const RowTerms<D>& above, const RowTerms<D>& row, const RowTerms<D>& below,
-                           uint8_t* angles, uint8_t* magnitudes) {
-    constexpr int16_t kNoise = 100;               // a step of 25 greys
-    constexpr int16_t kMagnitudeScale = 26 << 9;  // 26 / 128 as a 16-bit fraction
+HWY_INLINE void StoreEdges(D d, const EdgeConstants<D>& constants, const RowTerms<D>& above, const RowTerms<D>& row,
+                           const RowTerms<D>& below, uint8_t* angles, uint8_t* magnitudes) {
     const auto gx = hn::Add(hn::Add(above.difference, below.difference), hn::ShiftLeft<1>(row.difference));
     const auto gy = hn::Sub(below.sum, above.sum);
     const auto strength = hn::Add(hn::Abs(gx), hn::Abs(gy));
-    const auto isEdge = hn::Gt(strength, hn::Set(d, kNoise));
+    const auto isEdge = hn::Gt(strength, constants.noise);
     if (hn::AllFalse(d, isEdge)) {  // the angle costs more than all the rest
         StoreNarrowed(d, hn::Zero(d), magnitudes);
         StoreNarrowed(d, hn::Zero(d), angles);
         return;
     }
-    StoreNarrowed(d, hn::IfThenElseZero(isEdge, hn::MulHigh(strength, hn::Set(d, kMagnitudeScale))), magnitudes);
-    StoreNarrowed(d, hn::IfThenElseZero(isEdge, AngleBin(d, gx, gy)), angles);
+    StoreNarrowed(d, hn::IfThenElseZero(isEdge, hn::MulHigh(strength, constants.magnitudeScale)), magnitudes);
+    StoreNarrowed(d, hn::IfThenElseZero(isEdge, AngleBin(d, constants, gx, gy)), angles);
+}
+
+// Those of the two that were made for vectors like `d`: whole ones, or the single lanes of a narrow image.
+template <class D, class Whole, class Single>
+HWY_INLINE const auto& ConstantsFor(D /*d*/, const Whole& whole, const Single& single) {
+    if constexpr (std::is_same_v<EdgeConstants<D>, Whole>)
+        return whole;
+    else
+        return single;
 }
 
 // Every `kStep`th row from `first` to `end` - 1, columns 1 to `last`. Each column of vectors goes down the rows, so
@@ -67,7 +99,10 @@ HWY_INLINE void StoreEdges(D d, const RowTerms<D>& above, const RowTerms<D>& row
 template <int kStep>
 HWY_INLINE void SobelRowsEvery(const uint8_t* grey, std::ptrdiff_t stride, int first, int end, int last,
                                uint8_t* angles, uint8_t* magnitudes) {
+    const EdgeConstants whole(hn::ScalableTag<int16_t>{});
+    const EdgeConstants single(hn::CappedTag<int16_t, 1>{});
     ForEachVectorOverlapping<int16_t>(1, last + 1, [=](auto d, std::ptrdiff_t x) HWY_ATTR {
+        const EdgeConstants<decltype(d)>& constants = ConstantsFor(d, whole, single);
         const uint8_t* below = grey + (first - 1) * stride + x;
         RowTerms above(d, below);
         RowTerms row(d, below += stride);
@@ -76,7 +111,7 @@ HWY_INLINE void SobelRowsEvery(const uint8_t* grey, std::ptrdiff_t stride, int f
         uint8_t* magnitude = magnitudes + offset;
         for (int y = first; y < end; y += kStep, angle += kStep * stride, magnitude += kStep * stride) {
             const RowTerms next(d, below += stride);
-            StoreEdges(d, above, row, next, angle, magnitude);
+            StoreEdges(d, constants, above, row, next, angle, magnitude);
             if constexpr (kStep == 1) {
                 above = row;
                 row = next;
