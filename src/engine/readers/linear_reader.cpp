@@ -137,12 +137,20 @@ void ReadAsStrip(Frame& frame, const ZVRegion& region) {
     }
 }
 
+struct BandsPass {
+    int samplesAcross;
+    int coarsening;  // times the finest level read: the one below the region's own
+};
+// About ten samples for each module of an EAN-13, for narrow quiet zones; then six, for the heaviest blur, on a level
+// twice as coarse: such a symbol has no detail finer than its blur, and the coarser pixels average away the noise and
+// the compression blocks that the templates would match instead.
+constexpr std::array<BandsPass, 2> kBandsPasses{{{1000, 1}, {600, 2}}};
+
 void ReadAsBlurredRetail(Frame& frame, const ZVRegion& region) {
-    // About ten and six samples for each module of an EAN-13: for narrow quiet zones, and for the heaviest blur.
-    constexpr std::array kSamplesAcross{1000, 600};
-    const int scale = std::max(region.scale / 2, 1);
-    for (const int samples : std::span(kSamplesAcross).first(frame.config.Speed() >= 2 ? 2 : 1)) {
+    const int finest = std::max(region.scale / 2, 1);
+    for (const auto& [samples, coarsening] : std::span(kBandsPasses).first(frame.config.Speed() >= 2 ? 2 : 1)) {
         if (frame.IsFinished() || !IsUnreadBars(frame, region)) return;
+        const int scale = std::min(finest * coarsening, kPyramidScales.back());
         if (auto result = linear::ReadBandsByTemplates(frame.Images().Grey(scale), region.ScaledDown(scale).corners,
                                                        samples, frame.config))
             frame.Add(*std::move(result), scale);

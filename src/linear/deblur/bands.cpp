@@ -9,11 +9,18 @@ namespace NSZentrova::linear {
 namespace {
 
 constexpr int kBands = 9;
-constexpr int kSamplesPerBand = 5;
+// Along the bars, in each band: about one a pixel, so that noise averages out over the whole band, within these.
+constexpr int kLeastSamplesPerBand = 5;
+constexpr int kMostSamplesPerBand = 16;
 constexpr float kMargin = 0.25f;  // of the region's width
 constexpr float kGamma = 2.2f;
 constexpr float kMidGrey = 110;
 constexpr float kContrast = 120;
+
+// In pixels along the bars.
+float BandHeight(const ZVQuad& region) {
+    return (Length(region[3] - region[0]) + Length(region[2] - region[1])) / 2 / kBands;
+}
 
 // One row for each band, between two spare rows that keep the outer scan lines off the image's border.
 class Bands {
@@ -21,6 +28,7 @@ public:
     Bands(const ZVImage& source, const ZVQuad& region, int samples)
         : region_(region),
           samples_(samples),
+          samplesPerBand_(std::clamp(Round(BandHeight(region)), kLeastSamplesPerBand, kMostSamplesPerBand)),
           image_(ZVImage::Filled(Round(samples * (1 + 2 * kMargin)), kBands + 2, 0)) {
         std::vector<float> light(image_.width);
         for (int y = 1; y <= kBands; ++y) {
@@ -44,13 +52,14 @@ public:
 private:
     float MeanOfBand(const ZVImage& source, ZVPoint middle) const {
         float sum = 0;
-        for (int k = 0; k < kSamplesPerBand; ++k)
-            sum += Bilinear(source, ToSource(middle + ZVPoint{0, (k + 0.5f) / kSamplesPerBand - 0.5f}));
-        return sum / kSamplesPerBand;
+        for (int k = 0; k < samplesPerBand_; ++k)
+            sum += Bilinear(source, ToSource(middle + ZVPoint{0, (k + 0.5f) / samplesPerBand_ - 0.5f}));
+        return sum / samplesPerBand_;
     }
 
     ZVQuad region_;
     float samples_;
+    int samplesPerBand_;
     ZVImage image_;
 };
 
