@@ -15,7 +15,8 @@ namespace {
 // Against the allowance.
 constexpr int kColumnCost = 2;
 constexpr int kRadialCheckCost = 20;
-constexpr int kFinderCost = 2000;  // with the attempts to decode it
+constexpr int kBullseyeCheckCost = 250;  // it walks every ring along many diameters
+constexpr int kFinderCost = 2000;        // with the attempts to decode it
 
 // The work of forming triplets grows with the cube of this.
 constexpr size_t kMaxFinders = 300;
@@ -169,12 +170,16 @@ private:
     // The kind that was added, if any.
     std::optional<FinderKind> AddBullseye(const BullseyeCandidate& candidate, FinderKinds sought) {
         if (sought.Empty()) return std::nullopt;
-        search_.allowance.Spend(kRadialCheckCost);
-        const auto kind = ClassifyBullseye(candidate, threshold_);
+        const auto classify = [&](int threshold) {
+            search_.allowance.Spend(kBullseyeCheckCost);
+            return ClassifyBullseye(candidate, threshold);
+        };
+        const auto kind = classify(threshold_);
         if (!kind || !sought.Has(*kind)) return std::nullopt;
         const ThresholdRange range =
-            SweepThreshold(threshold_, [&](int threshold) { return ClassifyBullseye(candidate, threshold) == kind; });
+            SweepThreshold(threshold_, [&](int threshold) { return classify(threshold) == kind; });
         for (const int threshold : {range.Middle(), threshold_}) {
+            search_.allowance.Spend(kBullseyeCheckCost);
             auto finder = CheckMaxicodeFinder(candidate, threshold);
             if (!finder || finder->kind != kind) continue;
             Add(std::move(*finder), threshold, range);
