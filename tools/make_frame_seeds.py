@@ -15,12 +15,12 @@ SEEDS = {
     "code39": (PLAIN, "CODE39", "F1", LOW),
     "code93": (PLAIN, "CODE93", "F1", LOW),
     "code11": (PLAIN, "CODE11", "12-3", LOW),
-    "msi": (PLAIN, "MSI_PLESSEY", "1234", LOW, "--vers=1"),
+    "msi": (PLAIN, "MSI_PLESSEY", "123456", LOW, "--vers=1", "--scale=2"),
     "telepen": (PLAIN, "TELEPEN", "Fz", LOW),
-    "code25": (PLAIN, "C25IND", "1234", LOW),
-    "iata25": (PLAIN, "C25IATA", "1234", LOW),
-    "matrix25": (PLAIN, "C25STANDARD", "1234", LOW),
-    "datalogic25": (PLAIN, "C25LOGIC", "1234", LOW),
+    "code25": (PLAIN, "C25IND", "123456", LOW),
+    "iata25": (PLAIN, "C25IATA", "123456", LOW),
+    "matrix25": (PLAIN, "C25STANDARD", "12345678", "--height=20"),
+    "datalogic25": (PLAIN, "C25LOGIC", "123456", LOW),
     "itf14": (PLAIN, "ITF14", "1234567890123", LOW, "--border=0"),
     "code32": (PLAIN, "CODE32", "12345678", LOW),
     "codabar": (PLAIN, "CODABAR", "A1234B", LOW),
@@ -38,17 +38,16 @@ SEEDS = {
     "postnet": (PLAIN, "POSTNET", "12345"),
     "planet": (PLAIN, "PLANET", "12345678901"),
     "royal_mail": (PLAIN, "RM4SCC", "FZ12"),
-    "kix": (PLAIN, "KIX", "1231FZ"),
+    "kix": (PLAIN, "KIX", "2500GG30250", "--scale=2"),
     "japanese_post": (PLAIN, "JAPANPOST", "15400233"),
     "qr": (PLAIN, "QRCODE", "Fuzzing a frame, 25 wide"),
     "qr_version_7": (PLAIN, "QRCODE", "Fuzz", "--vers=7"),
     "micro_qr": (PLAIN, "MICROQR", "FUZZ 12"),
     "datamatrix": (PLAIN, "DATAMATRIX", "Fuzzing"),
     "dot_peened": (DPM, "DATAMATRIX", "FUZZ", "--dotty", "--scale=2.5"),
-    "aztec": (PLAIN, "AZTEC", "Fuzzing"),
-    "aztec_full": (PLAIN, "AZTEC", "Fuzzing", "--vers=6"),
-    "aztec_rune": (PLAIN, "AZRUNE", "25"),
-    "maxicode": (PLAIN, "MAXICODE", "FUZZ", "--scale=0.5"),
+    "aztec": (PLAIN, "AZTEC", "Fuzzing a frame"),
+    "aztec_full": (PLAIN, "AZTEC", "Fuzzing a full-range symbol", "--vers=6"),
+    "maxicode": (PLAIN, "MAXICODE", "FUZZ", "--scale=0.75"),
     "pdf417": (PLAIN, "PDF417", "Fuzzing", "--cols=2"),
     "micro_pdf417": (PLAIN, "MICROPDF417", "Fuzzing", "--cols=2"),
     "dotcode": (DOTCODE, "DOTCODE", "FUZZ", "--scale=2.5"),
@@ -60,5 +59,5 @@ for name, (settings, symbology, text, *options) in SEEDS.items():
     command = ["zint", "-b", symbology, "-d", text, *options, "--notext", "--filetype=png", "--direct"]
     png = subprocess.run(command, check=True, capture_output=True).stdout
     image = cv2.imdecode(np.frombuffer(png, np.uint8), cv2.IMREAD_GRAYSCALE)
-    image = np.pad(image, ((6, 6), (20, 20 + image.shape[1] % 2)), constant_values=255)
+    image = np.pad(image, ((12, 12), (40, 40 + image.shape[1] % 2)), constant_values=255)
     (folder / name).write_bytes(bytes([settings, image.shape[1] // 2 - 1]) + image.tobytes())
