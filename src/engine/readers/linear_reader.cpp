@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "imaging/kernels/kernels.h"
 #include "linear/deblur/bands.h"
@@ -86,28 +87,36 @@ bool ReadPostalDoubled(Frame& frame, const ZVRegion& region, bool lengthened) {
     return Deliver(frame, scanner.results(), 1);
 }
 
-void ReadInPlace(Frame& frame, const ZVRegion& region) {
+// The samples that the scan lines of one frame may take. Frames of real symbols take up to a few million, even those
+// whose symbols the decoders cannot read; a frame of bar-like texture everywhere can take sixty million, and seconds.
+constexpr int64_t kSampleAllowance = 16'000'000;
+
+void ReadInPlace(Frame& frame, const ZVRegion& region, int64_t& samplesLeft) {
     const std::vector<ZVSymbology> symbologies = WantedSymbologies(frame);
     const int speed = frame.config.Speed();
     ZVRegion scaled = region.ScaledDown(region.scale);
-    const auto isDone = [&](OnedMain& scanner) { return Deliver(frame, scanner.results(), region.scale); };
-
     OnedMain scanner(frame.Images().Grey(region.scale), scaled, symbologies, frame.config);
+    int64_t counted = 0;
+    const auto isDone = [&] {
+        samplesLeft -= scanner.SamplesTaken() - std::exchange(counted, scanner.SamplesTaken());
+        return Deliver(frame, scanner.results(), region.scale) || samplesLeft <= 0;
+    };
+
     const bool sharpened = scanner.Scan();
-    if (isDone(scanner)) return;
+    if (isDone()) return;
     if (sharpened && speed >= 2) {
         scanner.Scan(true);
-        if (isDone(scanner)) return;
+        if (isDone()) return;
     }
     if (speed > 2 || (speed == 2 && std::ranges::any_of(symbologies, IsPostal))) {
         scanner.Scan(false, kDotClosingDilation);
-        if (isDone(scanner)) return;
+        if (isDone()) return;
     }
     if (speed >= 2 && (ReadPostalDoubled(frame, region, false) || ReadPostalDoubled(frame, region, true))) return;
     if (frame.config.enableVINRestrictions) {
         OnedMain evenlyLit(frame.Images().Corrected(region.scale), scaled, symbologies, frame.config);
         evenlyLit.Scan();
-        isDone(evenlyLit);
+        Deliver(frame, evenlyLit.results(), region.scale);
     }
 }
 
@@ -160,7 +169,7 @@ void ReadAsBlurredRetail(Frame& frame, const ZVRegion& region) {
 class LinearReader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
-        if (IsUnreadBars(frame, region)) ReadInPlace(frame, region);
+        if (samplesLeft_ > 0 && IsUnreadBars(frame, region)) ReadInPlace(frame, region, samplesLeft_);
     }
 
     // Strips cost several times a pass. They are for regions that can hardly be print and, below the top speed, for
@@ -178,6 +187,9 @@ public:
             --strips;
         }
     }
+
+private:
+    int64_t samplesLeft_ = kSampleAllowance;
 };
 
 }  // namespace

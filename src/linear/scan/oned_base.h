@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,10 +22,13 @@ struct ScanContext {
     bool sharpen = false;  // The region is soft enough for its lines to gain from sharpening.
     int dilation = 0;      // Samples by which every bar is widened on each side.
     bool singleLine = false;
-    bool tight = false;  // Blocks keep close to what was really read.
+    bool tight = false;                // Blocks keep close to what was really read.
+    mutable int64_t samplesTaken = 0;  // by the lines that followed characters: a measure of the work done
 
     bool Sample(ScanLine& line, ZVPoint from, ZVPoint to) const {
-        return line.Construct(image, from, to, step, sharpen);
+        const bool sampled = line.Construct(image, from, to, step, sharpen);
+        if (sampled) samplesTaken += line.samplesCount();
+        return sampled;
     }
 };
 

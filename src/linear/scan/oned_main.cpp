@@ -118,6 +118,7 @@ void OnedMain::LayLines(int count, bool sharpen) {
     lines_.resize(count);
     for (ScanLine& line : lines_) {
         line.Construct(context_.image, from, to, context_.step, sharpen);
+        context_.samplesTaken += line.samplesCount();
         from += fromStep;
         to += toStep;
     }

@@ -25,6 +25,8 @@ public:
     bool Scan(bool noSharpen = false, int dilation = 0);
 
     std::vector<BaseResult>& results() { return results_; }
+    // Samples taken by all passes so far, along the pass's lines and those that followed characters.
+    int64_t SamplesTaken() const { return context_.samplesTaken; }
 
 private:
     bool MayDeblur() const;

@@ -1,6 +1,8 @@
 #include "linear/scan/strip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -66,32 +68,56 @@ ZVRect AreaFor(const ZVQuad& region) {
     return {kMargin * width, 1, width, std::clamp(height, kMinRows, kMaxRows)};
 }
 
+// The sum of the steps between neighbours.
+float Variation(std::span<const float> samples) {
+    float sum = 0;
+    for (size_t x = 1; x < samples.size(); ++x) sum += std::abs(samples[x] - samples[x - 1]);
+    return sum;
+}
+
 }  // namespace
 
 Strip::Strip(const ZVImage& source, const ZVQuad& region)
     : region_(region), area_(AreaFor(region)), image_(Round(area_.width + 2 * area_.x), Round(area_.height) + 3) {
     const ZVPoint alongBars = Normalized(region[3] + region[2] - region[0] - region[1]);
-    ContrastEqualizer equalizer(image_.width, Round(kLightingReach * area_.width) + 1);
+    const auto width = static_cast<size_t>(image_.width);
+    const ZVRect picture{0, 0, source.contentWidth - 1.f, source.contentHeight - 1.f};
     // Lines that stay a pixel inside the source are sampled as vectors.
     const ZVRect inside{1, 1, source.width - 3.f, source.height - 3.f};
-    std::vector<float> row(image_.width);
-    std::vector<float> samples(image_.width);
+    std::vector<float> rows(width * image_.height, 0);
+    std::vector<float> samples(width);
+    std::vector<float> meanRow(width, 0);
+    float rowVariation = 0;
     for (int y = 0; y < image_.height; ++y) {
+        const std::span row = std::span(rows).subspan(y * width, width);
         const ZVPoint start = ToSource(ToPoint({0, y}));
         const ZVPoint step = (ToSource(ToPoint({image_.width, y})) - start) / image_.width;
-        std::ranges::fill(row, 0);
         for (int k = -kAveragedPixels / 2; k <= kAveragedPixels / 2; ++k) {
             const ZVPoint first = start + alongBars * k;
             if (inside.Contains(first) && inside.Contains(first + step * (image_.width - 1)))
                 ZVImageProcessing_SW_SIMD::SampleLine(source, first, step, samples);
             else
                 for (int x = 0; x < image_.width; ++x) samples[x] = Bilinear(source, first + step * x);
-            for (int x = 0; x < image_.width; ++x) row[x] += samples[x] / kAveragedPixels;
+            for (size_t x = 0; x < width; ++x) row[x] += samples[x] / kAveragedPixels;
         }
-        equalizer.Equalize(row, {image_.Row(y), image_.Stride()});
+        if (!picture.Contains(start + step * (image_.width / 2))) continue;  // it repeats the picture's edge
+        std::ranges::transform(meanRow, row, meanRow.begin(), std::plus{});
+        rowVariation += Variation(row);
+    }
+    // Bars run across every row, so their mean row keeps the rows' contrast. A texture, or print at another angle, has
+    // rows that disagree, and stretching each to full contrast would draw bars that are nowhere in the picture.
+    constexpr float kLeastSharedVariation = 0.35f;
+    if (Variation(meanRow) < kLeastSharedVariation * rowVariation) {
+        std::ranges::fill(image_.Bytes(), static_cast<uint8_t>(kPaper));
+        return;
+    }
 
+    ContrastEqualizer equalizer(width, Round(kLightingReach * area_.width) + 1);
+    for (int y = 0; y < image_.height; ++y) {
+        equalizer.Equalize(std::span(rows).subspan(y * width, width), {image_.Row(y), image_.Stride()});
         // A symbol that the frame cuts off must not seem to have a quiet zone there.
-        const ZVRect picture{0, 0, source.contentWidth - 1.f, source.contentHeight - 1.f};
+        const ZVPoint start = ToSource(ToPoint({0, y}));
+        const ZVPoint step = (ToSource(ToPoint({image_.width, y})) - start) / image_.width;
         for (int x = 0; x < image_.width; ++x)
             if (!picture.Contains(start + step * x)) image_.At(x, y) = 0;
     }

@@ -7,7 +7,7 @@ namespace NSZentrova::linear {
 
 // A region and its quiet zones redrawn with upright bars, at the same scale across them. Its rows are averages along
 // the bars, which calms noise and specks, and every part of a row is stretched to full contrast, which evens out
-// shadows, glare and faint print.
+// shadows, glare and faint print. Where the rows disagree, as over a texture, the strip is left blank.
 class Strip {
 public:
     Strip(const ZVImage& source, const ZVQuad& region);

@@ -14,8 +14,10 @@ namespace {
 
 // Against the allowance.
 constexpr int kColumnCost = 2;
-constexpr int kRadialCheckCost = 20;
-constexpr int kFinderCost = 2000;  // with the attempts to decode it
+constexpr int kCrossCheckCostPerDirection = 5;
+constexpr int kBullseyeCheckCost = 250;     // it walks every ring along many diameters
+constexpr int kFinderCost = 2000;           // with the attempts to decode it
+constexpr int kMaxiCodeFinderCost = 20000;  // whose decoder tries many placements of the grid
 
 // The work of forming triplets grows with the cube of this.
 constexpr size_t kMaxFinders = 300;
@@ -139,7 +141,7 @@ private:
         if (FinderExists(center, FinderKind::kQR, radius)) return;
         std::optional<ZVFinder> lastPassed;
         const auto passes = [&](int threshold, int directions = kMaxCrossCheckDirections / 2) {
-            search_.allowance.Spend(kRadialCheckCost);
+            search_.allowance.Spend(kCrossCheckCostPerDirection * directions);
             auto finder = QRCrossCheck(image_, center, radius, directions, threshold);
             if (finder) lastPassed = finder;
             return finder.has_value();
@@ -169,12 +171,16 @@ private:
     // The kind that was added, if any.
     std::optional<FinderKind> AddBullseye(const BullseyeCandidate& candidate, FinderKinds sought) {
         if (sought.Empty()) return std::nullopt;
-        search_.allowance.Spend(kRadialCheckCost);
-        const auto kind = ClassifyBullseye(candidate, threshold_);
+        const auto classify = [&](int threshold) {
+            search_.allowance.Spend(kBullseyeCheckCost);
+            return ClassifyBullseye(candidate, threshold);
+        };
+        const auto kind = classify(threshold_);
         if (!kind || !sought.Has(*kind)) return std::nullopt;
         const ThresholdRange range =
-            SweepThreshold(threshold_, [&](int threshold) { return ClassifyBullseye(candidate, threshold) == kind; });
+            SweepThreshold(threshold_, [&](int threshold) { return classify(threshold) == kind; });
         for (const int threshold : {range.Middle(), threshold_}) {
+            search_.allowance.Spend(kBullseyeCheckCost);
             auto finder = CheckMaxicodeFinder(candidate, threshold);
             if (!finder || finder->kind != kind) continue;
             Add(std::move(*finder), threshold, range);
@@ -190,7 +196,7 @@ private:
     }
 
     void Add(ZVFinder finder, int threshold, ThresholdRange range) {
-        search_.allowance.Spend(kFinderCost);
+        search_.allowance.Spend(finder.kind == FinderKind::kMaxiCode ? kMaxiCodeFinderCost : kFinderCost);
         finder.level = search_.level;
         finder.threshold = threshold;
         finder.thresholdLow = range.low;

@@ -1,0 +1,172 @@
+// Frames that hold no symbol but look like parts of many: each must read nothing, and in bounded time. The bounds are
+// loose enough for a busy machine, yet a decoder that runs away breaks them by far.
+#include <time.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <string>
+
+#include "model/options.h"
+#include "support/scan.h"
+#include "support/scoped_option.h"
+
+namespace NSZentrova {
+namespace {
+
+using enum DecoderType;
+using std::chrono::milliseconds;
+using testing::IsEmpty;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSlowdown = 8;  // instrumented code, built with little optimisation
+#else
+constexpr int kSlowdown = 1;
+#endif
+
+// Every frame is decoded within this much work, at every speed.
+constexpr milliseconds kFrameBound{2000 * kSlowdown};
+// The deadline is looked at between attempts, so the attempt under way when it passes still ends.
+constexpr milliseconds kTimeout{50};
+constexpr milliseconds kAttemptMargin{400 * kSlowdown};
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr uint8_t kInk = 30;
+constexpr uint8_t kPaper = 220;
+
+ZVImage Draw(const std::function<bool(int x, int y)>& dark) {
+    ZVImage frame(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) frame.At(x, y) = dark(x, y) ? kInk : kPaper;
+    return frame;
+}
+
+ZVImage Stripes(float pitch, float degrees) {
+    const float radians = degrees * std::numbers::pi_v<float> / 180;
+    const ZVPoint across{std::cos(radians), std::sin(radians)};
+    return Draw(
+        [=](int x, int y) { return static_cast<int>(std::floor((x * across.x + y * across.y) / pitch)) % 2 != 0; });
+}
+
+ZVImage Checkerboard(int cell) {
+    return Draw([cell](int x, int y) { return (x / cell + y / cell) % 2 != 0; });
+}
+
+ZVImage UniformNoise() {
+    std::mt19937 random(7);
+    ZVImage frame(kWidth, kHeight);
+    for (uint8_t& pixel : frame.Bytes()) pixel = static_cast<uint8_t>(random() >> 24);
+    return frame;
+}
+
+// A tenth of the pixels of a mid-grey frame are black or white.
+ZVImage SaltAndPepper() {
+    std::mt19937 random(11);
+    ZVImage frame = ZVImage::Filled(kWidth, kHeight, 128);
+    for (uint8_t& pixel : frame.Bytes())
+        if (const uint32_t draw = random(); draw % 10 == 0) pixel = draw >> 31 ? 255 : 0;
+    return frame;
+}
+
+// Copies of one square pattern side by side, `spacing` pixels apart; `dark` is given the offset from a copy's centre.
+ZVImage Tiled(int spacing, const std::function<bool(int dx, int dy)>& dark) {
+    return Draw([&](int x, int y) { return dark(x % spacing - spacing / 2, y % spacing - spacing / 2); });
+}
+
+// QR finder patterns, 1:1:3:1:1 across, of 4-pixel modules, with a module of paper between them.
+ZVImage QrFinders() {
+    constexpr int kModule = 4;
+    return Tiled(8 * kModule, [](int dx, int dy) {
+        const int ring = std::max(std::abs(dx), std::abs(dy)) * 2 / kModule;  // in half modules from the centre
+        return ring < 3 || (ring >= 5 && ring < 7);
+    });
+}
+
+// Square rings of one module each around a dark centre, as at the heart of an Aztec symbol.
+ZVImage AztecBullseyes() {
+    constexpr int kModule = 3;
+    return Tiled(15 * kModule, [](int dx, int dy) {
+        const int ring = (std::max(std::abs(dx), std::abs(dy)) * 2 + kModule) / (2 * kModule);
+        return ring <= 6 && ring % 2 == 0;
+    });
+}
+
+// Three dark circles around a light centre, as in the middle of a MaxiCode symbol.
+ZVImage MaxiCodeBullseyes() {
+    constexpr float kBand = 4;
+    return Tiled(60, [](int dx, int dy) {
+        const int band = static_cast<int>(std::hypot(dx, dy) / kBand);
+        return band <= 5 && band % 2 == 1;
+    });
+}
+
+Config AllBarcodeDecoders() {
+    Config config = ConfigFor({});
+    config.SetEnabledDecoders(AllDecoderTypes());
+    config.Disable(kIDDocument);
+    config.Disable(kOCRText);
+    config.upcEanDeblur = true;
+    config.enableMisshaped1D = true;
+    config.enableComposite = true;
+    config[kDatamatrix].dpmMode = config[kQR].dpmMode = true;
+    return config;
+}
+
+// The decoders that are safe on frames of unknown content.
+Config CommonDecoders() {
+    return ConfigFor({kAztec, kAztecCompact, kQR, kQRMicro, kCode128, kCode93, kCode39, kCodabar, kInterleaved25, kUpcA,
+                      kUpcE, kEan13, kEan8, kPDF417, kDatamatrix, kDatabar14, kDatabarLimited, kDatabarExpanded});
+}
+
+// Time on the processor, which other work on the machine does not lengthen as it does the time on the clock.
+std::chrono::nanoseconds ProcessorTime() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Each frame, with each set of decoders at each speed, reads nothing within the bound of work, and a deadline ends the
+// decode soon after it passes.
+void ExpectNothingInTime(const ZVImage& frame) {
+    for (const auto& [name, decoders] : {std::pair{"all", AllBarcodeDecoders()}, {"common", CommonDecoders()}}) {
+        Config config = decoders;
+        for (const int speed : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::string(name) + " decoders at speed " + std::to_string(speed));
+            config.decodingSpeed = speed;
+            const std::chrono::nanoseconds before = ProcessorTime();
+            EXPECT_THAT(Scan(frame, config), IsEmpty());
+            EXPECT_LT(ProcessorTime() - before, kFrameBound);
+
+            const ScopedOption timeout(options::decodingTimeoutMs, static_cast<int>(kTimeout.count()));
+            const auto start = std::chrono::steady_clock::now();
+            Scan(frame, config);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeout + kAttemptMargin);
+        }
+    }
+}
+
+TEST(HostileFrames, Stripes) {
+    for (const auto& [pitch, degrees] : {std::pair{2.f, 0.f}, {3.f, 90.f}, {5.f, 30.f}, {8.f, 45.f}, {17.f, 100.f}}) {
+        SCOPED_TRACE(std::to_string(pitch) + " pixels at " + std::to_string(degrees) + " degrees");
+        ExpectNothingInTime(Stripes(pitch, degrees));
+    }
+}
+
+TEST(HostileFrames, Checkerboards) {
+    for (const int cell : {1, 3, 6, 14}) {
+        SCOPED_TRACE(std::to_string(cell) + "-pixel cells");
+        ExpectNothingInTime(Checkerboard(cell));
+    }
+}
+
+TEST(HostileFrames, UniformNoise) { ExpectNothingInTime(UniformNoise()); }
+TEST(HostileFrames, SaltAndPepper) { ExpectNothingInTime(SaltAndPepper()); }
+TEST(HostileFrames, TiledQrFinders) { ExpectNothingInTime(QrFinders()); }
+TEST(HostileFrames, TiledAztecBullseyes) { ExpectNothingInTime(AztecBullseyes()); }
+TEST(HostileFrames, TiledMaxiCodeBullseyes) { ExpectNothingInTime(MaxiCodeBullseyes()); }
+
+}  // namespace
+}  // namespace NSZentrova
