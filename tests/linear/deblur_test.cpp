@@ -9,7 +9,7 @@ namespace {
 using enum DecoderType;
 
 // Blurred by a whole module, so that narrow bars leave no run of their own.
-constexpr RenderOptions kDefocused{
+const RenderOptions kDefocused{
     .pitch = 3.5f, .degrees = 5, .frameWidth = 640, .frameHeight = 480, .blur = 3.4f, .noise = 1};
 
 Config Deblurring(std::initializer_list<DecoderType> decoders) {
