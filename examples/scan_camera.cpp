@@ -8,8 +8,8 @@ using namespace ZentrovaSDK;
 struct Printer : ZentrovaResultDelegate {
     void scanningFinished(const Results& results, const std::optional<Thumbnails>&,
                           const std::optional<Bitmap>&) override {
-        std::cout << results[0].textualData().value_or("") << '\n';
-        MainLoop::quit();
+        for (const auto& result : results) std::cout << result.textualData().value_or("") << '\n';
+        if (!results.empty()) MainLoop::quit();
     }
 };
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # check_install.sh [BUILD_FOLDER]
 # Installs a finished build, moves the installation, and checks that it works from there: the libraries export only
-# their interface and find their resources, and the examples build against the CMake package and read a symbol.
+# their interface and find their resources, and the examples, as the README shows them, build against the CMake package
+# and read a symbol.
 set -euo pipefail
 
 source=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +21,12 @@ expect() {
     [ "$printed" = "$wanted" ] || fail "$1 printed '$printed' instead of '$wanted'"
 }
 
+# The README shows the examples as they stand.
+for example in "$source"/examples/*.cpp; do
+    python3 -c 'import sys; sys.exit(f"```cpp\n{open(sys.argv[2]).read()}```" not in open(sys.argv[1]).read())' \
+        "$source/README.md" "$example" || fail "README.md does not show $(basename "$example") as it stands"
+done
+
 cmake --install "${1:-$source/build}" --prefix "$work/first" >/dev/null
 mv "$work/first" "$work/prefix"
 cd "$work"
@@ -31,8 +38,8 @@ strays=$(find prefix -name 'libZentrova*.so' -exec nm --dynamic --demangle --def
 cmake -S "$source/examples" -B examples -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build examples
 
-# Pictures one after another are a video.
-zint --barcode=QRCODE --data=Installed --scale=4 --quietzones --output=symbol.png
+# Pictures one after another are a video. The scanner view reads only what it shows, a 16:9 crop of the frame.
+zint --barcode=QRCODE --data=Installed --scale=4 --quietzones --whitesp=14 --output=symbol.png
 for _ in $(seq 50); do cat symbol.png; done >video
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
