@@ -7,7 +7,8 @@ SOURCES = $(shell find app bench examples fuzz include src tests -name '*.cpp' -
 build = cmake --preset $(1) >/dev/null && cmake --build $(2) -j $(JOBS) $(if $(3),--target $(3))
 run_tests = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 600
 
-.PHONY: all packages demo test test-asan test-tsan bench fuzzers fuzz fuzz-replay format check-format tidy clean
+.PHONY: all packages demo test test-asan test-tsan check-install bench fuzzers fuzz fuzz-replay format check-format tidy \
+	clean
 
 all: packages
 	$(call build,release,build)
@@ -25,6 +26,10 @@ test: all
 test-asan test-tsan: test-%: packages
 	$(call build,$*,build-$*)
 	$(call run_tests,build-$*)
+
+# Installs the build elsewhere and builds and runs the README's examples against it.
+check-install: all
+	tools/check_install.sh build
 
 bench: all
 	build/bench/zentrova_bench
@@ -44,8 +49,10 @@ format: packages
 check-format: packages
 	@clang-format --dry-run --Werror $(SOURCES)
 
+# Fails on any finding. Its counts of suppressed warnings go to /dev/null, the findings to standard output.
 tidy: all
-	@find app src -name '*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p build --quiet 2>/dev/null
+	@find app src tests -name '*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p build --quiet 2>/dev/null || \
+		{ echo "clang-tidy has findings"; exit 1; }
 
 clean:
 	rm -rf build build-*

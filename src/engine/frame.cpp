@@ -115,8 +115,9 @@ bool Frame::Add(BaseResult result, int scale) {
     Relocate(result, scale, ToPoint({scale - 1, scale - 1}) / 2);
     if (!IsAcceptable(result) || MergeWithOverlapping(result, results_) || !Wants(result.decoderType)) return false;
     auto reportable = UnlessWithheld(std::move(result));
-    if (reportable) results_.push_back(*std::move(reportable));
-    return reportable.has_value();
+    if (!reportable) return false;
+    results_.push_back(*std::move(reportable));
+    return true;
 }
 
 bool Frame::AddFromInput(BaseResult result) {
