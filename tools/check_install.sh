@@ -47,4 +47,9 @@ expect Installed examples/read_image symbol.png
 expect Installed examples/scan_camera video
 expect "symbol.png: QR: Installed" prefix/bin/zentrova scan symbol.png
 expect "QR: Installed" prefix/bin/zentrova-camera --template qr video
+
+# The document detector's models and the OCR data are found among the installed resources.
+printed=$(timeout 60 prefix/bin/zentrova scan --types idDocument "$source/tests/documents/data/passport.jpg") ||
+    fail "zentrova read no passport"
+[[ $printed == *": MRZ: document_type: Passport"* ]] || fail "zentrova read the passport as '$printed'"
 echo "The installed copy works."
