@@ -1,6 +1,8 @@
 # The commands of the README. Each installs missing packages and builds what it needs.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
+# ccache hashes paths relative to the checkout, so that another clone of the same code finds its objects cached.
+export CCACHE_BASEDIR ?= $(CURDIR)
 SOURCES = $(shell find app bench examples fuzz include src tests -name '*.cpp' -o -name '*.h')
 
 # $(call build,PRESET,FOLDER[,TARGET])
