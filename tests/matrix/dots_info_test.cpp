@@ -77,9 +77,10 @@ TEST(DotsInfo, GivesTheSameResultOnEveryThread) {
     const ZVImage image = Lattice(160, 4, 30);
     std::vector<ZVDotsInfo> found(8);
     std::vector<std::thread> threads;
-    for (size_t k = 0; k < found.size(); ++k)
-        threads.emplace_back([&, k] {
-            for (const int size : {32, 64, 96, 128}) found[k] = ZVFFTGetDotsInfo(image, {80, 80}, size, 0.1f);
+    threads.reserve(found.size());
+    for (ZVDotsInfo& result : found)
+        threads.emplace_back([&image, &result] {
+            for (const int size : {32, 64, 96, 128}) result = ZVFFTGetDotsInfo(image, {80, 80}, size, 0.1f);
         });
     for (std::thread& thread : threads) thread.join();
     const ZVDotsInfo expected = ZVFFTGetDotsInfo(image, {80, 80}, 128, 0.1f);

@@ -11,12 +11,9 @@ namespace NSZentrova::maxicode {
 namespace {
 
 using testing::Contains;
-using testing::Each;
-using testing::Field;
 using testing::IsEmpty;
 using testing::Not;
 using testing::Pair;
-using testing::SizeIs;
 
 constexpr std::string_view kGS = "\x1d";
 
