@@ -165,9 +165,9 @@ TEST_P(Kernels, Gradients) {
             ZVImage halfMagnitudes = untouched.Clone();
             CreateAnglesMagnitudesImages(in, halfAngles, halfMagnitudes, firstHalf);
             const bool evenFirst = firstHalf == GradientRows::kEven;
-            ExpectPixels(halfMagnitudes, [&](int x, int y) {
-                const bool made = (y % 2 == 0) == evenFirst || x == 0 || x > std::min(width / 16 * 16, width - 2) ||
-                                  y == 0 || y > (height - 2) / 6 * 6;
+            ExpectPixels(halfMagnitudes, [&, columns = width, rows = height](int x, int y) {
+                const bool made = (y % 2 == 0) == evenFirst || x == 0 || x > std::min(columns / 16 * 16, columns - 2) ||
+                                  y == 0 || y > (rows - 2) / 6 * 6;
                 return made ? magnitudes.At(x, y) : untouched.At(x, y);
             });
             CreateAnglesMagnitudesImages(in, halfAngles, halfMagnitudes, secondHalf);
