@@ -1,6 +1,8 @@
 # The commands of the README. Each installs missing packages and builds what it needs.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
+# The labelled frames and photos that read rates are held to, where they are beside the checkout.
+ACCEPTANCE ?= ../shared/acceptance
 # ccache hashes paths relative to the checkout, so that another clone of the same code finds its objects cached.
 export CCACHE_BASEDIR ?= $(CURDIR)
 SOURCES = $(shell find app bench examples fuzz include src tests -name '*.cpp' -o -name '*.h')
@@ -9,7 +11,7 @@ SOURCES = $(shell find app bench examples fuzz include src tests -name '*.cpp' -
 build = cmake --preset $(1) >/dev/null && cmake --build $(2) -j $(JOBS) $(if $(3),--target $(3))
 run_tests = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 600
 
-.PHONY: all packages demo test test-asan test-tsan check-install bench fuzzers fuzz fuzz-replay format check-format tidy \
+.PHONY: all packages demo test test-asan test-tsan check-install check-acceptance bench fuzzers fuzz fuzz-replay format check-format tidy \
 	clean
 
 all: packages
@@ -24,6 +26,9 @@ demo: packages
 
 test: all
 	$(call run_tests,build)
+
+check-acceptance: all
+	@if [ -d "$(ACCEPTANCE)" ]; then tools/check_acceptance.py "$(ACCEPTANCE)"; else echo "no $(ACCEPTANCE): read rates not checked"; fi
 
 test-asan test-tsan: test-%: packages
 	$(call build,$*,build-$*)
