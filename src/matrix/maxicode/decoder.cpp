@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ecc/reed_solomon.h"
+#include "foundation/text.h"
 #include "matrix/maxicode/module_map.h"
 
 namespace NSZentrova::maxicode {
@@ -106,7 +107,6 @@ constexpr std::array<std::array<int, 6>, 6> kAlphanumericPostcodeBits{{{39, 40, 
                                                                        {15, 16, 17, 18, 7, 8},
                                                                        {9, 10, 11, 12, 1, 2}}};
 
-constexpr char kGroupSeparator = 29;
 constexpr std::string_view kMessageHeader =
     "[)>\x1e"
     "01\x1d";
