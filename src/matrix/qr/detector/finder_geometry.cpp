@@ -12,9 +12,12 @@ constexpr int kRings = 2;
 constexpr ThresholdEffort kModuleSizeEffort{.countBySpeed = {9, 9, 9, 15}, .allForDirectPartMarks = true};
 
 bool HasFinderProportions(const Diameter& runs) {
+    // A run may be from 0.4 to 2 times as wide as its modules, since blur and ink spread move single edges.
+    constexpr float kNarrowestRun = 0.4f;
+    constexpr float kWidestRun = 2;
     const float module = static_cast<float>(runs.Total()) / kFinderModules;
     const auto spans = [&](int run, float modules) {
-        return run >= 0.4f * modules * module && run <= 2 * modules * module;
+        return run >= kNarrowestRun * modules * module && run <= kWidestRun * modules * module;
     };
     return spans(runs.CenterRun(), 3) && spans(runs.forward.counts[1], 1) && spans(runs.forward.counts[2], 1) &&
            spans(runs.backward.counts[1], 1) && spans(runs.backward.counts[2], 1);
