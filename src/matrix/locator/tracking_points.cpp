@@ -5,13 +5,12 @@
 #include <span>
 
 #include "foundation/geometry.h"
+#include "matrix/locator/finders/finder.h"
 #include "matrix/locator/ink.h"
 
 namespace NSZentrova::ZVCommon2D {
 namespace {
 
-constexpr int kFinderModules = 7;
-constexpr int kFinderRings = 2;
 constexpr float kMaxRunDeviation = 2;
 constexpr float kLongestLine = 10000;
 constexpr WalkLimits kInsideImage{.margin = 1};

@@ -8,7 +8,6 @@
 namespace NSZentrova::qr {
 namespace {
 
-constexpr int kRings = 2;
 constexpr ThresholdEffort kModuleSizeEffort{.countBySpeed = {9, 9, 9, 15}, .allForDirectPartMarks = true};
 
 bool HasFinderProportions(const Diameter& runs) {
@@ -27,8 +26,8 @@ float GetFinderModuleSize(const QRContainer& symbol, const ZVFinder& finder, ZVP
     constexpr float kStep = 0.25f;
     const WalkLimits limits{.ring = Truncate(3 * finder.radius)};
     for (const int offset : kModuleSizeEffort.Offsets(symbol.config)) {
-        const auto runs =
-            WalkDiameter(symbol.InkAt(finder.threshold + offset), finder.center, direction * kStep, kRings, limits);
+        const auto runs = WalkDiameter(symbol.InkAt(finder.threshold + offset), finder.center, direction * kStep,
+                                       kFinderRings, limits);
         if (runs && HasFinderProportions(*runs)) return runs->Total() * kStep / kFinderModules;
     }
     // The profile is damaged: make do with the side of the finder that runs most nearly this way.
@@ -44,9 +43,9 @@ std::optional<ZVPoint> GetFinderEdgePoint(const ZVImage& image, const ZVFinder& 
     constexpr float kStep = 0.5f;
     const Ink ink = Ink::OfColourAt(image, finder.threshold, finder.center);
     const WalkLimits limits{.total = Truncate(maxModules * finder.moduleSize / kStep)};
-    const auto runs = WalkDiameter(ink, finder.center, Normalized(direction) * kStep, kRings, limits);
+    const auto runs = WalkDiameter(ink, finder.center, Normalized(direction) * kStep, kFinderRings, limits);
     if (!runs) return std::nullopt;
-    return runs->forward.LastOf(kRings);
+    return runs->forward.LastOf(kFinderRings);
 }
 
 // Counts modules along whichever side has finders of more nearly the same size, as it is least foreshortened.
