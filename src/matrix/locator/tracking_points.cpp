@@ -15,7 +15,13 @@ constexpr float kMaxRunDeviation = 2;
 constexpr float kLongestLine = 10000;
 constexpr WalkLimits kInsideImage{.margin = 1};
 
-float StepFor(float moduleSize) { return std::clamp(0.1f * moduleSize, 0.25f, 2.f); }
+// Ten samples a module, but no closer than a quarter of a pixel nor farther than two.
+float StepFor(float moduleSize) {
+    constexpr float kStepPerModule = 0.1f;
+    constexpr float kShortestStep = 0.25f;
+    constexpr float kLongestStep = 2;
+    return std::clamp(kStepPerModule * moduleSize, kShortestStep, kLongestStep);
+}
 
 // The centres of a finder's modules on the line through its centre. None when the line leaves the image.
 std::optional<std::array<ZVPoint, kFinderModules>> CrossFinder(const Ink& ink, ZVPoint center, ZVPoint step) {

@@ -51,7 +51,9 @@ ZVQuad CornersOf(std::span<const Chord> chords) {
 
 std::optional<ZVFinder> QRCrossCheck(const ZVImage& image, ZVPoint center, int radius, int directions, int threshold) {
     const Ink ink = Ink::OfColourAt(image, threshold, center);
-    const float step = std::max(radius / 56.f, 0.33f);
+    constexpr float kSamplesPerRadius = 56;
+    constexpr float kShortestStep = 0.33f;  // pixels
+    const float step = std::max(radius / kSamplesPerRadius, kShortestStep);
     const float samplesPerModule = radius / step / kFinderModules;
     const WalkLimits limits{
         .center = Truncate(9 * samplesPerModule), .ring = Truncate(3 * samplesPerModule), .margin = 2};
