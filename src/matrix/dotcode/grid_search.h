@@ -31,7 +31,6 @@ private:
         int good = 0;
         int empty = 0;
         int Examined() const { return good + empty; }
-        float GoodShare() const { return Examined() > 0 ? static_cast<float>(good) / Examined() : 0; }
     };
     Counts CountInBounds() const;
     // The stages of a search. Probe and Grow are false when the dots found cannot be a symbol's.
