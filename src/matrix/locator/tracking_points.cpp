@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 
 #include "foundation/geometry.h"
 #include "matrix/locator/finders/finder.h"

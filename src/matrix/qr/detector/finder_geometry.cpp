@@ -1,7 +1,5 @@
 #include "matrix/qr/detector/finder_geometry.h"
 
-#include <algorithm>
-
 #include "foundation/geometry.h"
 #include "matrix/qr/thresholds.h"
 
