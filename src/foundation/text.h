@@ -9,6 +9,9 @@
 
 namespace NSZentrova {
 
+// Ends a variable-length GS1 field, and separates the fields of a structured message.
+inline constexpr char kGroupSeparator = '\x1D';
+
 inline std::span<const uint8_t> AsBytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }

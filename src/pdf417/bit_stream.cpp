@@ -9,13 +9,13 @@
 
 #include "ecc/big_integer.h"
 #include "foundation/eci.h"
+#include "foundation/text.h"
 #include "linear/databar/general_purpose.h"
 
 namespace NSZentrova::pdf417::PDFBitStream {
 namespace {
 
 using Codewords = std::span<const int>;
-using databar::kGroupSeparator;
 
 constexpr int kBase = 900;  // codewords below this are data, the others control the modes
 

@@ -115,10 +115,15 @@ PixPtr WithWhitePaper(Pix* stretched, float largestInkShare) {
 }  // namespace
 
 PixPtr equalizeIllumination(const ZVImage& strip, float upscale) {
-    if (strip.width < 32 || strip.height < 20) return nullptr;
-    const PixPtr stretched = Stretched(WithoutShading(strip).get(), upscale > 1);
+    constexpr int kNarrowestStrip = 32;
+    constexpr int kLowestStrip = 20;
     // Magnified strokes are softer, and so wider.
-    return stretched ? WithWhitePaper(stretched.get(), upscale > 1.5f ? 0.22f : 0.18f) : nullptr;
+    constexpr float kMagnified = 1.5f;
+    constexpr float kInkShare = 0.18f;
+    constexpr float kMagnifiedInkShare = 0.22f;
+    if (strip.width < kNarrowestStrip || strip.height < kLowestStrip) return nullptr;
+    const PixPtr stretched = Stretched(WithoutShading(strip).get(), upscale > 1);
+    return stretched ? WithWhitePaper(stretched.get(), upscale > kMagnified ? kMagnifiedInkShare : kInkShare) : nullptr;
 }
 
 }  // namespace NSZentrova

@@ -11,6 +11,13 @@ namespace {
 
 constexpr int kBorder = 10;
 constexpr int kSmallestCharacter = 4;
+// Characters near the ends of a strip may be clipped or be noise, so the typical size comes from those between.
+constexpr float kMiddleStart = 0.2f;
+constexpr float kMiddleEnd = 0.8f;
+// How far a character may stray from the typical one: in width and height, and in area.
+constexpr float kLargestSize = 1.5f;
+constexpr float kSmallestArea = 0.5f;
+constexpr float kLargestArea = 2.5f;
 
 ZVQuad CornersOf(ZVRectInt box) { return ToRect(box).Corners(); }
 
@@ -24,16 +31,18 @@ std::vector<ZVRectInt> CharacterBoxes(Pix* strip, int threshold) {
         const ZVRectInt& box = blob.box;
         if (std::min(box.width, box.height) < kSmallestCharacter) continue;
         boxes.push_back(box);
-        if (box.x <= 0.2f * pixGetWidth(strip) || box.x + box.width >= 0.8f * pixGetWidth(strip)) continue;
+        if (box.x <= kMiddleStart * pixGetWidth(strip) || box.x + box.width >= kMiddleEnd * pixGetWidth(strip))
+            continue;
         sizeSum += ToPoint({box.width, box.height});
         areaSum += box.width * box.height;
         ++count;
     }
     if (count == 0) return {};
-    const ZVPoint largest = sizeSum / count * 1.5f;
+    const ZVPoint largest = sizeSum / count * kLargestSize;
     std::erase_if(boxes, [&](const ZVRectInt& box) {
         const float relativeArea = box.width * box.height / (areaSum / count);
-        return box.width > largest.x || box.height > largest.y || relativeArea < 0.5f || relativeArea > 2.5f;
+        return box.width > largest.x || box.height > largest.y || relativeArea < kSmallestArea ||
+               relativeArea > kLargestArea;
     });
     std::ranges::stable_sort(boxes, {}, &ZVRectInt::x);
     return boxes;

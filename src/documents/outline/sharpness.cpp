@@ -60,13 +60,22 @@ float Dominance(const ZVImage& magnitudes, const ZVImage& angles, ZVRectInt tile
     return total > kTooFewEdges ? static_cast<float>(largest) / total : 0;
 }
 
+// Edges that run one way more than these shares of them are taken for motion blur. Sparse tiles are allowed more.
+constexpr float kToleratedDominance = 0.45f;
+constexpr float kToleratedSparseDominance = 0.6f;
+constexpr float kStrongestShakePenalty = 0.3f;
+
 float ShakePenalty(float dominance, float density) {
-    const float tolerated = density >= kSparseDensity ? 0.45f : 0.6f;
-    return dominance > tolerated ? std::max(0.3f, 1.9f - 2 * dominance) : 1;
+    const float tolerated = density >= kSparseDensity ? kToleratedDominance : kToleratedSparseDominance;
+    return dominance > tolerated ? std::max(kStrongestShakePenalty, 1.9f - 2 * dominance) : 1;
 }
 
 // Print has this density, and says most about focus.
-float PrintBonus(float density) { return density > 0.05f && density < 0.2f ? 1.1f : 1; }
+constexpr float kSparsestPrint = 0.05f;
+constexpr float kDensestPrint = 0.2f;
+constexpr float kPrintBonus = 1.1f;
+
+float PrintBonus(float density) { return density > kSparsestPrint && density < kDensestPrint ? kPrintBonus : 1; }
 
 }  // namespace
 

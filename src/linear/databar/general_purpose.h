@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "foundation/text.h"
+
 // The compaction of GS1 element strings that DataBar Expanded (ISO/IEC 24724) and the 2D component of a composite
 // symbol (ISO/IEC 24723) share. Element strings are plain characters, with a group separator for FNC1.
 namespace NSZentrova::databar {
@@ -12,7 +14,7 @@ namespace NSZentrova::databar {
 // One bit (0 or 1) per entry, in symbol order.
 using BitSpan = std::span<const uint8_t>;
 
-inline constexpr char kGroupSeparator = '\x1d';
+using NSZentrova::kGroupSeparator;
 
 // The `count` bits from `position`, most significant first. Bits past the end read as 0.
 int GetIntFromBitStream(BitSpan bits, int position, int count);

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "foundation/text.h"
+
 namespace NSZentrova::aztec {
 namespace {
 
@@ -85,7 +87,6 @@ private:
     // FLG(0) is FNC1, FLG(1) to FLG(6) are followed by that many digits of an ECI number, and FLG(7) is reserved.
     bool DecodeFlag() {
         constexpr uint32_t kMaxEciDigits = 6;
-        constexpr uint8_t kGroupSeparator = 0x1D;
         const uint32_t digits = bits_.ReadBits(3);
         if (digits > kMaxEciDigits) return false;
         if (digits > 0) return bits_.ReadBits(static_cast<int>(4 * digits)) != Bits::kUnderrun;

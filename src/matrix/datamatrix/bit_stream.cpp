@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/bits.h"
+#include "foundation/text.h"
 
 namespace NSZentrova::datamatrix {
 namespace {
@@ -23,8 +24,6 @@ constexpr int kLatchToText = 239;
 constexpr int kLatchToEdifact = 240;
 constexpr int kEci = 241;
 constexpr int kUnlatch = 254;
-
-constexpr char kGroupSeparator = '\x1D';
 
 // C40 and Text differ in which letter case needs a shift. The first three basic values are the shifts.
 struct ShiftedSets {

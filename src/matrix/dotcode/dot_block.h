@@ -19,7 +19,6 @@ public:
     const ZVRectInt& Area() const { return area_; }
     // The dots of the dominant colour and size, the best placed first; empty when there are too few.
     const std::vector<ZVDot>& Dots() const { return dots_; }
-    float QualitySum() const { return qualitySum_; }
     const ZVDotsInfo& DotsInfo() const { return dotsInfo_; }
 
     // Tries thresholds about the middle of the block's greys and keeps the dots of the best. Returns their number.

@@ -75,9 +75,8 @@ public:
         std::ranges::fill(states_, CellState::kUnexamined);
         bounds_ = {};
     }
-    // The cells marked since the last Clear, or ResetBounds.
+    // The cells marked since the last Clear.
     const CellRect& Bounds() const { return bounds_; }
-    void ResetBounds(ZVPointInt c) { bounds_ = {c.x, c.y, c.x, c.y}; }
 
 private:
     static int Index(ZVPointInt c) { return c.y * kGridSide + c.x; }

@@ -283,45 +283,53 @@ std::pair<ZVPoint, ZVPoint> DiagonalSteps(std::span<const ZVDot> dots, std::pair
 }
 
 bool GridSearch::Search(const ZVDot& seed, std::pair<ZVPoint, ZVPoint> steps) {
-    constexpr int kProbeFewest = 11;
-    constexpr float kProbeDensest = 0.75f;
-    constexpr int kGrownFewest = 10;
-    constexpr int kGrownDensityFewest = 15;
-    constexpr float kGrownDensest = 0.7f;
     constexpr int kSymbolFewest = 55;
-    constexpr int kFillInWidest = 6;
-    constexpr int kGrowthDepth = 8;
-
-    const int t0 = seed.threshold;
+    const int threshold = seed.threshold;
     config_.minQuality = kSearchQuality;
-    config_.minThreshold = t0 - kThresholdSpread;
-    config_.maxThreshold = t0 + kThresholdSpread;
-    GridCell start{seed, steps.first, steps.second};
-
-    grid_.Clear();
-    grid_.Mark(kGridCentre, CellState::kGood, start);
-    SearchSegment(start, kGridCentre, 1, 0, false, 1);
-    const Counts probed = CountInBounds();
-    if (IsTooDense(probed.good, probed.Examined(), kProbeFewest, kProbeDensest)) return false;
-
-    GetAverageDeltas(grid_.Bounds());
-    start = grid_.Cell(kGridCentre);
-    grid_.Clear();
-    grid_.Mark(kGridCentre, CellState::kGood, start);
-    SearchSegment(start, kGridCentre, kNeighbourSpan, 0, false, kGrowthDepth);
-    const Counts grown = CountInBounds();
-    if (grown.Examined() < kGrownFewest || IsTooDense(grown.good, grown.Examined(), kGrownDensityFewest, kGrownDensest))
-        return false;
-
+    config_.minThreshold = threshold - kThresholdSpread;
+    config_.maxThreshold = threshold + kThresholdSpread;
+    if (!Probe({seed, steps.first, steps.second}) || !Grow()) return false;
     for (int span = 1; span < kNeighbourSpan; ++span)
         while (Refine(span) > 0) {
         }
 
-    config_.minThreshold = t0 - kFillInSpread;
-    config_.maxThreshold = t0 + kFillInSpread;
+    config_.minThreshold = threshold - kFillInSpread;
+    config_.maxThreshold = threshold + kFillInSpread;
     if (CountInBounds().Examined() < kSymbolFewest) return false;
+    FillInGaps();
+    return true;
+}
 
-    // Two sweeps for each distance, the second accepting fainter dots.
+// The seed's nearest neighbours along the grid lines, which tell a dotted texture from data.
+bool GridSearch::Probe(const GridCell& start) {
+    constexpr int kProbeFewest = 11;
+    constexpr float kProbeDensest = 0.75f;
+    grid_.Clear();
+    grid_.Mark(kGridCentre, CellState::kGood, start);
+    SearchSegment(start, kGridCentre, 1, 0, false, 1);
+    const Counts probed = CountInBounds();
+    return !IsTooDense(probed.good, probed.Examined(), kProbeFewest, kProbeDensest);
+}
+
+// From the seed again, with the steps averaged over the probe, recursing from every dot found.
+bool GridSearch::Grow() {
+    constexpr int kGrownFewest = 10;
+    constexpr int kGrownDensityFewest = 15;
+    constexpr float kGrownDensest = 0.7f;
+    constexpr int kGrowthDepth = 8;
+    GetAverageDeltas(grid_.Bounds());
+    const GridCell start = grid_.Cell(kGridCentre);
+    grid_.Clear();
+    grid_.Mark(kGridCentre, CellState::kGood, start);
+    SearchSegment(start, kGridCentre, kNeighbourSpan, 0, false, kGrowthDepth);
+    const Counts grown = CountInBounds();
+    return grown.Examined() >= kGrownFewest &&
+           !IsTooDense(grown.good, grown.Examined(), kGrownDensityFewest, kGrownDensest);
+}
+
+// Two sweeps for each distance from the found dots, the second accepting fainter dots.
+void GridSearch::FillInGaps() {
+    constexpr int kFillInWidest = 6;
     constexpr std::array kFillInQualities{kSearchQuality, 0.5f};
     if (const CellRect boundary = GetDataGridBoundary(grid_, true); boundary.Width() >= kFillInWidest)
         for (const int distance : {1, 2})
@@ -330,7 +338,6 @@ bool GridSearch::Search(const ZVDot& seed, std::pair<ZVPoint, ZVPoint> steps) {
                 if (FillIn(boundary, distance) == 0) break;
             }
     config_.minQuality = kSearchQuality;
-    return true;
 }
 
 }  // namespace NSZentrova::dotcode

@@ -31,10 +31,13 @@ private:
         int good = 0;
         int empty = 0;
         int Examined() const { return good + empty; }
-        float GoodShare() const { return Examined() > 0 ? static_cast<float>(good) / Examined() : 0; }
     };
     Counts CountInBounds() const;
+    // The stages of a search. Probe and Grow are false when the dots found cannot be a symbol's.
+    bool Probe(const GridCell& start);
+    bool Grow();
     int Refine(int steps);
+    void FillInGaps();
     int FillIn(const CellRect& boundary, int distance);
     std::array<int, 3> ThresholdsAround(int threshold) const;
 

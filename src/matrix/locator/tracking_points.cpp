@@ -2,21 +2,25 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 
 #include "foundation/geometry.h"
+#include "matrix/locator/finders/finder.h"
 #include "matrix/locator/ink.h"
 
 namespace NSZentrova::ZVCommon2D {
 namespace {
 
-constexpr int kFinderModules = 7;
-constexpr int kFinderRings = 2;
 constexpr float kMaxRunDeviation = 2;
 constexpr float kLongestLine = 10000;
 constexpr WalkLimits kInsideImage{.margin = 1};
 
-float StepFor(float moduleSize) { return std::clamp(0.1f * moduleSize, 0.25f, 2.f); }
+// Ten samples a module, but no closer than a quarter of a pixel nor farther than two.
+float StepFor(float moduleSize) {
+    constexpr float kStepPerModule = 0.1f;
+    constexpr float kShortestStep = 0.25f;
+    constexpr float kLongestStep = 2;
+    return std::clamp(kStepPerModule * moduleSize, kShortestStep, kLongestStep);
+}
 
 // The centres of a finder's modules on the line through its centre. None when the line leaves the image.
 std::optional<std::array<ZVPoint, kFinderModules>> CrossFinder(const Ink& ink, ZVPoint center, ZVPoint step) {

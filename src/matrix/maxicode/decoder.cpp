@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ecc/reed_solomon.h"
+#include "foundation/text.h"
 #include "matrix/maxicode/module_map.h"
 
 namespace NSZentrova::maxicode {
@@ -106,7 +107,6 @@ constexpr std::array<std::array<int, 6>, 6> kAlphanumericPostcodeBits{{{39, 40, 
                                                                        {15, 16, 17, 18, 7, 8},
                                                                        {9, 10, 11, 12, 1, 2}}};
 
-constexpr char kGroupSeparator = 29;
 constexpr std::string_view kMessageHeader =
     "[)>\x1e"
     "01\x1d";
@@ -368,8 +368,12 @@ ZVMaxi_DecoderResult MaxiCodeDecoder::Decode(std::span<int> codewords) {
     if (primary < 0) return Failure(result, primary, "Primary message correction failed");
     result.correctionCount += primary;
 
-    result.mode = codewords[0] & 15;
-    if (result.mode < 2 || result.mode > 6)
+    // The low four bits of the first codeword. Modes 0 and 1 are obsolete; 6 programs the reader and carries no text.
+    constexpr int kModeBits = 0xF;
+    constexpr int kFirstMode = 2;
+    constexpr int kLastMode = 6;
+    result.mode = codewords[0] & kModeBits;
+    if (result.mode < kFirstMode || result.mode > kLastMode)
         return Failure(
             result, kInvalidMode,
             "Invalid or obsolete MaxiCode mode detected after primary correction: " + std::to_string(result.mode));

@@ -27,7 +27,6 @@ enum class QRMode : uint32_t {
 
 constexpr int kModeBits = 4;
 constexpr uint32_t kGb2312Subset = 1;
-constexpr char kGroupSeparator = '\x1D';
 constexpr std::string_view kAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 
 int CharacterCountBits(QRMode mode, const Version& version) {

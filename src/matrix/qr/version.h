@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "matrix/locator/finders/finder.h"
+
 namespace NSZentrova::qr {
 
 // M1 can only detect errors; it counts as kL.
@@ -23,7 +25,6 @@ constexpr int kFirstVersionWithVersionBlocks = 7;
 constexpr int kVersionM1 = 41;
 constexpr int kVersionM3 = 43;
 constexpr int kVersionM4 = 44;
-constexpr int kFinderModules = 7;
 constexpr int kTimingLine = 6;  // the row and the column that carry a standard symbol's timing patterns
 
 constexpr int StandardDimension(int versionNumber) { return 17 + 4 * versionNumber; }

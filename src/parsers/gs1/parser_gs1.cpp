@@ -2,13 +2,13 @@
 
 #include <optional>
 
+#include "foundation/text.h"
 #include "parsers/gs1/application_identifiers.h"
 #include "parsers/text.h"
 
 namespace NSZentrova {
 namespace {
 
-constexpr char kGroupSeparator = '\x1D';
 constexpr std::size_t kShortestAi = 2;
 constexpr std::size_t kSymbologyIdentifierLength = 3;  // as in "]e0"
 

@@ -98,7 +98,10 @@ private:
         while (firstInside < elements.count() && Length(elements.Point(firstInside) - cell.end) >= width)
             firstInside += 2;
 
-        const float reach = (aligned_ ? 1.5f : 4) * width / kCodewordModules;
+        // In modules: how far a codeword may start from where the grid expects it.
+        constexpr float kAlignedReach = 1.5f;
+        constexpr float kUnalignedReach = 4;
+        const float reach = (aligned_ ? kAlignedReach : kUnalignedReach) * width / kCodewordModules;
         Reading best;
         bool reached = false;
         for (int first = firstInside - 4; first <= firstInside; first += 2) {

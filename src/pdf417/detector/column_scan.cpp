@@ -39,7 +39,9 @@ public:
     ColumnScanner(const PDFContainer& container, const Segment& first, const Segment& second, const ColumnQuery& query)
         : container_(container), query_(query), second_(second) {
         // The scan lines reach into the neighbouring columns, so that they hold both outer edges of the pattern.
-        const float before = query.restrictions ? 0.06f : 0.15f;
+        constexpr float kOverhang = 0.15f;            // of a column's width
+        constexpr float kRestrictedOverhang = 0.06f;  // on the second, closer scan
+        const float before = query.restrictions ? kRestrictedOverhang : kOverhang;
         const float after = before + (query.wideExtension ? 1 : 0);
         const Segment from = Lerp(first, second, -before);
         const Segment to = Lerp(from, second, 1 + after);
@@ -209,9 +211,13 @@ std::optional<bool> IsInverted(const Symbols& symbols) {
     return inverted > normal;
 }
 
+// The share of scan lines that must read a pattern. Row indicators vary from row to row, and so are read less often.
 float MinHitRatio(const ColumnQuery& query) {
-    if (!IsIndicator(query.type)) return 0.2f;
-    return query.restrictions ? 0.05f : 0.1f;
+    constexpr float kFixedPatternHits = 0.2f;
+    constexpr float kIndicatorHits = 0.1f;
+    constexpr float kRestrictedIndicatorHits = 0.05f;
+    if (!IsIndicator(query.type)) return kFixedPatternHits;
+    return query.restrictions ? kRestrictedIndicatorHits : kIndicatorHits;
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ float MedianPitch(const Runs& runs) {
 
 // A speck joins its neighbours; at either end of the line it is left out.
 void RemoveSpecks(Runs& runs, float pitch) {
-    const float speck = 0.25f * pitch;
+    constexpr float kSpeck = 0.25f;  // of a module
+    const float speck = kSpeck * pitch;
     if (runs.Width(0) < speck) {
         runs.edges.erase(runs.edges.begin());
         runs.startsWithInk = !runs.startsWithInk;
@@ -84,7 +85,8 @@ std::vector<EdgeModule> GetModulesFromEdge(const Ink& ink, ZVPoint start, ZVPoin
     for (int run = 0; run < runs.Count(); ++run) {
         // A lost module joins three into one. The runs at the ends may be long for reaching into the quiet zone.
         const bool isInner = run > 0 && run + 1 < runs.Count();
-        const int count = isInner ? 1 + 2 * Truncate(runs.Width(run) / (2.4f * pitch)) : 1;
+        constexpr float kMergedRun = 2.4f;  // modules: a run this long holds three, and each as much again two more
+        const int count = isInner ? 1 + 2 * Truncate(runs.Width(run) / (kMergedRun * pitch)) : 1;
         for (int i = 0; i < count; ++i, isInk = !isInk)
             modules.push_back(
                 {start + direction * (runs.edges[run] + runs.Width(run) * (i + 0.5f) / count), isInk, count == 1});

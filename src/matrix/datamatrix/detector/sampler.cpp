@@ -8,17 +8,19 @@ namespace {
 // The middle of the shifts, within 1.2 modules, at which most of a solid side is ink; 0 when none shows half of it.
 template <typename InkShare>
 float BestShift(InkShare inkShareAt) {
+    constexpr int kFarthestTenths = 12;
+    constexpr float kLeastInkShare = 0.5f;
     float best = 0;
     float first = 0;
     float last = 0;
-    for (int tenths = -12; tenths < 12; ++tenths) {
+    for (int tenths = -kFarthestTenths; tenths < kFarthestTenths; ++tenths) {
         const float shift = tenths / 10.f;
         const float share = inkShareAt(shift);
         if (share > best) first = shift;
         if (share >= best) last = shift;
         best = std::max(best, share);
     }
-    return best > 0.5f ? (first + last) / 2 : 0;
+    return best > kLeastInkShare ? (first + last) / 2 : 0;
 }
 
 // One data region with its frame. Each region moves the corner where its solid sides meet; its other three corners

@@ -39,12 +39,15 @@ bool RingPairsAgree(const Diameter& line, int rings) {
 
 // The contrast in width between neighbouring rings, which ink spread causes, must hold steady across the line.
 bool RingRatiosAreSteady(std::span<const float> runs) {
+    // Each contrast may be a third to three times the one before it.
+    constexpr float kLeastRatioChange = 0.33f;
+    constexpr float kMostRatioChange = 3;
     const size_t center = runs.size() / 2;
     float previous = 1;
     for (size_t i = 0; i + 1 < runs.size(); ++i) {
         if (i == center) continue;
         const float ratio = ZVPositiveDeviation(runs[i + 1], runs[i + 1 == center ? i - 1 : i]);
-        if (ratio < 0.33f * previous || ratio > 3 * previous) return false;
+        if (ratio < kLeastRatioChange * previous || ratio > kMostRatioChange * previous) return false;
         previous = ratio;
     }
     return true;
@@ -53,13 +56,17 @@ bool RingRatiosAreSteady(std::span<const float> runs) {
 // The rings of each colour must be alike. The centre may differ, as it does in MaxiCode.
 bool RingWidthsAreEven(std::span<const float> runs) {
     constexpr float kMaxCenterDeviation = 4;
+    // The widths a ring may have, as shares of the mean of the rings of its colour.
+    constexpr float kNarrowestRing = 0.6f;
+    constexpr float kWidestRing = 1.8f;
     const size_t center = runs.size() / 2;
     std::array<float, 2> mean{};
     for (size_t i = 0; i < runs.size(); ++i)
         if (i != center) mean[i % 2] += runs[i] / (i % 2 == 0 ? center + 1 : center - 1);
     if (ZVPositiveDeviation((mean[0] + mean[1]) / 2, runs[center]) > kMaxCenterDeviation) return false;
     for (size_t i = 0; i < runs.size(); ++i)
-        if (i != center && (runs[i] < 0.6f * mean[i % 2] || runs[i] > 1.8f * mean[i % 2])) return false;
+        if (i != center && (runs[i] < kNarrowestRing * mean[i % 2] || runs[i] > kWidestRing * mean[i % 2]))
+            return false;
     return true;
 }
 

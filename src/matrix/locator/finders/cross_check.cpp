@@ -8,8 +8,6 @@
 namespace NSZentrova::ZVCommon2D {
 namespace {
 
-constexpr int kRings = 2;
-constexpr int kModules = 7;
 constexpr float kWorstQuality = 4;
 constexpr float kMaxLengthRatio = 2.5f;
 
@@ -19,7 +17,7 @@ float QRGetStatesQuality(const Diameter& runs) {
     const auto& backward = runs.backward.counts;
     const float ink = forward[2] + runs.CenterRun() + backward[2];
     const float paper = forward[1] + backward[1];
-    if (std::abs(paper / 2 - ink / 5) > (ink + paper) / kModules) return std::numeric_limits<float>::infinity();
+    if (std::abs(paper / 2 - ink / 5) > (ink + paper) / kFinderModules) return std::numeric_limits<float>::infinity();
 
     const auto penalty = [](float run, float modules, float moduleSize) {
         const float error = 1 + std::abs(run / moduleSize - modules);
@@ -53,8 +51,10 @@ ZVQuad CornersOf(std::span<const Chord> chords) {
 
 std::optional<ZVFinder> QRCrossCheck(const ZVImage& image, ZVPoint center, int radius, int directions, int threshold) {
     const Ink ink = Ink::OfColourAt(image, threshold, center);
-    const float step = std::max(radius / 56.f, 0.33f);
-    const float samplesPerModule = radius / step / kModules;
+    constexpr float kSamplesPerRadius = 56;
+    constexpr float kShortestStep = 0.33f;  // pixels
+    const float step = std::max(radius / kSamplesPerRadius, kShortestStep);
+    const float samplesPerModule = radius / step / kFinderModules;
     const WalkLimits limits{
         .center = Truncate(9 * samplesPerModule), .ring = Truncate(3 * samplesPerModule), .margin = 2};
 
@@ -65,13 +65,14 @@ std::optional<ZVFinder> QRCrossCheck(const ZVImage& image, ZVPoint center, int r
     int shortest = WalkLimits::kNone;
     int longest = 0;
     for (int k = directions - 1; k >= 0; --k) {
-        const auto runs = WalkDiameter(ink, center, Direction(-kPi / 2 - k * kPi / directions) * step, kRings, limits);
+        const auto runs =
+            WalkDiameter(ink, center, Direction(-kPi / 2 - k * kPi / directions) * step, kFinderRings, limits);
         if (!runs || QRGetStatesQuality(*runs) > kWorstQuality) {
             if (++failures > directions / 5 || ++failuresInARow > directions / 10) return std::nullopt;
             continue;
         }
         failuresInARow = 0;
-        chords[k] = {runs->Total(), runs->forward.FirstBeyond(kRings), runs->backward.FirstBeyond(kRings)};
+        chords[k] = {runs->Total(), runs->forward.FirstBeyond(kFinderRings), runs->backward.FirstBeyond(kFinderRings)};
         samples += runs->Total();
         shortest = std::min(shortest, runs->Total());
         longest = std::max(longest, runs->Total());
@@ -82,7 +83,7 @@ std::optional<ZVFinder> QRCrossCheck(const ZVImage& image, ZVPoint center, int r
     return ZVFinder{.kind = FinderKind::kQR,
                     .center = center,
                     .radius = width / 2,
-                    .moduleSize = width / kModules,
+                    .moduleSize = width / kFinderModules,
                     .darkCenter = !ink.inverted,
                     .corners = CornersOf(std::span(chords).first(directions))};
 }

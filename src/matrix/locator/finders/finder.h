@@ -23,6 +23,10 @@ private:
     unsigned bits_ = 0;
 };
 
+// A QR finder, 1:1:3:1:1, is this many modules across, with this many rings around its centre.
+inline constexpr int kFinderModules = 7;
+inline constexpr int kFinderRings = 2;
+
 // The locating figure of a matrix symbol: a 1:1:3:1:1 square of QR or the bull's-eye of Aztec and MaxiCode. Positions
 // and sizes are pixels of the image in which it was found.
 struct ZVFinder {

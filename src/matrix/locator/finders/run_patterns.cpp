@@ -17,7 +17,7 @@ struct Pattern {
 // The first pattern that matches gives the module size.
 constexpr std::array kPatterns{Pattern{FinderKind::kQR, 2, 7}, Pattern{FinderKind::kMaxiCode, 4, 9},
                                Pattern{FinderKind::kAztecCompact, 3, 7}, Pattern{FinderKind::kAztec, 5, 11}};
-constexpr int kMaxRings = 5;
+constexpr int kMaxRings = std::ranges::max(kPatterns, {}, &Pattern::rings).rings;
 
 // Ink spread moves single edges but not the distance between like edges, so runs are measured in pairs.
 bool Matches(const Pattern& pattern, std::span<const int> edges) {

@@ -103,6 +103,7 @@ public:
           centers_(image_.width) {}
 
     void ScanRow(int y, int left, int right, FinderKinds kinds) {
+        // In pixels, by the step between scanned rows: a scan that skips rows leaves small patterns to a finer one.
         const float smallestModule = search_.step >= 4 ? 3 : (search_.step == 3 ? 2.5f : 1.5f);
         const auto runs = FindEdges(y, left, right);
         for (const int run : SelectPossibleCenters(runs, kinds, centers_)) {

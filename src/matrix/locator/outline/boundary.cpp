@@ -10,10 +10,13 @@ namespace {
 
 // One sample per pixel of a short segment, and fewer on a long one.
 int SamplesOn(ZVPoint a, ZVPoint b) {
+    constexpr int kEveryPixelUpTo = 40;
+    constexpr int kEverySecondPixelUpTo = 80;
+    constexpr int kMostSamples = 160;
     int samples = Truncate(Length(b - a));
-    if (samples > 40) samples /= 2;
-    if (samples > 80) samples /= 2;
-    return std::min(samples, 160);
+    if (samples > kEveryPixelUpTo) samples /= 2;
+    if (samples > kEverySecondPixelUpTo) samples /= 2;
+    return std::min(samples, kMostSamples);
 }
 
 bool CrossesInk(const Ink& ink, ZVPoint a, ZVPoint b) {

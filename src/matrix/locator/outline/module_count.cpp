@@ -79,7 +79,11 @@ int ZVCountValleysInArray(std::span<float> values) {
     widths.reserve(values.size());
     float best = std::numeric_limits<float>::infinity();
     int count = 0;
-    for (int percent = 40; percent <= 95; percent += 5) {
+    // The running mean's inertia, in percent: the count whose dips are most even wins.
+    constexpr int kLeastInertia = 40;
+    constexpr int kMostInertia = 95;
+    constexpr int kInertiaStep = 5;
+    for (int percent = kLeastInertia; percent <= kMostInertia; percent += kInertiaStep) {
         FindDips(values, percent / 100.f, widths);
         const auto unevenness = Unevenness(widths);
         if (!unevenness || *unevenness >= best) continue;

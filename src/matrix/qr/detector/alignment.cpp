@@ -60,7 +60,11 @@ private:
             while (x < right && ink_.IsInk(ink_.image.At(x, y)) == isInk) ++x;
             return x - start;
         };
-        const auto isAboutAModule = [&](int run) { return std::abs(moduleSize_ - run) < 1.2f * moduleSize_; };
+        // Loose, up to 2.2 modules a run: the cross checks that follow judge each candidate.
+        constexpr float kModuleTolerance = 1.2f;
+        const auto isAboutAModule = [&](int run) {
+            return std::abs(moduleSize_ - run) < kModuleTolerance * moduleSize_;
+        };
         pass(false);
         for (CoreRuns runs; x < right;) {
             runs = {runs.after, pass(true), pass(false)};

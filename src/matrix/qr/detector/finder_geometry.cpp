@@ -1,20 +1,20 @@
 #include "matrix/qr/detector/finder_geometry.h"
 
-#include <algorithm>
-
 #include "foundation/geometry.h"
 #include "matrix/qr/thresholds.h"
 
 namespace NSZentrova::qr {
 namespace {
 
-constexpr int kRings = 2;
 constexpr ThresholdEffort kModuleSizeEffort{.countBySpeed = {9, 9, 9, 15}, .allForDirectPartMarks = true};
 
 bool HasFinderProportions(const Diameter& runs) {
+    // A run may be from 0.4 to 2 times as wide as its modules, since blur and ink spread move single edges.
+    constexpr float kNarrowestRun = 0.4f;
+    constexpr float kWidestRun = 2;
     const float module = static_cast<float>(runs.Total()) / kFinderModules;
     const auto spans = [&](int run, float modules) {
-        return run >= 0.4f * modules * module && run <= 2 * modules * module;
+        return run >= kNarrowestRun * modules * module && run <= kWidestRun * modules * module;
     };
     return spans(runs.CenterRun(), 3) && spans(runs.forward.counts[1], 1) && spans(runs.forward.counts[2], 1) &&
            spans(runs.backward.counts[1], 1) && spans(runs.backward.counts[2], 1);
@@ -24,8 +24,8 @@ float GetFinderModuleSize(const QRContainer& symbol, const ZVFinder& finder, ZVP
     constexpr float kStep = 0.25f;
     const WalkLimits limits{.ring = Truncate(3 * finder.radius)};
     for (const int offset : kModuleSizeEffort.Offsets(symbol.config)) {
-        const auto runs =
-            WalkDiameter(symbol.InkAt(finder.threshold + offset), finder.center, direction * kStep, kRings, limits);
+        const auto runs = WalkDiameter(symbol.InkAt(finder.threshold + offset), finder.center, direction * kStep,
+                                       kFinderRings, limits);
         if (runs && HasFinderProportions(*runs)) return runs->Total() * kStep / kFinderModules;
     }
     // The profile is damaged: make do with the side of the finder that runs most nearly this way.
@@ -41,9 +41,9 @@ std::optional<ZVPoint> GetFinderEdgePoint(const ZVImage& image, const ZVFinder& 
     constexpr float kStep = 0.5f;
     const Ink ink = Ink::OfColourAt(image, finder.threshold, finder.center);
     const WalkLimits limits{.total = Truncate(maxModules * finder.moduleSize / kStep)};
-    const auto runs = WalkDiameter(ink, finder.center, Normalized(direction) * kStep, kRings, limits);
+    const auto runs = WalkDiameter(ink, finder.center, Normalized(direction) * kStep, kFinderRings, limits);
     if (!runs) return std::nullopt;
-    return runs->forward.LastOf(kRings);
+    return runs->forward.LastOf(kFinderRings);
 }
 
 // Counts modules along whichever side has finders of more nearly the same size, as it is least foreshortened.

@@ -42,10 +42,13 @@ struct FormatAndInset {
 
 // The first format that any inset reads, with the middle of the insets that agree on it.
 std::optional<FormatAndInset> GetFormatMicroQR(const Ink& ink, const ZVQuad& corners) {
+    // From a tenth of a module outside the outline to 0.4 inside it.
     constexpr float kInsetStep = 0.02f;
+    constexpr int kFirstStep = -5;
+    constexpr int kLastStep = 20;
     std::optional<FormatAndInset> first;
     float lastInset = 0;
-    for (int step = -5; step <= 20; ++step) {
+    for (int step = kFirstStep; step <= kLastStep; ++step) {
         const float inset = step * kInsetStep;
         const auto format = SampleAndSelectFormatMicroQR(ink, InsetTransform(corners, inset));
         if (!format) continue;
