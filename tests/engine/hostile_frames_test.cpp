@@ -20,7 +20,9 @@ using enum DecoderType;
 using std::chrono::milliseconds;
 using testing::IsEmpty;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSlowdown = 25;  // every memory access is watched, in code built with little optimisation
+#elif defined(__SANITIZE_ADDRESS__)
 constexpr int kSlowdown = 8;  // instrumented code, built with little optimisation
 #else
 constexpr int kSlowdown = 1;
