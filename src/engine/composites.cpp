@@ -4,14 +4,12 @@
 #include <array>
 
 #include "engine/readers/pdf417_reader.h"
-#include "linear/databar/general_purpose.h"
+#include "foundation/text.h"
 #include "linear/upc_ean/upc_ean.h"
 #include "model/options.h"
 
 namespace NSZentrova {
 namespace {
-
-using databar::kGroupSeparator;
 
 bool IsComponent(const BaseResult& result) { return result.linkageFlag && !IsLinear(result.barcodeType); }
 

@@ -14,8 +14,6 @@ namespace NSZentrova::databar {
 // One bit (0 or 1) per entry, in symbol order.
 using BitSpan = std::span<const uint8_t>;
 
-using NSZentrova::kGroupSeparator;
-
 // The `count` bits from `position`, most significant first. Bits past the end read as 0.
 int GetIntFromBitStream(BitSpan bits, int position, int count);
 

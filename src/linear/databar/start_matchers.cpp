@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "linear/databar/general_purpose.h"
+#include "foundation/text.h"
 #include "linear/gtin.h"
 
 namespace NSZentrova::linear {
@@ -110,7 +110,7 @@ DatabarMatcher::DatabarMatcher(const ScanContext& context, OnedParams params) : 
 ZVOnedDetectorResult DatabarMatcher::MakeGs1Result(BarcodeType type, std::string_view name, std::string elements,
                                                    bool link) {
     ZVOnedDetectorResult result = MakeResult(type, name, std::move(elements));
-    std::erase(result.text, databar::kGroupSeparator);
+    std::erase(result.text, kGroupSeparator);
     result.gs1 = true;
     result.link = link;
     return result;

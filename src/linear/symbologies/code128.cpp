@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "foundation/text.h"
 #include "linear/characters.h"
 
 namespace NSZentrova::linear {
@@ -68,7 +69,6 @@ public:
 
 private:
     void AddFnc1() {
-        constexpr char kGroupSeparator = 0x1D;
         if (bytes.empty())
             gs1 = true;
         else
