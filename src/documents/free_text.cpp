@@ -1,6 +1,7 @@
 #include "documents/free_text.h"
 
 #include <algorithm>
+#include <regex>
 #include <stdexcept>
 
 #include "foundation/vin.h"
@@ -44,6 +45,13 @@ std::optional<ZVRange> findVINInText(std::string& line) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<ZVRange> findRegexInText(std::string& line) {
+    static const std::regex word(R"(\bena\w*)", std::regex::ECMAScript);
+    std::smatch match;
+    if (!std::regex_search(line, match, word)) return std::nullopt;
+    return ZVRange{static_cast<std::size_t>(match.position(0)), static_cast<std::size_t>(match.length(0))};
 }
 
 std::optional<BaseResult> MatchObservation(const platform::TextObservation& line, TextMatcher matcher,

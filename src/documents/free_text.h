@@ -23,6 +23,10 @@ using TextMatcher = std::optional<ZVRange> (*)(std::string& line);
 // The first VIN with an import mark, or else the first without, freed of the usual OCR confusions.
 std::optional<ZVRange> findVINInText(std::string& line);
 
+// The first word that begins with "ena": a matcher that looks for a word rather than a VIN. The decoder itself
+// does not use it.
+std::optional<ZVRange> findRegexInText(std::string& line);
+
 // The result for one recognised line, located in the recognised picture. Without a matcher it is the whole line.
 std::optional<BaseResult> MatchObservation(const platform::TextObservation& line, TextMatcher matcher,
                                            ZVPointInt pictureSize);

@@ -48,6 +48,13 @@ TEST(FreeText, ReportsVinsCorrected) {
         EXPECT_EQ(MatchObservation(LineOf(line), findVINInText, {640, 480}).value_or(BaseResult{}).textualData, vin);
 }
 
+TEST(FreeText, FindsTheFirstWordThatBeginsWithEna) {
+    const std::pair<std::string, std::string_view> cases[]{
+        {"Renamed enable_ocr enabled", "enable_ocr"}, {"ena", "ena"}, {"Renata", ""}, {"ENABLE", ""}};
+    for (const auto& [line, word] : cases)
+        EXPECT_EQ(MatchObservation(LineOf(line), findRegexInText, {640, 480}).value_or(BaseResult{}).textualData, word);
+}
+
 TEST(FreeText, PlacesAMatchByItsShareOfCharactersWhenTheRecognizerCannot) {
     const auto result = MatchObservation(LineOf("ééJH4KA7561PC008269."), findVINInText, {640, 480});
     ASSERT_TRUE(result);
