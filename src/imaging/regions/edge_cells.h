@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/image.h"
+#include "imaging/kernels/cell_sums.h"
 
 namespace NSZentrova::regions {
 
@@ -45,7 +46,7 @@ inline ZVPoint DirectionOnImage(float angle) { return Direction(-angle); }
 // Cells are addressed by index. An empty ring surrounds them, so every busy cell has eight neighbours.
 class EdgeCells {
 public:
-    static constexpr int kSide = 8;  // pixels
+    static constexpr int kSide = ZVImageProcessing_SW_SIMD::kCellSide;
 
     // Covers the content of the two images, of which it reads only the even rows. Storage is reused.
     void Measure(const ZVImage& angles, const ZVImage& magnitudes);
@@ -72,6 +73,7 @@ private:
     std::vector<EdgeSums> cells_;
     std::vector<int> busy_;
     std::vector<EdgeSums> surroundings_;
+    std::vector<ZVImageProcessing_SW_SIMD::CellSums> band_;  // the sums of one row of cells, as they are made
 };
 
 }  // namespace NSZentrova::regions
