@@ -40,9 +40,9 @@ void EdgeCells::Measure(const ZVImage& angles, const ZVImage& magnitudes) {
     columns_ = (magnitudes.contentWidth + kSide - 1) / kSide + 2;
     rows_ = (magnitudes.contentHeight + kSide - 1) / kSide + 2;
     // Only the ring is cleared: the sums overwrite the rest.
-    cells_.resize(columns_ * rows_);
+    if (std::ssize(cells_) < Count()) cells_.resize(Count());
     std::fill_n(cells_.begin(), columns_, EdgeSums{});
-    std::fill_n(cells_.end() - columns_, columns_, EdgeSums{});
+    std::fill_n(cells_.begin() + Count() - columns_, columns_, EdgeSums{});
     busy_.clear();
     band_.resize(columns_ - 2);
     for (int row = 1; row < rows_ - 1; ++row) {
@@ -61,6 +61,7 @@ void EdgeCells::Measure(const ZVImage& angles, const ZVImage& magnitudes) {
     const auto offsets = NeighbourOffsets();
     for (const int cell : busy_) {
         EdgeSums sums = cells_[cell];
+#pragma GCC unroll 8
         for (const int offset : offsets) sums += cells_[cell + offset];
         surroundings_.push_back(sums);
     }

@@ -51,7 +51,7 @@ public:
     // Covers the content of the two images, of which it reads only the even rows. Storage is reused.
     void Measure(const ZVImage& angles, const ZVImage& magnitudes);
 
-    int Count() const { return static_cast<int>(cells_.size()); }
+    int Count() const { return columns_ * rows_; }
     const EdgeSums& operator[](int cell) const { return cells_[cell]; }
     // The cells with more edges than noise gives, in reading order.
     const std::vector<int>& Busy() const { return busy_; }
@@ -70,7 +70,7 @@ public:
 private:
     int columns_ = 0;
     int rows_ = 0;
-    std::vector<EdgeSums> cells_;
+    std::vector<EdgeSums> cells_;  // as many as the largest level had: they are all written before they are read
     std::vector<int> busy_;
     std::vector<EdgeSums> surroundings_;
     std::vector<ZVImageProcessing_SW_SIMD::CellSums> band_;  // the sums of one row of cells, as they are made
