@@ -31,13 +31,13 @@ bool IsBarcode(const BaseResult& result) {
     return result.decoderType != DecoderType::kIDDocument && result.decoderType != DecoderType::kOCRText;
 }
 
-// Postal bars and the rows of stacked symbols are too short for a single cell to show their direction, and so are
-// retail bars blurred too far for anything but the deblurring.
-bool SeeksShortBars(const Config& config, DecoderType type) {
+// Postal bars and the rows of stacked symbols are too short for a single cell to show their direction. So, in
+// photographs, are the bars of retail symbols, which are often small, curved or out of focus.
+bool SeeksShortBars(DecoderType type) {
     using enum DecoderType;
     const BarcodeType barcode = BarcodeTypeOf(type);
-    return IsPostal(barcode) || type == kPDF417 || type == kPDF417Micro || type == kDatabar14 ||
-           type == kDatabarExpanded || (config.upcEanDeblur && IsRetail(barcode));
+    return IsPostal(barcode) || IsRetail(barcode) || type == kPDF417 || type == kPDF417Micro || type == kDatabar14 ||
+           type == kDatabarExpanded;
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ std::vector<ZVRegion>& Frame::Regions() {
         if (!WantsAnyOf(family.types)) continue;
         search.bars |= family.readsBarRegions;
         search.shortBars |= family.readsBarRegions && std::ranges::any_of(family.types, [this](DecoderType type) {
-                                return SeeksShortBars(config, type) && Wants(type);
+                                return SeeksShortBars(type) && Wants(type);
                             });
         search.matrices |= family.readsMatrixRegions;
         search.everyEdgeRow |= family.readsEdgeImages;

@@ -19,7 +19,7 @@ float Overlap(const ZVQuad& a, const ZVQuad& b) {
 }
 
 TEST(RegionFinder, OutlinesWholeSymbolsOfBarsAtAnyAngle) {
-    // Only postal and stacked symbols need the search for short bars.
+    // Sharp symbols of long bars need no search for short bars.
     const std::tuple<int, std::string_view, bool> symbols[] = {
         {BARCODE_CODE128, "Region finder", false},
         {BARCODE_EANX, "400638133393+12345", false},
