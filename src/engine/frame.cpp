@@ -31,6 +31,15 @@ bool IsBarcode(const BaseResult& result) {
     return result.decoderType != DecoderType::kIDDocument && result.decoderType != DecoderType::kOCRText;
 }
 
+// Postal bars and the rows of stacked symbols are too short for a single cell to show their direction. So, in
+// photographs, are the bars of retail symbols, which are often small, curved or out of focus.
+bool SeeksShortBars(DecoderType type) {
+    using enum DecoderType;
+    const BarcodeType barcode = BarcodeTypeOf(type);
+    return IsPostal(barcode) || IsRetail(barcode) || type == kPDF417 || type == kPDF417Micro || type == kDatabar14 ||
+           type == kDatabarExpanded;
+}
+
 }  // namespace
 
 Frame::Frame(const Config& settings, const ZVImage& picture, ZVImagesSet& images)
@@ -55,10 +64,14 @@ std::vector<ZVRegion>& Frame::Regions() {
     // Dots have too little ink, and edges in too many directions, to promise much.
     const bool seeksDots = config[DecoderType::kDatamatrix].dpmMode != 0 || config[DecoderType::kQR].dpmMode != 0 ||
                            config[DecoderType::kQRMicro].dpmMode != 0;
-    RegionSearch search{.speed = config.Speed(), .relaxed = seeksDots || options::relaxed2DLocation != 0};
+    RegionSearch search{
+        .shortBars = false, .speed = config.Speed(), .relaxed = seeksDots || options::relaxed2DLocation != 0};
     for (const Family& family : Families()) {
         if (!WantsAnyOf(family.types)) continue;
         search.bars |= family.readsBarRegions;
+        search.shortBars |= family.readsBarRegions && std::ranges::any_of(family.types, [this](DecoderType type) {
+                                return SeeksShortBars(type) && Wants(type);
+                            });
         search.matrices |= family.readsMatrixRegions;
         search.everyEdgeRow |= family.readsEdgeImages;
     }

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "imaging/filters.h"
+#include "imaging/kernels/cell_sums.h"
 #include "imaging/kernels/profiles.h"
 
 namespace NSZentrova {
@@ -204,6 +205,40 @@ TEST_P(Kernels, SumsPixelsAtFixedPointSteps) {
             sum += image.At(p.x >> kFixedPointBits, p.y >> kFixedPointBits);
         }
         EXPECT_EQ(SumSamples(image, kStart, kStep, count), sum) << count;
+    }
+}
+
+// Out of line, so that the compiler cannot fuse it with the addition that follows.
+[[gnu::noinline]] float Unfused(float a, float b) { return a * b; }
+
+// The sums must match those of plain code to the last bit, whatever the vector width.
+TEST_P(Kernels, SumsEdgeCellsInReadingOrderOverEveryOtherRow) {
+    constexpr int kCells = 5;
+    std::mt19937 random(7);
+    AngleBinFigures figures;
+    for (auto& row : figures)
+        for (float& figure : row) figure = std::uniform_real_distribution<float>(-1.3f, 1.3f)(random);
+    ZVImage angles(kCells * kCellSide, kCellSide);
+    ZVImage magnitudes(kCells * kCellSide, kCellSide);
+    for (uint8_t& angle : angles.Bytes()) angle = random() % kAngleBins;
+    for (uint8_t& magnitude : magnitudes.Bytes()) magnitude = std::max<int>(random() % 356 - 100, 0);
+    std::fill_n(magnitudes.Row(2) + kCellSide, kCellSide, 0);  // a cell's row without an edge
+    std::fill_n(magnitudes.Row(1), 2 * kCellSide, 255);        // odd rows are not read
+
+    std::vector<CellSums> sums(kCells, {.figures = {9}, .edgePixels = 9});
+    SumEdgeCells(angles.pixels, magnitudes.pixels, angles.width, figures, sums);
+    for (int cell = 0; cell < kCells; ++cell) {
+        std::array<float, 8> expected{};
+        int edgePixels = 0;
+        for (int y = 0; y < kCellSide; y += 2)
+            for (int x = cell * kCellSide; x < (cell + 1) * kCellSide; ++x) {
+                const int magnitude = magnitudes.At(x, y);
+                edgePixels += magnitude > 0 ? 1 : 0;
+                for (std::size_t k = 0; k < expected.size(); ++k)
+                    expected[k] += Unfused(figures[angles.At(x, y)][k], static_cast<float>(magnitude));
+            }
+        EXPECT_EQ(sums[cell].figures, expected) << cell;
+        EXPECT_EQ(sums[cell].edgePixels, edgePixels) << cell;
     }
 }
 

@@ -7,10 +7,10 @@
 namespace NSZentrova {
 namespace {
 
-std::vector<ZVRegion> RegionsOf(const ZVImage& frame, bool matrices) {
+std::vector<ZVRegion> RegionsOf(const ZVImage& frame, bool matrices, bool shortBars = true) {
     ZVImagesSet images;
     images.Load(frame);
-    return FindRegions(images, {.bars = !matrices, .matrices = matrices, .speed = 2});
+    return FindRegions(images, {.bars = !matrices, .shortBars = shortBars, .matrices = matrices, .speed = 2});
 }
 
 float Overlap(const ZVQuad& a, const ZVQuad& b) {
@@ -19,19 +19,20 @@ float Overlap(const ZVQuad& a, const ZVQuad& b) {
 }
 
 TEST(RegionFinder, OutlinesWholeSymbolsOfBarsAtAnyAngle) {
-    const std::pair<int, std::string_view> symbols[] = {
-        {BARCODE_CODE128, "Region finder"},
-        {BARCODE_EANX, "400638133393+12345"},
-        {BARCODE_DBAR_EXPSTK, "[01]98898765432106[3103]001750[10]ABC"},
-        {BARCODE_USPS_IMAIL, "01234567094987654321-01234"},
-        {BARCODE_PDF417, "A stacked symbol has short bars, and many of them."},
+    // Sharp symbols of long bars need no search for short bars.
+    const std::tuple<int, std::string_view, bool> symbols[] = {
+        {BARCODE_CODE128, "Region finder", false},
+        {BARCODE_EANX, "400638133393+12345", false},
+        {BARCODE_DBAR_EXPSTK, "[01]98898765432106[3103]001750[10]ABC", true},
+        {BARCODE_USPS_IMAIL, "01234567094987654321-01234", true},
+        {BARCODE_PDF417, "A stacked symbol has short bars, and many of them.", true},
     };
-    for (const auto& [symbology, text] : symbols)
+    for (const auto& [symbology, text, shortBars] : symbols)
         for (const float degrees : {0.f, 30.f, 100.f}) {
             SCOPED_TRACE(std::string(text) + " at " + std::to_string(degrees));
             Scene scene(900, 900);
             const ZVQuad truth = scene.Place(symbology, text, {.pitch = 3, .degrees = degrees});
-            const auto regions = RegionsOf(scene.Photograph({.blur = 0.6f, .noise = 3}), false);
+            const auto regions = RegionsOf(scene.Photograph({.blur = 0.6f, .noise = 3}), false, shortBars);
             ASSERT_FALSE(regions.empty());
             const ZVRegion best =
                 std::ranges::max(regions, {}, [&](const ZVRegion& r) { return Overlap(r.corners, truth); });

@@ -304,9 +304,10 @@ std::optional<ZVRegion> RegionOf(const Patch& patch, const Level& level) {
 
 }  // namespace
 
-std::vector<ZVRegion> FindBarRegions(const Level& level) {
+std::vector<ZVRegion> FindBarRegions(const Level& level, bool withShortBars) {
     const std::vector<Patch> longBars = JoinFragments(GrowPatches(level.cells, kLongBars), level.cells);
-    const std::vector<Patch> shortBars = JoinFragments(GrowPatches(level.cells, kShortBars), level.cells);
+    const std::vector<Patch> shortBars =
+        withShortBars ? JoinFragments(GrowPatches(level.cells, kShortBars), level.cells) : std::vector<Patch>{};
     const std::vector<Patch> stacks = Stacks(longBars);
     std::vector<ZVRegion> found;
     for (const auto* patches : {&longBars, &shortBars, &stacks})

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/image.h"
+#include "imaging/kernels/cell_sums.h"
 
 namespace NSZentrova::regions {
 
@@ -45,12 +46,12 @@ inline ZVPoint DirectionOnImage(float angle) { return Direction(-angle); }
 // Cells are addressed by index. An empty ring surrounds them, so every busy cell has eight neighbours.
 class EdgeCells {
 public:
-    static constexpr int kSide = 8;  // pixels
+    static constexpr int kSide = ZVImageProcessing_SW_SIMD::kCellSide;
 
     // Covers the content of the two images, of which it reads only the even rows. Storage is reused.
     void Measure(const ZVImage& angles, const ZVImage& magnitudes);
 
-    int Count() const { return static_cast<int>(cells_.size()); }
+    int Count() const { return columns_ * rows_; }
     const EdgeSums& operator[](int cell) const { return cells_[cell]; }
     // The cells with more edges than noise gives, in reading order.
     const std::vector<int>& Busy() const { return busy_; }
@@ -69,9 +70,10 @@ public:
 private:
     int columns_ = 0;
     int rows_ = 0;
-    std::vector<EdgeSums> cells_;
+    std::vector<EdgeSums> cells_;  // as many as the largest level had: they are all written before they are read
     std::vector<int> busy_;
     std::vector<EdgeSums> surroundings_;
+    std::vector<ZVImageProcessing_SW_SIMD::CellSums> band_;  // the sums of one row of cells, as they are made
 };
 
 }  // namespace NSZentrova::regions

@@ -85,7 +85,8 @@ std::vector<ZVRegion> FindRegions(ZVImagesSet& images, const RegionSearch& searc
         else
             cells.Measure(images.EvenRowAngles(scale), images.EvenRowMagnitudes(scale));
         const Level level{grey, cells};
-        if (search.bars) AddAtFullSize(candidates, FindBarRegions(level), scale, kLeastBarPromise[search.speed]);
+        if (search.bars)
+            AddAtFullSize(candidates, FindBarRegions(level, search.shortBars), scale, kLeastBarPromise[search.speed]);
         if (search.matrices)
             AddAtFullSize(candidates, FindMatrixRegions(level, images.Magnitudes(scale)), scale,
                           search.relaxed ? 0 : kLeastMatrixPromise[search.speed]);

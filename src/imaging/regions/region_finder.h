@@ -10,6 +10,7 @@ namespace NSZentrova {
 
 struct RegionSearch {
     bool bars = false;      // regions of the types kLinear and kUndecided
+    bool shortBars = true;  // among them those of bars too short to show their direction cell by cell
     bool matrices = false;  // regions of the type kMatrix
     int speed = 1;          // 0 to 3: the higher, the less a region needs to promise
     bool relaxed = false;   // keep matrix regions however little they promise
