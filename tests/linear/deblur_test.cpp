@@ -71,6 +71,22 @@ TEST(Deblur, ReadsASymbolWhoseAddOnBlurHasJoinedToIt) {
             }
 }
 
+TEST(Deblur, ReadsASymbolSeenAslant) {
+    const std::tuple<int, std::string_view, BarcodeType> symbols[] = {
+        {BARCODE_EANX_CHK, "4006381333931", BarcodeType::kEan13},
+        {BARCODE_UPCA_CHK, "036000291452", BarcodeType::kUpcA},
+    };
+    for (const auto& [symbology, digits, type] : symbols)
+        for (const float tilt : {0.07f, -0.07f}) {  // one end is 15 % larger than the other
+            SCOPED_TRACE(std::string(digits) + " tilted by " + std::to_string(tilt));
+            RenderOptions options = kDefocused;
+            options.blur = 0.9f * options.pitch;
+            options.tilt = tilt;
+            EXPECT_THAT(Scan(ThroughGamma(Render(symbology, digits, options)), Deblurring({kEan13, kUpcA})),
+                        ReadsOnly(type, digits));
+        }
+}
+
 TEST(Deblur, ResultsFollowTheSettings) {
     const ZVImage upcE = Render(BARCODE_UPCE_CHK, "04252614", kDefocused);
     EXPECT_THAT(Scan(upcE, {kUpcE}), testing::IsEmpty());

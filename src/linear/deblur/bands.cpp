@@ -1,6 +1,8 @@
 #include "linear/deblur/bands.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -17,6 +19,7 @@ constexpr float kMargin = 0.25f;  // of the region's width
 constexpr float kGamma = 2.2f;
 constexpr float kMidGrey = 110;
 constexpr float kContrast = 120;
+constexpr std::array kForeshortenings{0.8f, 1.25f};
 
 // A part of the region across the bars, in shares of its width.
 struct Part {
@@ -32,12 +35,20 @@ float BandHeight(const ZVQuad& region) {
 // Which end of the region borders on something that is not the symbol, such as an add-on.
 enum class ForeignEnd { kNone, kStart, kEnd };
 
+// How the bands see the region.
+struct View {
+    // Beyond a foreign end the bands hold the grey of that end, as a quiet zone would.
+    ForeignEnd foreign = ForeignEnd::kNone;
+    // A module's width at the region's end over its width at the start, as a symbol seen aslant has them.
+    float foreshortening = 1;
+};
+
 // One row for each band, between two spare rows that keep the outer scan lines off the image's border.
 class Bands {
 public:
-    // Beyond a foreign end the bands hold the grey of that end, as a quiet zone would.
-    Bands(const ZVImage& source, const ZVQuad& region, int samples, ForeignEnd foreign = ForeignEnd::kNone)
+    Bands(const ZVImage& source, const ZVQuad& region, int samples, View view = {})
         : region_(region),
+          startStep_(1 / std::sqrt(view.foreshortening)),
           samples_(samples),
           samplesPerBand_(std::clamp(Round(BandHeight(region)), kLeastSamplesPerBand, kMostSamplesPerBand)),
           image_(ZVImage::Filled(Round(samples * (1 + 2 * kMargin)), kBands + 2, 0)) {
@@ -46,8 +57,8 @@ public:
             for (int x = 0; x < image_.width; ++x) light[x] = std::pow(MeanOfBand(source, ToPoint({x, y})), kGamma);
             const int start = Round(kMargin * samples_);
             const int end = Round((1 + kMargin) * samples_);
-            if (foreign == ForeignEnd::kStart) std::fill(light.begin(), light.begin() + start, light[start]);
-            if (foreign == ForeignEnd::kEnd) std::fill(light.begin() + end, light.end(), light[end]);
+            if (view.foreign == ForeignEnd::kStart) std::fill(light.begin(), light.begin() + start, light[start]);
+            if (view.foreign == ForeignEnd::kEnd) std::fill(light.begin() + end, light.end(), light[end]);
             // The ends of the region may hold other things than the symbol.
             const auto [darkest, brightest] =
                 std::ranges::minmax(std::span(light).subspan(image_.width / 3, image_.width / 3));
@@ -65,7 +76,10 @@ public:
     bool IsPaperLight() const;
 
     ZVPoint ToSource(ZVPoint p) const {
-        const float across = p.x / samples_ - kMargin;
+        // Seen in perspective, even steps along a line shrink by the same factor from one to the next. This map keeps
+        // the region's ends, and its steps go from `startStep_` times the even ones to the inverse of that.
+        const float even = p.x / samples_ - kMargin;
+        const float across = startStep_ * even / ((startStep_ - 1) * even + 1);
         return Lerp(Lerp(region_[0], region_[1], across), Lerp(region_[3], region_[2], across), (p.y - 0.5f) / kBands);
     }
 
@@ -78,6 +92,7 @@ private:
     }
 
     ZVQuad region_;
+    float startStep_;
     float samples_;
     int samplesPerBand_;
     ZVImage image_;
@@ -179,12 +194,17 @@ std::optional<BaseResult> Read(const Bands& bands, const Config& config) {
 
 // The region finder joins an add-on to its symbol. Blur can fill so much of the gap between them that the matcher
 // finds no end there, and the add-on crowds the symbol off the middle of the lines, so the symbol is read again alone.
+// The matcher follows modules whose width drifts by a few percent along a half. A symbol seen aslant from close by
+// narrows by more towards its far end, so it is read again with the modules narrowing by a fifth, one way or the other.
 std::optional<BaseResult> ReadBandsByTemplates(const ZVImage& image, const ZVQuad& region, int samples,
-                                               const Config& config) {
+                                               const Config& config, bool lookAgain) {
     const Bands bands(image, region, samples);
-    if (auto result = Read(bands, config)) return result;
+    if (auto result = Read(bands, config); result || !lookAgain) return result;
     for (const auto& [part, foreign] : FindAddOns(bands.Profile(), bands.IsPaperLight()))
-        if (auto result = Read(Bands(image, Slice(region, part), samples, foreign), config)) return result;
+        if (auto result = Read(Bands(image, Slice(region, part), samples, {.foreign = foreign}), config)) return result;
+    for (const float foreshortening : kForeshortenings)
+        if (auto result = Read(Bands(image, region, samples, {.foreshortening = foreshortening}), config))
+            return result;
     return std::nullopt;
 }
 
