@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "foundation/geometry.h"
 #include "model/options.h"
 #include "support/scan.h"
@@ -39,6 +41,49 @@ TEST(Deblur, ReadsEveryRetailTypeInBothDirectionsAndPolarities) {
             EXPECT_TRUE(results[0].templateMatching);
             EXPECT_LT(ZVPointDistanceFromLine(results[0].location[0], truth[0], truth[3]), 8);
             EXPECT_GT(IntersectionArea(results[0].location, truth), 0.5f * ZVPolygonArea(truth));
+        }
+}
+
+// The bars blur as light does, and the camera's gamma curve comes after.
+ZVImage ThroughGamma(ZVImage image) {
+    constexpr float kGamma = 2.2f;
+    for (uint8_t& pixel : image.Bytes())
+        pixel = static_cast<uint8_t>(std::lround(255 * std::pow(pixel / 255.f, 1 / kGamma)));
+    return image;
+}
+
+TEST(Deblur, ReadsASymbolWhoseAddOnBlurHasJoinedToIt) {
+    const std::tuple<int, std::string_view, BarcodeType, std::string_view> symbols[] = {
+        {BARCODE_EANX_CHK, "9780345460950+51595", BarcodeType::kEan13, "9780345460950"},
+        {BARCODE_EANX_CHK, "4006381333931+12", BarcodeType::kEan13, "4006381333931"},
+        {BARCODE_UPCA_CHK, "036000291452+12345", BarcodeType::kUpcA, "036000291452"},
+    };
+    for (const auto& [symbology, text, type, digits] : symbols)
+        for (const float blur : {3.f, 3.6f})
+            for (const float degrees : {5.f, 185.f}) {
+                SCOPED_TRACE(std::string(text) + " blurred by " + std::to_string(blur) + " at " +
+                             std::to_string(degrees));
+                RenderOptions options = kDefocused;
+                options.blur = blur;
+                options.degrees = degrees;
+                EXPECT_THAT(Scan(ThroughGamma(Render(symbology, text, options)), Deblurring({kEan13, kUpcA})),
+                            ReadsOnly(type, digits));
+            }
+}
+
+TEST(Deblur, ReadsASymbolSeenAslant) {
+    const std::tuple<int, std::string_view, BarcodeType> symbols[] = {
+        {BARCODE_EANX_CHK, "4006381333931", BarcodeType::kEan13},
+        {BARCODE_UPCA_CHK, "036000291452", BarcodeType::kUpcA},
+    };
+    for (const auto& [symbology, digits, type] : symbols)
+        for (const float tilt : {0.07f, -0.07f}) {  // one end is 15 % larger than the other
+            SCOPED_TRACE(std::string(digits) + " tilted by " + std::to_string(tilt));
+            RenderOptions options = kDefocused;
+            options.blur = 0.9f * options.pitch;
+            options.tilt = tilt;
+            EXPECT_THAT(Scan(ThroughGamma(Render(symbology, digits, options)), Deblurring({kEan13, kUpcA})),
+                        ReadsOnly(type, digits));
         }
 }
 

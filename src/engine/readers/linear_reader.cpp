@@ -157,11 +157,12 @@ constexpr std::array<BandsPass, 2> kBandsPasses{{{1000, 1}, {600, 2}}};
 
 void ReadAsBlurredRetail(Frame& frame, const ZVRegion& region) {
     const int finest = std::max(region.scale / 2, 1);
-    for (const auto& [samples, coarsening] : std::span(kBandsPasses).first(frame.config.Speed() >= 2 ? 2 : 1)) {
+    const bool thorough = frame.config.Speed() >= 2;
+    for (const auto& [samples, coarsening] : std::span(kBandsPasses).first(thorough ? 2 : 1)) {
         if (frame.IsFinished() || !IsUnreadBars(frame, region)) return;
         const int scale = std::min(finest * coarsening, kPyramidScales.back());
         if (auto result = linear::ReadBandsByTemplates(frame.Images().Grey(scale), region.ScaledDown(scale).corners,
-                                                       samples, frame.config))
+                                                       samples, frame.config, thorough))
             frame.Add(*std::move(result), scale);
     }
 }

@@ -1,6 +1,9 @@
 #include "linear/deblur/bands.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
 #include <vector>
 
 #include "linear/deblur/fallback.h"
@@ -16,23 +19,46 @@ constexpr float kMargin = 0.25f;  // of the region's width
 constexpr float kGamma = 2.2f;
 constexpr float kMidGrey = 110;
 constexpr float kContrast = 120;
+constexpr std::array kForeshortenings{0.8f, 1.25f};
+
+// A part of the region across the bars, in shares of its width.
+struct Part {
+    float from;
+    float to;
+};
 
 // In pixels along the bars.
 float BandHeight(const ZVQuad& region) {
     return (Length(region[3] - region[0]) + Length(region[2] - region[1])) / 2 / kBands;
 }
 
+// Which end of the region borders on something that is not the symbol, such as an add-on.
+enum class ForeignEnd { kNone, kStart, kEnd };
+
+// How the bands see the region.
+struct View {
+    // Beyond a foreign end the bands hold the grey of that end, as a quiet zone would.
+    ForeignEnd foreign = ForeignEnd::kNone;
+    // A module's width at the region's end over its width at the start, as a symbol seen aslant has them.
+    float foreshortening = 1;
+};
+
 // One row for each band, between two spare rows that keep the outer scan lines off the image's border.
 class Bands {
 public:
-    Bands(const ZVImage& source, const ZVQuad& region, int samples)
+    Bands(const ZVImage& source, const ZVQuad& region, int samples, View view = {})
         : region_(region),
+          startStep_(1 / std::sqrt(view.foreshortening)),
           samples_(samples),
           samplesPerBand_(std::clamp(Round(BandHeight(region)), kLeastSamplesPerBand, kMostSamplesPerBand)),
           image_(ZVImage::Filled(Round(samples * (1 + 2 * kMargin)), kBands + 2, 0)) {
         std::vector<float> light(image_.width);
         for (int y = 1; y <= kBands; ++y) {
             for (int x = 0; x < image_.width; ++x) light[x] = std::pow(MeanOfBand(source, ToPoint({x, y})), kGamma);
+            const int start = Round(kMargin * samples_);
+            const int end = Round((1 + kMargin) * samples_);
+            if (view.foreign == ForeignEnd::kStart) std::fill(light.begin(), light.begin() + start, light[start]);
+            if (view.foreign == ForeignEnd::kEnd) std::fill(light.begin() + end, light.end(), light[end]);
             // The ends of the region may hold other things than the symbol.
             const auto [darkest, brightest] =
                 std::ranges::minmax(std::span(light).subspan(image_.width / 3, image_.width / 3));
@@ -44,8 +70,16 @@ public:
 
     const ZVImage& image() const { return image_; }
 
+    // Across the region proper, the mean of the bands.
+    std::vector<float> Profile() const;
+    // Whether the margins beyond the region, where the quiet zones are, are mostly light.
+    bool IsPaperLight() const;
+
     ZVPoint ToSource(ZVPoint p) const {
-        const float across = p.x / samples_ - kMargin;
+        // Seen in perspective, even steps along a line shrink by the same factor from one to the next. This map keeps
+        // the region's ends, and its steps go from `startStep_` times the even ones to the inverse of that.
+        const float even = p.x / samples_ - kMargin;
+        const float across = startStep_ * even / ((startStep_ - 1) * even + 1);
         return Lerp(Lerp(region_[0], region_[1], across), Lerp(region_[3], region_[2], across), (p.y - 0.5f) / kBands);
     }
 
@@ -58,16 +92,94 @@ private:
     }
 
     ZVQuad region_;
+    float startStep_;
     float samples_;
     int samplesPerBand_;
     ZVImage image_;
 };
 
-}  // namespace
+std::vector<float> Bands::Profile() const {
+    const int first = Round(kMargin * samples_);
+    std::vector<float> profile(Round(samples_), 0);
+    for (int y = 1; y <= kBands; ++y)
+        for (std::size_t x = 0; x < profile.size(); ++x) profile[x] += image_.At(first + static_cast<int>(x), y);
+    for (float& grey : profile) grey /= kBands;
+    return profile;
+}
 
-std::optional<BaseResult> ReadBandsByTemplates(const ZVImage& image, const ZVQuad& region, int samples,
-                                               const Config& config) {
-    const Bands bands(image, region, samples);
+bool Bands::IsPaperLight() const {
+    const int first = Round(kMargin * samples_);
+    const int last = Round((1 + kMargin) * samples_);
+    int light = 0;
+    for (int y = 1; y <= kBands; ++y)
+        for (int x = 0; x < image_.width; ++x)
+            if ((x < first || x >= last) && image_.At(x, y) > kMidGrey) ++light;
+    return 2 * light > kBands * (image_.width - (last - first));
+}
+
+// Stretches of one shade, in samples.
+struct Run {
+    bool light;
+    int start;
+    int end;
+
+    int Width() const { return end - start; }
+};
+
+std::vector<Run> Runs(std::span<const float> profile) {
+    std::vector<Run> runs;
+    for (int x = 0; x < std::ssize(profile); ++x) {
+        const bool light = profile[x] > kMidGrey;
+        if (runs.empty() || runs.back().light != light) runs.push_back({light, x, x});
+        runs.back().end = x + 1;
+    }
+    return runs;
+}
+
+// Where a symbol lies beside its add-on: up to the middle of the gap between them, which is its foreign end.
+struct BesideAddOn {
+    Part part;
+    ForeignEnd foreign;
+};
+
+// A symbol ends after 95 modules, which are 62 to 78 % of it with its add-on and the gap of seven to twelve modules
+// before that; the region reaches about as far. On each side, the widest stretch of paper about there with bars beyond
+// it may be the gap. Its middle is paper still, however much blur has narrowed it.
+std::vector<BesideAddOn> FindAddOns(std::span<const float> profile, bool lightPaper) {
+    constexpr float kLeastSymbolShare = 0.55f;
+    constexpr float kMostSymbolShare = 0.85f;
+    constexpr float kMostGapShare = 0.15f;         // wider, it is a quiet zone
+    constexpr std::ptrdiff_t kLeastAddOnBars = 2;  // blur merges them
+    const std::vector<Run> runs = Runs(profile);
+    const auto size = static_cast<float>(profile.size());
+    const auto middle = [size](const Run& run) { return static_cast<float>(run.start + run.end) / 2 / size; };
+    const auto isBar = [lightPaper](const Run& run) { return run.light != lightPaper; };
+    const auto widestGap = [&](bool symbolFirst) {
+        const Run* widest = nullptr;
+        for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+            const Run& gap = runs[i];
+            const float symbolShare = symbolFirst ? middle(gap) : 1 - middle(gap);
+            const auto beyond = symbolFirst ? std::span(runs).subspan(i + 1) : std::span(runs).first(i);
+            if (!isBar(gap) && symbolShare >= kLeastSymbolShare && symbolShare <= kMostSymbolShare &&
+                gap.Width() <= kMostGapShare * size && std::ranges::count_if(beyond, isBar) >= kLeastAddOnBars &&
+                (!widest || gap.Width() > widest->Width()))
+                widest = &gap;
+        }
+        return widest;
+    };
+
+    std::vector<BesideAddOn> found;
+    if (const Run* gap = widestGap(true)) found.push_back({{0, middle(*gap)}, ForeignEnd::kEnd});
+    if (const Run* gap = widestGap(false)) found.push_back({{middle(*gap), 1}, ForeignEnd::kStart});
+    return found;
+}
+
+ZVQuad Slice(const ZVQuad& region, Part part) {
+    return {Lerp(region[0], region[1], part.from), Lerp(region[0], region[1], part.to),
+            Lerp(region[3], region[2], part.to), Lerp(region[3], region[2], part.from)};
+}
+
+std::optional<BaseResult> Read(const Bands& bands, const Config& config) {
     std::vector<ScanLine> lines;
     lines.reserve(kBands);
     for (int y = 1; y <= kBands; ++y)
@@ -76,6 +188,24 @@ std::optional<BaseResult> ReadBandsByTemplates(const ZVImage& image, const ZVQua
     if (result)
         for (ZVPoint& corner : result->location) corner = bands.ToSource(corner);
     return result;
+}
+
+}  // namespace
+
+// The region finder joins an add-on to its symbol. Blur can fill so much of the gap between them that the matcher
+// finds no end there, and the add-on crowds the symbol off the middle of the lines, so the symbol is read again alone.
+// The matcher follows modules whose width drifts by a few percent along a half. A symbol seen aslant from close by
+// narrows by more towards its far end, so it is read again with the modules narrowing by a fifth, one way or the other.
+std::optional<BaseResult> ReadBandsByTemplates(const ZVImage& image, const ZVQuad& region, int samples,
+                                               const Config& config, bool lookAgain) {
+    const Bands bands(image, region, samples);
+    if (auto result = Read(bands, config); result || !lookAgain) return result;
+    for (const auto& [part, foreign] : FindAddOns(bands.Profile(), bands.IsPaperLight()))
+        if (auto result = Read(Bands(image, Slice(region, part), samples, {.foreign = foreign}), config)) return result;
+    for (const float foreshortening : kForeshortenings)
+        if (auto result = Read(Bands(image, region, samples, {.foreshortening = foreshortening}), config))
+            return result;
+    return std::nullopt;
 }
 
 }  // namespace NSZentrova::linear
