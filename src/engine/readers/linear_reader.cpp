@@ -155,14 +155,14 @@ struct BandsPass {
 // the compression blocks that the templates would match instead.
 constexpr std::array<BandsPass, 2> kBandsPasses{{{1000, 1}, {600, 2}}};
 
-void ReadAsBlurredRetail(Frame& frame, const ZVRegion& region) {
+// With `lookAgain`, each pass reads a region that gives nothing again in other ways, at up to five times the cost.
+void ReadAsBlurredRetail(Frame& frame, const ZVRegion& region, bool lookAgain) {
     const int finest = std::max(region.scale / 2, 1);
-    const bool thorough = frame.config.Speed() >= 2;
-    for (const auto& [samples, coarsening] : std::span(kBandsPasses).first(thorough ? 2 : 1)) {
+    for (const auto& [samples, coarsening] : std::span(kBandsPasses).first(frame.config.Speed() >= 2 ? 2 : 1)) {
         if (frame.IsFinished() || !IsUnreadBars(frame, region)) return;
         const int scale = std::min(finest * coarsening, kPyramidScales.back());
         if (auto result = linear::ReadBandsByTemplates(frame.Images().Grey(scale), region.ScaledDown(scale).corners,
-                                                       samples, frame.config, thorough))
+                                                       samples, frame.config, lookAgain))
             frame.Add(*std::move(result), scale);
     }
 }
@@ -174,17 +174,20 @@ public:
     }
 
     // Strips cost several times a pass. They are for regions that can hardly be print and, below the top speed, for
-    // frames that would otherwise give nothing.
+    // frames that would otherwise give nothing. So are the second looks of the deblurring: at speed 2 only the two
+    // most promising regions get them, which keeps a frame of unreadable print from taking many times as long.
     void ReadRemainder(Frame& frame) override {
         constexpr float kLeastPromise = 0.4f;
         constexpr std::array kMostStrips{0, 1, 3, 8};  // by speed
+        constexpr std::array kMostSecondLooks{0, 0, 2, 8};
         const int speed = frame.config.Speed();
         int strips = kMostStrips[speed];
+        int secondLooks = kMostSecondLooks[speed];
         for (const ZVRegion& region : frame.Regions()) {
             if (strips == 0 || frame.IsFinished() || (speed < 3 && !frame.Results().empty())) return;
             if (region.promise < kLeastPromise || !IsUnreadBars(frame, region)) continue;
             ReadAsStrip(frame, region);
-            if (frame.config.upcEanDeblur) ReadAsBlurredRetail(frame, region);
+            if (frame.config.upcEanDeblur) ReadAsBlurredRetail(frame, region, secondLooks-- > 0);
             --strips;
         }
     }
