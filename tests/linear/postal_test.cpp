@@ -117,6 +117,18 @@ TEST(Postal, FollowsASymbolBeyondItsRegion) {
     }
 }
 
+// Blur takes more from the short bars than from the tall ones, and the region finder may then offer a symbol as
+// fragments in line, none of which holds enough of it to read.
+TEST(Postal, ReadsASymbolThatBlurBreaksIntoFragments) {
+    for (const float blur : {1.8f, 2.f}) {
+        Scene scene(1280, 720);
+        scene.Place(BARCODE_POSTNET, "915803627", {.pitch = 4.5f, .degrees = 5, .centre = ZVPoint{640, 360}});
+        Config config = ConfigFor({kPostnet});
+        config.decodingSpeed = 2;
+        EXPECT_THAT(Scan(scene.Photograph({.blur = blur, .noise = 3}), config), ReadsOnly("9158036279")) << blur;
+    }
+}
+
 TEST(Postal, ReadsSmallSymbols) {
     for (const auto& [symbology, type, data, text] :
          {Symbol{BARCODE_USPS_IMAIL, kPostalIMB, "00123123456123456789-12345", "0012312345612345678912345"},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "imaging/kernels/kernels.h"
@@ -87,6 +89,47 @@ bool ReadPostalDoubled(Frame& frame, const ZVRegion& region, bool lengthened) {
     return Deliver(frame, scanner.results(), 1);
 }
 
+// Where blur has softened the short bars of a postal symbol, the region finder may offer it as fragments that lie in
+// line, each too short to read. Two fragments continue each other when their bars agree, the one lies along the
+// other's axis, and the gap between them is no longer than the longer of them.
+std::optional<ZVQuad> JoinedInLine(const ZVRegion& region, const ZVRegion& other) {
+    constexpr float kMostTurn = 0.1f;         // radians
+    constexpr float kMostOffsetShare = 0.5f;  // of the region's height
+    if (other.scale != region.scale || ZVMinAnglesDifferencePi(region.angle, other.angle) > kMostTurn) return {};
+    const ZVQuad& own = region.corners;
+    const ZVPoint forward = Normalized(own[1] + own[2] - own[0] - own[3]);
+    ZVQuad next = other.corners;
+    if (Dot(next[1] + next[2] - next[0] - next[3], forward) < 0) next = {next[2], next[3], next[0], next[1]};
+    const float length = Length(own[1] + own[2] - own[0] - own[3]) / 2;
+    const float otherLength = Length(next[1] + next[2] - next[0] - next[3]) / 2;
+    const float height = Length(own[3] + own[2] - own[0] - own[1]) / 2;
+    const ZVPoint offset = next.Centre() - own.Centre();
+    const float gap = std::abs(Dot(offset, forward)) - (length + otherLength) / 2;
+    if (std::abs(Cross(forward, offset)) > kMostOffsetShare * height || gap > std::max(length, otherLength)) return {};
+    const bool ahead = Dot(offset, forward) > 0;
+    const ZVQuad& back = ahead ? own : next;
+    const ZVQuad& front = ahead ? next : own;
+    return ZVQuad{back[0], front[1], front[2], back[3]};
+}
+
+// A fragment is read together with each unread one after it in the finder's order; those before it have had their
+// turn with it already.
+bool ReadPostalFragments(Frame& frame, const ZVRegion& region) {
+    const std::vector<ZVRegion>& regions = frame.Regions();
+    const auto self = std::ranges::find_if(regions, [&](const ZVRegion& listed) { return &listed == &region; });
+    if (self == regions.end()) return false;
+    for (auto other = std::next(self); other != regions.end(); ++other) {
+        if (frame.IsFinished()) return true;
+        if (!IsUnreadBars(frame, *other)) continue;
+        const auto joined = JoinedInLine(region, *other);
+        if (!joined) continue;
+        ZVRegion whole = region;
+        whole.corners = *joined;
+        if (ReadPostalDoubled(frame, whole, false) || ReadPostalDoubled(frame, whole, true)) return true;
+    }
+    return false;
+}
+
 // The samples that the scan lines of one frame may take. Frames of real symbols take up to a few million, even those
 // whose symbols the decoders cannot read; a frame of bar-like texture everywhere can take sixty million, and seconds.
 constexpr int64_t kSampleAllowance = 16'000'000;
@@ -112,7 +155,9 @@ void ReadInPlace(Frame& frame, const ZVRegion& region, int64_t& samplesLeft) {
         scanner.Scan(false, kDotClosingDilation);
         if (isDone()) return;
     }
-    if (speed >= 2 && (ReadPostalDoubled(frame, region, false) || ReadPostalDoubled(frame, region, true))) return;
+    if (speed >= 2 && (ReadPostalDoubled(frame, region, false) || ReadPostalDoubled(frame, region, true) ||
+                       ReadPostalFragments(frame, region)))
+        return;
     if (frame.config.enableVINRestrictions) {
         OnedMain evenlyLit(frame.Images().Corrected(region.scale), scaled, symbologies, frame.config);
         evenlyLit.Scan();
