@@ -219,15 +219,15 @@ public:
     }
 
     // Strips cost several times a pass. They are for regions that can hardly be print and, below the top speed, for
-    // frames that would otherwise give nothing. So are the second looks of the deblurring: at speed 2 only the two
-    // most promising regions get them, which keeps a frame of unreadable print from taking many times as long.
+    // frames that would otherwise give nothing. So are the second looks of the deblurring, for the two most promising
+    // regions only: a frame of bar-like print would otherwise take many times as long.
     void ReadRemainder(Frame& frame) override {
         constexpr float kLeastPromise = 0.4f;
         constexpr std::array kMostStrips{0, 1, 3, 8};  // by speed
-        constexpr std::array kMostSecondLooks{0, 0, 2, 8};
+        constexpr int kMostSecondLooks = 2;
         const int speed = frame.config.Speed();
         int strips = kMostStrips[speed];
-        int secondLooks = kMostSecondLooks[speed];
+        int secondLooks = speed >= 2 ? kMostSecondLooks : 0;
         for (const ZVRegion& region : frame.Regions()) {
             if (strips == 0 || frame.IsFinished() || (speed < 3 && !frame.Results().empty())) return;
             if (region.promise < kLeastPromise || !IsUnreadBars(frame, region)) continue;
