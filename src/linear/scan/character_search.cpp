@@ -32,12 +32,8 @@ int RowCount(const ZVCharacterBlock& block, float characterWidth, float perWidth
     return std::clamp(Truncate(perWidth * block.EndEdgeLength() / characterWidth), kMinRows, kMaxRows);
 }
 
-// One of `rows` lines across the block. The sides of a block of bars are the outermost lines on which its character
-// read, and a line along one may graze the bars' ends, where they fade into the paper: those lines keep to the middles
-// of equal bands. A postal block spans only the band of the trackers, which a line along its side still crosses.
-CharacterSpan RowOf(const OnedParams& params, const ZVCharacterBlock& block, int row, int rows) {
-    const float band = params.family == OnedFamily::kPostal ? 0 : 0.5f;
-    return block.Row((static_cast<float>(row) + band) / static_cast<float>(rows));
+CharacterSpan RowOf(const ZVCharacterBlock& block, int row, int rows) {
+    return block.Row(static_cast<float>(row) / static_cast<float>(rows));
 }
 
 struct LineRange {
@@ -232,7 +228,7 @@ void CharacterSearch::CheckNextCharacter(const ZVCharacterBlock& block) {
 
     const Expectation next = ExpectedAfter(block);
     const int rows = RowCount(block, CharacterWidth(params, block), 2);
-    for (int row = 0; row < rows; ++row) ReadOwnLine(block, next, RowOf(params, block, row, rows));
+    for (int row = 0; row < rows; ++row) ReadOwnLine(block, next, RowOf(block, row, rows));
     GroupMatches(block, true);
     ExpandFound();
     for (ZVCharacterBlock& successor : found_)
@@ -289,7 +285,7 @@ void CharacterSearch::CheckNextStop(const ZVCharacterBlock& block) {
     const bool dark = ExpectedAfter(block).dark;
     characterCache_.clear();
     for (int i = 0; i < rows; ++i) {
-        const CharacterSpan row = RowOf(decoder_.params(), block, i, rows);
+        const CharacterSpan row = RowOf(block, i, rows);
         const ZVPoint from = Lerp(row.end, row.start, kBackOff);
         context.Sample(ownLine_, from, from + Direction(block.angle) * (kReach * width));
         const int count = ownLine_.GetElementsByThreshold(static_cast<float>(block.bestThreshold), kMaxOwnLineEdges,
