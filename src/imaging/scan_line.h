@@ -90,9 +90,11 @@ public:
     // Direction in radians, atan2(dy, dx).
     float angle() const;
 
+    // Empties the line and keeps its buffers.
+    void Clear();
+
 private:
     static int MidGrey(std::span<const uint8_t> samples);
-    void Clear();
     void LayOut(ZVPoint from, ZVPoint to, float samples);
     void FindRuns(std::span<const uint8_t> profile, float threshold, int maxEdges, LineElements& runs);
 

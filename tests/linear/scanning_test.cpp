@@ -1,4 +1,6 @@
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 #include "linear/read_region.h"
 #include "linear/scan/location.h"
@@ -84,10 +86,64 @@ TEST(LinearScanning, WavyBarsGiveTheRightTextOrNone) {
     EXPECT_GE(read, 10);
 }
 
+struct CutSymbol {
+    int symbology;
+    std::string_view text;
+    DecoderType type;
+    RenderOptions options{};
+};
+
+// The frame cuts the symbol off at its end, or, mirrored, at its start, anywhere along it. No cut may read as another
+// text, at the top speed, where both character searches run, nor with misshaped symbols allowed.
+void ExpectNoCutReadsShorter(const CutSymbol& symbol, int pixelsBetweenCuts) {
+    Config thorough = ConfigFor({symbol.type});
+    thorough.decodingSpeed = 3;
+    Config misshaped = ConfigFor({symbol.type});
+    misshaped.enableMisshaped1D = true;
+    for (Config* config : {&thorough, &misshaped}) (*config)[kCode11].checksum = 2;
+    for (const bool mirrored : {false, true}) {
+        RenderOptions pose = symbol.options;
+        pose.pitch = 2;
+        pose.mirrored = mirrored;
+        pose.blur = 0.6f;
+        const ZVImage whole = Render(symbol.symbology, symbol.text, pose);
+        for (const Config& config : {thorough, misshaped}) {
+            SCOPED_TRACE(testing::Message() << symbol.text << (symbol.options.inverted ? " inverted" : "")
+                                            << (mirrored ? " mirrored" : "") << " at speed " << config.decodingSpeed);
+            ASSERT_THAT(Scan(whole, config), ReadsOnly(symbol.text));
+            for (int width = whole.width * 2 / 5; width < whole.width; width += pixelsBetweenCuts)
+                for (const BaseResult& result : Scan(ZVGetCroppedImage(whole, {0, 0, width, whole.height}), config))
+                    EXPECT_EQ(result.textualData, symbol.text) << "cut at " << width;
+        }
+    }
+}
+
+// Their guard patterns recur among their characters, and nothing checks the text. A light symbol on dark paper is cut
+// off as well: beyond the frame's edge, what a line sees must not pass for its paper either.
 TEST(LinearScanning, ASymbolCutOffByTheFrameIsNotAShorterOne) {
-    const ZVImage whole = Render(BARCODE_C25INTER, "1234567890123456", {.pitch = 3, .blur = 0.6f});
-    for (int width = whole.width * 5 / 10; width < whole.width * 7 / 10; width += 3)
-        EXPECT_THAT(Scan(ZVGetCroppedImage(whole, {0, 0, width, whole.height}), {kInterleaved25}), IsEmpty()) << width;
+    for (const CutSymbol& symbol : std::initializer_list<CutSymbol>{
+             {BARCODE_C25INTER, "1234567890123456", kInterleaved25},
+             {BARCODE_C25INTER, "1234567890123456", kInterleaved25, {.inverted = true}},
+             {BARCODE_C25IATA, "12345678901234", kIATA25},
+             {BARCODE_C25IND, "12345678", kCode25},
+             {BARCODE_C25STANDARD, "12345678", kMatrix25},
+             {BARCODE_C25LOGIC, "12345678901234", kDatalogic25},
+             {BARCODE_CODE39, "CODE39TEST123", kCode39},
+             {BARCODE_CODABAR, "A1234567890123B", kCodabar},
+         })
+        ExpectNoCutReadsShorter(symbol, 4);
+}
+
+// A check character makes a shorter text unlikely, and fewer cuts do.
+TEST(LinearScanning, ACheckedSymbolCutOffByTheFrameIsNotAShorterOne) {
+    for (const CutSymbol& symbol : std::initializer_list<CutSymbol>{
+             {BARCODE_CODE11, "123456-7890123", kCode11},
+             {BARCODE_MSI_PLESSEY, "12345678901234", kMsi, {.option2 = 1}},
+             {BARCODE_TELEPEN, "Telepen Test 1234", kTelepen},
+             {BARCODE_CODE93, "CODE93TEST12345", kCode93},
+             {BARCODE_CODE128, "Code128 Test 12345", kCode128},
+         })
+        ExpectNoCutReadsShorter(symbol, 8);
 }
 
 TEST(LinearScanning, FollowsAndEnclosesAnArchedSymbolWhenAskedTo) {

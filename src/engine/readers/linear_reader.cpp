@@ -181,7 +181,7 @@ void ReadAsStrip(Frame& frame, const ZVRegion& region) {
     const linear::Strip strip(frame.Images().Grey(scale), region.ScaledDown(scale).corners);
     for (const auto& [sharpen, dilation] : kStripPasses) {
         ZVRegion upright{.corners = strip.Corners(), .sharpness = sharpen ? OnedMain::kMinSharpnessToSharpen : 0};
-        OnedMain scanner(strip.image(), upright, symbologies, frame.config);
+        OnedMain scanner(strip.image(), upright, symbologies, frame.config, strip.pictureRows());
         scanner.Scan(false, dilation);
         for (BaseResult& result : scanner.results()) {
             for (ZVPoint& corner : result.location) corner = strip.ToSource(corner);

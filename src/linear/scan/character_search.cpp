@@ -273,13 +273,16 @@ void CharacterSearch::ReadOwnLine(const ZVCharacterBlock& block, const Expectati
     if (runs) MatchAfter(block, next, *runs, row.Width(), nullptr);
 }
 
-// Looks for the stop once more, on lines that begin further inside the block and whatever the colour of its first run.
+// Looks for the stop once more, on lines that begin further inside the block, so that the block's last run may end
+// anywhere on them. The stop's first run keeps the colour of the chain's: one of the other colour is a stop of the
+// symbol's negative, and the black beyond a strip's picture would be its quiet zone.
 void CharacterSearch::CheckNextStop(const ZVCharacterBlock& block) {
     constexpr float kBackOff = 0.05f;  // character widths
     constexpr float kReach = 1.5f;
     const ScanContext& context = decoder_.context();
     const float width = block.first.Width();
     const int rows = RowCount(block, width, 2);
+    const bool dark = ExpectedAfter(block).dark;
     characterCache_.clear();
     for (int i = 0; i < rows; ++i) {
         const CharacterSpan row = RowOf(block, i, rows);
@@ -287,8 +290,10 @@ void CharacterSearch::CheckNextStop(const ZVCharacterBlock& block) {
         context.Sample(ownLine_, from, from + Direction(block.angle) * (kReach * width));
         const int count = ownLine_.GetElementsByThreshold(static_cast<float>(block.bestThreshold), kMaxOwnLineEdges,
                                                           context.dilation);
-        for (int run = 1; run <= 2 && run < count; ++run)
-            Cache(decoder_.CheckStop({ownLine_.elements(), run, 1}, {.position = block.position + 1}));
+        for (int run = 1; run <= 2 && run < count; ++run) {
+            const RunCursor runs(ownLine_.elements(), run, 1);
+            if (runs.IsDark() == dark) Cache(decoder_.CheckStop(runs, {.position = block.position + 1}));
+        }
     }
     GroupCharacterCache(decoder_, characterCache_, ZVCharacterTypeStop, found_);
     MergeBlocks(decoder_, found_);

@@ -1,6 +1,8 @@
 #include "linear/scan/oned_base.h"
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace NSZentrova::linear {
 namespace {
@@ -27,7 +29,47 @@ float ZVGetBarsAngle2Pi(const ZVImage& image, ZVPoint from, ZVPoint to) {
     return ZVMinAnglesDifference2Pi(angle, hint) <= kPi / 2 ? angle : angle + kPi;
 }
 
+// Moves the ends of a segment onto the picture. False when it misses the picture.
+bool CropToPicture(std::span<const PictureColumns> rows, ZVPoint& from, ZVPoint& to) {
+    constexpr int kRefinements = 4;  // halvings of a pixel
+    const auto shows = [&](ZVPoint point) {
+        const int row = Round(point.y);
+        return row >= 0 && row < std::ssize(rows) && rows[row].Contains(point.x);
+    };
+    const int steps = Truncate(ZVDistanceBetweenTwoPoints(from, to)) + 1;
+    const auto at = [&](float t) { return Lerp(from, to, t); };
+    // Where the segment crosses the picture's edge, in shares of it, between a share that shows the picture and one
+    // that does not.
+    const auto edge = [&](float inside, float outside) {
+        for (int k = 0; k < kRefinements; ++k) {
+            const float middle = (inside + outside) / 2;
+            (shows(at(middle)) ? inside : outside) = middle;
+        }
+        return inside;
+    };
+    const auto share = [&](int i) { return static_cast<float>(i) / static_cast<float>(steps); };
+    int first = 0;
+    while (first <= steps && !shows(at(share(first)))) ++first;
+    if (first > steps) return false;
+    int last = steps;
+    while (!shows(at(share(last)))) --last;
+    const float start = first > 0 ? edge(share(first), share(first - 1)) : 0;
+    const float end = last < steps ? edge(share(last), share(last + 1)) : 1;
+    std::tie(from, to) = std::pair(at(start), at(end));
+    return true;
+}
+
 }  // namespace
+
+bool ScanContext::Sample(ScanLine& line, ZVPoint from, ZVPoint to, bool sharpened) const {
+    if (!pictureRows.empty() && !CropToPicture(pictureRows, from, to)) {
+        line.Clear();
+        return false;
+    }
+    if (!line.Construct(image, from, to, step, sharpened)) return false;
+    samplesTaken += line.samplesCount();
+    return true;
+}
 
 void OnedBase::SetStartThresholds(int count, int step) {
     params_.thresholdCount = count;

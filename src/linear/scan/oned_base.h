@@ -14,6 +14,14 @@
 
 namespace NSZentrova::linear {
 
+// The columns of one row of an image that show the picture; the rest was drawn in around it.
+struct PictureColumns {
+    float first = 0;
+    float last = -1;  // below `first` for a row outside the picture
+
+    bool Contains(float x) const { return x >= first && x <= last; }
+};
+
 // What one pass over a region reads from, and how. Shared by all decoders of the pass.
 struct ScanContext {
     const ZVImage& image;
@@ -24,12 +32,13 @@ struct ScanContext {
     bool singleLine = false;
     bool tight = false;                // Blocks keep close to what was really read.
     mutable int64_t samplesTaken = 0;  // by the lines that followed characters: a measure of the work done
+    // One for each row of `image` where it shows more than the picture, as a strip does; empty where it shows only
+    // the picture.
+    std::span<const PictureColumns> pictureRows{};
 
-    bool Sample(ScanLine& line, ZVPoint from, ZVPoint to) const {
-        const bool sampled = line.Construct(image, from, to, step, sharpen);
-        if (sampled) samplesTaken += line.samplesCount();
-        return sampled;
-    }
+    // Samples the part of the segment that shows the picture.
+    bool Sample(ScanLine& line, ZVPoint from, ZVPoint to) const { return Sample(line, from, to, sharpen); }
+    bool Sample(ScanLine& line, ZVPoint from, ZVPoint to, bool sharpened) const;
 };
 
 // The groups of symbologies that the block machinery treats differently.

@@ -25,14 +25,16 @@ Effort EffortFor(DecodingSpeed speed) {
     return kEfforts[speed >= 0 && speed < std::ssize(kEfforts) ? speed : 1];
 }
 
-ScanContext MakeContext(const ZVImage& image, const ZVRegion& region, const Config& config) {
+ScanContext MakeContext(const ZVImage& image, const ZVRegion& region, const Config& config,
+                        std::span<const PictureColumns> pictureRows) {
     const bool singleLine = options::singleLineScan != 0;
     return {.image = image,
             .config = config,
             .step = EffortFor(config.decodingSpeed).sampleStep,
             .sharpen = config.lineSharpening != 0 && region.sharpness >= OnedMain::kMinSharpnessToSharpen,
             .singleLine = singleLine,
-            .tight = singleLine || options::tight1DLocation != 0};
+            .tight = singleLine || options::tight1DLocation != 0,
+            .pictureRows = pictureRows};
 }
 
 BaseResult ToBaseResult(ZVOnedDetectorResult symbol) {
@@ -68,8 +70,10 @@ void AddUnlessRepeated(BaseResult result, std::vector<BaseResult>& results) {
 }  // namespace
 
 OnedMain::OnedMain(const ZVImage& image, ZVRegion& region, std::span<const ZVSymbology> symbologies,
-                   const Config& config)
-    : region_(region), context_(MakeContext(image, region, config)), decoders_(MakeDecoders(context_, symbologies)) {}
+                   const Config& config, std::span<const PictureColumns> pictureRows)
+    : region_(region),
+      context_(MakeContext(image, region, config, pictureRows)),
+      decoders_(MakeDecoders(context_, symbologies)) {}
 
 bool OnedMain::Scan(bool noSharpen, int dilation) {
     const Effort effort = EffortFor(context_.config.decodingSpeed);
@@ -117,8 +121,7 @@ void OnedMain::LayLines(int count, bool sharpen) {
 
     lines_.resize(count);
     for (ScanLine& line : lines_) {
-        line.Construct(context_.image, from, to, context_.step, sharpen);
-        context_.samplesTaken += line.samplesCount();
+        context_.Sample(line, from, to, sharpen);
         from += fromStep;
         to += toStep;
     }

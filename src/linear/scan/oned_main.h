@@ -16,8 +16,10 @@ public:
     // Lines of a region at least this "sharp" are sharpened. The measure grows with the width of its edges.
     static constexpr float kMinSharpnessToSharpen = 25;
 
-    // Borrows all but the list. The region's corners and the results are in the pixels of `image`.
-    OnedMain(const ZVImage& image, ZVRegion& region, std::span<const ZVSymbology> symbologies, const Config& config);
+    // Borrows all but the list. The region's corners and the results are in the pixels of `image`, which shows the
+    // picture only where `pictureRows` says so, if they are given.
+    OnedMain(const ZVImage& image, ZVRegion& region, std::span<const ZVSymbology> symbologies, const Config& config,
+             std::span<const PictureColumns> pictureRows = {});
 
     // One pass: lays scan lines across the region, and lets every decoder look for its starts on them and follow
     // those. Replaces `results()`, and returns whether the lines were sharpened. A positive `dilation` widens the bars

@@ -113,14 +113,26 @@ Strip::Strip(const ZVImage& source, const ZVQuad& region)
     }
 
     ContrastEqualizer equalizer(width, Round(kLightingReach * area_.width) + 1);
+    pictureRows_.resize(image_.height);
     for (int y = 0; y < image_.height; ++y) {
         equalizer.Equalize(std::span(rows).subspan(y * width, width), {image_.Row(y), image_.Stride()});
         // A symbol that the frame cuts off must not seem to have a quiet zone there.
         const ZVPoint start = ToSource(ToPoint({0, y}));
         const ZVPoint step = (ToSource(ToPoint({image_.width, y})) - start) / image_.width;
-        for (int x = 0; x < image_.width; ++x)
-            if (!picture.Contains(start + step * x)) image_.At(x, y) = 0;
+        PictureColumns& shown = pictureRows_[y];
+        for (int x = 0; x < image_.width; ++x) {
+            if (!picture.Contains(start + step * x)) {
+                image_.At(x, y) = 0;
+            } else {
+                if (shown.last < shown.first) shown.first = static_cast<float>(x);
+                shown.last = static_cast<float>(x);
+            }
+        }
     }
+    const float lastColumn = static_cast<float>(image_.width - 1);
+    if (std::ranges::all_of(pictureRows_,
+                            [&](PictureColumns shown) { return shown.first == 0 && shown.last == lastColumn; }))
+        pictureRows_.clear();
 }
 
 ZVQuad Strip::Corners() const {

@@ -1,7 +1,10 @@
 // A second look at a region of bars that could not be read as it lies in the frame.
 #pragma once
 
+#include <vector>
+
 #include "foundation/image.h"
+#include "linear/scan/oned_base.h"
 
 namespace NSZentrova::linear {
 
@@ -13,6 +16,10 @@ public:
     Strip(const ZVImage& source, const ZVQuad& region);
 
     const ZVImage& image() const { return image_; }
+    // For each row of `image()`, where it shows the source's picture; empty when every row shows it all. Elsewhere
+    // the strip is black, so that no quiet zone of dark bars seems to lie beyond the frame, and lines must end there,
+    // or light bars on dark paper would seem to have one.
+    const std::vector<PictureColumns>& pictureRows() const { return pictureRows_; }
     // The part of `image()` to scan.
     ZVQuad Corners() const;
     ZVPoint ToSource(ZVPoint point) const;
@@ -21,6 +28,7 @@ private:
     ZVQuad region_;
     ZVRect area_;  // where the region lies in the strip
     ZVImage image_;
+    std::vector<PictureColumns> pictureRows_;
 };
 
 }  // namespace NSZentrova::linear
