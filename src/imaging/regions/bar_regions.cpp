@@ -179,9 +179,10 @@ float Height(const ZVQuad& q) { return Length(q[2] + q[3] - q[0] - q[1]) / 2; }
 
 ZVPoint Forward(const ZVQuad& q) { return Normalized(q[1] + q[2] - q[0] - q[3]); }
 
+constexpr float kSameBars = 0.82f;  // cosine of twice 17 degrees, between bar harmonics
+
 bool HasSameBars(const Patch& a, const Patch& b) {
-    constexpr float kSameDirection = 0.82f;  // cosine of twice 17 degrees
-    return Dot(Normalized(a.sums.BarHarmonic()), Normalized(b.sums.BarHarmonic())) >= kSameDirection;
+    return Dot(Normalized(a.sums.BarHarmonic()), Normalized(b.sums.BarHarmonic())) >= kSameBars;
 }
 
 // Leaves `other` empty and the outline as it is.
@@ -193,17 +194,28 @@ void Absorb(Patch& patch, Patch& other) {
     other.centres.clear();
 }
 
+// What the joining of fragments compares, worked out once for each outline: a frame of print has hundreds.
+struct Shape {
+    ZVPoint bars;  // the bar harmonic, as a unit vector
+    ZVPoint forward;
+    ZVPoint centre;
+    float width;
+    float height;
+};
+
+Shape ShapeOf(const Patch& patch) {
+    const ZVQuad& outline = patch.outline;
+    return {Normalized(patch.sums.BarHarmonic()), Forward(outline), outline.Centre(), Width(outline), Height(outline)};
+}
+
 // Wide bars, glare and the gap before an add-on cut a symbol into fragments that lie end to end.
-bool Continues(const Patch& patch, const Patch& fragment) {
-    if (!HasSameBars(patch, fragment)) return false;
-    const ZVQuad& own = patch.outline;
-    const ZVQuad& other = fragment.outline;
-    const ZVPoint forward = Forward(own);
-    const ZVPoint offset = other.Centre() - own.Centre();
-    const float gap = std::abs(Dot(offset, forward)) - (Width(own) + Width(other)) / 2;
-    const bool inLine = std::abs(Cross(forward, offset)) < 0.3f * std::max(Height(own), Height(other)) + kSide / 2;
-    const bool asHigh = ZVPositiveDeviation(Height(own) + kSide, Height(other) + kSide) < 1.7f;
-    return gap < std::max(kLeastGap, kGapShare * Width(own)) && inLine && asHigh;
+bool Continues(const Shape& own, const Shape& other) {
+    if (Dot(own.bars, other.bars) < kSameBars) return false;
+    const ZVPoint offset = other.centre - own.centre;
+    const float gap = std::abs(Dot(offset, own.forward)) - (own.width + other.width) / 2;
+    const bool inLine = std::abs(Cross(own.forward, offset)) < 0.3f * std::max(own.height, other.height) + kSide / 2;
+    const bool asHigh = ZVPositiveDeviation(own.height + kSide, other.height + kSide) < 1.7f;
+    return gap < std::max(kLeastGap, kGapShare * own.width) && inLine && asHigh;
 }
 
 // The whole patches with their outlines, largest first.
@@ -211,13 +223,19 @@ std::vector<Patch> JoinFragments(std::vector<Patch> patches, const EdgeCells& ce
     constexpr std::size_t kMostPatches = 400;  // keeps a frame full of stripes from taking quadratic time
     std::ranges::stable_sort(patches, std::greater{}, [](const Patch& patch) { return patch.cells.size(); });
     patches.resize(std::min(patches.size(), kMostPatches));
-    for (Patch& patch : patches) patch.outline = FitOutline(patch, cells);
+    std::vector<Shape> shapes;
+    shapes.reserve(patches.size());
+    for (Patch& patch : patches) {
+        patch.outline = FitOutline(patch, cells);
+        shapes.push_back(ShapeOf(patch));
+    }
 
-    for (auto patch = patches.begin(); patch != patches.end(); ++patch)
-        for (auto fragment = patch + 1; fragment != patches.end() && !patch->cells.empty(); ++fragment) {
-            if (fragment->cells.empty() || !Continues(*patch, *fragment)) continue;
-            Absorb(*patch, *fragment);
-            patch->outline = FitOutline(*patch, cells);
+    for (std::size_t patch = 0; patch < patches.size(); ++patch)
+        for (std::size_t fragment = patch + 1; fragment < patches.size() && !patches[patch].cells.empty(); ++fragment) {
+            if (patches[fragment].cells.empty() || !Continues(shapes[patch], shapes[fragment])) continue;
+            Absorb(patches[patch], patches[fragment]);
+            patches[patch].outline = FitOutline(patches[patch], cells);
+            shapes[patch] = ShapeOf(patches[patch]);
             fragment = patch;  // the longer patch may now reach one that was passed over
         }
     std::erase_if(patches, [](const Patch& patch) { return patch.cells.size() < kLeastCells; });
