@@ -86,6 +86,10 @@ struct ZVQuad {
     constexpr auto begin() const { return corners.begin(); }
     constexpr auto end() const { return corners.end(); }
     constexpr ZVPoint Centre() const { return (corners[0] + corners[1] + corners[2] + corners[3]) / 4; }
+    // From the middle of the side 3-0 to the middle of the side 1-2: across the bars of a region.
+    constexpr ZVPoint Across() const { return (corners[1] + corners[2] - corners[0] - corners[3]) / 2; }
+    // From the middle of the side 0-1 to the middle of the side 3-2: along the bars of a region.
+    constexpr ZVPoint Down() const { return (corners[2] + corners[3] - corners[0] - corners[1]) / 2; }
 
     friend constexpr bool operator==(const ZVQuad&, const ZVQuad&) = default;
 };

@@ -97,12 +97,12 @@ std::optional<ZVQuad> JoinedInLine(const ZVRegion& region, const ZVRegion& other
     constexpr float kMostOffsetShare = 0.5f;  // of the region's height
     if (other.scale != region.scale || ZVMinAnglesDifferencePi(region.angle, other.angle) > kMostTurn) return {};
     const ZVQuad& own = region.corners;
-    const ZVPoint forward = Normalized(own[1] + own[2] - own[0] - own[3]);
+    const ZVPoint forward = Normalized(own.Across());
     ZVQuad next = other.corners;
-    if (Dot(next[1] + next[2] - next[0] - next[3], forward) < 0) next = {next[2], next[3], next[0], next[1]};
-    const float length = Length(own[1] + own[2] - own[0] - own[3]) / 2;
-    const float otherLength = Length(next[1] + next[2] - next[0] - next[3]) / 2;
-    const float height = Length(own[3] + own[2] - own[0] - own[1]) / 2;
+    if (Dot(next.Across(), forward) < 0) next = {next[2], next[3], next[0], next[1]};
+    const float length = Length(own.Across());
+    const float otherLength = Length(next.Across());
+    const float height = Length(own.Down());
     const ZVPoint offset = next.Centre() - own.Centre();
     const float gap = std::abs(Dot(offset, forward)) - (length + otherLength) / 2;
     if (std::abs(Cross(forward, offset)) > kMostOffsetShare * height || gap > std::max(length, otherLength)) return {};

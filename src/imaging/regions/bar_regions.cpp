@@ -174,10 +174,10 @@ ZVQuad FitOutline(const Patch& patch, const EdgeCells& cells) {
     return {topLeft, topRight, bottomRight, bottomLeft};
 }
 
-float Width(const ZVQuad& q) { return Length(q[1] + q[2] - q[0] - q[3]) / 2; }
-float Height(const ZVQuad& q) { return Length(q[2] + q[3] - q[0] - q[1]) / 2; }
+float Width(const ZVQuad& q) { return Length(q.Across()); }
+float Height(const ZVQuad& q) { return Length(q.Down()); }
 
-ZVPoint Forward(const ZVQuad& q) { return Normalized(q[1] + q[2] - q[0] - q[3]); }
+ZVPoint Forward(const ZVQuad& q) { return Normalized(q.Across()); }
 
 constexpr float kSameBars = 0.82f;  // cosine of twice 17 degrees, between bar harmonics
 

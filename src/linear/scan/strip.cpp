@@ -79,7 +79,7 @@ float Variation(std::span<const float> samples) {
 
 Strip::Strip(const ZVImage& source, const ZVQuad& region)
     : region_(region), area_(AreaFor(region)), image_(Round(area_.width + 2 * area_.x), Round(area_.height) + 3) {
-    const ZVPoint alongBars = Normalized(region[3] + region[2] - region[0] - region[1]);
+    const ZVPoint alongBars = Normalized(region.Down());
     const auto width = static_cast<size_t>(image_.width);
     const ZVRect picture{0, 0, source.contentWidth - 1.f, source.contentHeight - 1.f};
     // Lines that stay a pixel inside the source are sampled as vectors.
