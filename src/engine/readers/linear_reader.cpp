@@ -113,8 +113,10 @@ std::optional<ZVQuad> JoinedInLine(const ZVRegion& region, const ZVRegion& other
 }
 
 // A fragment is read together with each unread one after it in the finder's order; those before it have had their
-// turn with it already.
+// turn with it already. Only where a postal symbology is wanted, and on the finest level, as the doubled reading asks.
 bool ReadPostalFragments(Frame& frame, const ZVRegion& region) {
+    const auto isPostal = [](ZVSymbology symbology) { return IsPostal(symbology); };
+    if (region.scale != 1 || std::ranges::none_of(WantedSymbologies(frame), isPostal)) return false;
     const std::vector<ZVRegion>& regions = frame.Regions();
     const auto self = std::ranges::find_if(regions, [&](const ZVRegion& listed) { return &listed == &region; });
     if (self == regions.end()) return false;
