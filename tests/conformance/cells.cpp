@@ -1,0 +1,701 @@
+#include "conformance/cells.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <stdexcept>
+#include <string_view>
+
+#include "model/types.h"
+
+namespace NSZentrova::conformance {
+namespace {
+
+using enum DecoderType;
+
+// What the reader is asked for and what it may report for one zint symbology.
+struct Kind {
+    std::string name;
+    int symbology;
+    std::vector<DecoderType> decoders;
+};
+
+const Kind kQRSymbol{"QR", BARCODE_QRCODE, {kQR}};
+const Kind kMicroQRSymbol{"Micro QR", BARCODE_MICROQR, {kQRMicro}};
+const Kind kDataMatrixSymbol{"Data Matrix", BARCODE_DATAMATRIX, {kDatamatrix}};
+const Kind kAztecSymbol{"Aztec", BARCODE_AZTEC, {kAztec, kAztecCompact}};
+const Kind kPdf417Symbol{"PDF417", BARCODE_PDF417, {kPDF417}};
+const Kind kMicroPdf417Symbol{"MicroPDF417", BARCODE_MICROPDF417, {kPDF417Micro}};
+const Kind kMaxiCodeSymbol{"MaxiCode", BARCODE_MAXICODE, {kMaxiCode}};
+const Kind kDotCodeSymbol{"DotCode", BARCODE_DOTCODE, {kDotcode}};
+
+std::vector<int> TypesOf(const std::vector<DecoderType>& decoders) {
+    std::vector<int> types;
+    types.reserve(decoders.size());
+    for (const DecoderType decoder : decoders) types.push_back(static_cast<int>(BarcodeTypeOf(decoder)));
+    return types;
+}
+
+std::vector<int> Numbers(const std::vector<DecoderType>& decoders) {
+    std::vector<int> numbers;
+    numbers.reserve(decoders.size());
+    for (const DecoderType decoder : decoders) numbers.push_back(static_cast<int>(decoder));
+    return numbers;
+}
+
+Expected Reads(const Kind& kind, const std::string& text) { return {TypesOf(kind.decoders), text, text}; }
+
+class Table {
+public:
+    Cell& Add(const Kind& kind, const std::string& option, std::string name, std::string content,
+              const RenderOptions& options, std::vector<Expected> expected) {
+        Cell cell{.row = option.empty() ? kind.name : kind.name + " " + option,
+                  .name = std::move(name),
+                  .symbology = kind.symbology,
+                  .decoders = Numbers(kind.decoders),
+                  .content = std::move(content),
+                  .options = options,
+                  .expected = std::move(expected)};
+        return cells_.emplace_back(std::move(cell));
+    }
+    // The text read is the text encoded.
+    Cell& Add(const Kind& kind, const std::string& option, std::string name, std::string content,
+              const RenderOptions& options = {}) {
+        Expected expected = Reads(kind, content);
+        return Add(kind, option, std::move(name), std::move(content), options, {std::move(expected)});
+    }
+
+    std::vector<Cell> Take() { return std::move(cells_); }
+
+private:
+    std::vector<Cell> cells_;
+};
+
+// Names of the poses, which with the content reproduce a cell.
+std::string Describe(const RenderOptions& o) {
+    std::string text = "pitch " + std::to_string(o.pitch).substr(0, std::to_string(o.pitch).find('.') + 2);
+    if (o.degrees != 0) text += " turned " + std::to_string(static_cast<int>(o.degrees));
+    if (o.mirrored) text += " mirrored";
+    if (o.inverted) text += " inverted";
+    if (o.blur > 0) text += " blur " + std::to_string(o.blur).substr(0, 3);
+    if (o.option1 != -1) text += " option1=" + std::to_string(o.option1);
+    if (o.option2 != 0) text += " option2=" + std::to_string(o.option2);
+    if (o.option3 != 0) text += " option3=" + std::to_string(o.option3);
+    if (o.eci != 0) text += " eci=" + std::to_string(o.eci);
+    if (o.outputOptions & READER_INIT) text += " READER_INIT";
+    if (o.structuredAppend.count > 0)
+        text +=
+            " structapp " + std::to_string(o.structuredAppend.index) + "/" + std::to_string(o.structuredAppend.count);
+    return text;
+}
+
+bool Encodes(int symbology, const std::string& text, const RenderOptions& options) {
+    try {
+        Encode(symbology, text, options);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+// The longest repetition of the pattern that the symbol of a fixed size still holds.
+std::string Largest(int symbology, std::string_view pattern, const RenderOptions& options) {
+    const auto text = [&](std::size_t length) {
+        std::string repeated;
+        while (repeated.size() < length) repeated += pattern;
+        repeated.resize(length);
+        return repeated;
+    };
+    std::size_t fits = 1;
+    std::size_t fails = 2;
+    while (Encodes(symbology, text(fails), options)) fits = fails, fails *= 2;
+    while (fails - fits > 1) {
+        const std::size_t middle = (fits + fails) / 2;
+        (Encodes(symbology, text(middle), options) ? fits : fails) = middle;
+    }
+    return text(fits);
+}
+
+std::string Bytes(int first, int last) {
+    std::string bytes;
+    for (int value = first; value <= last; ++value) bytes.push_back(static_cast<char>(value));
+    return bytes;
+}
+
+// Text outside ASCII in the character set of each ECI designator, as UTF-8.
+struct EciText {
+    int eci;
+    std::string text;
+};
+const std::array kEciTexts{
+    EciText{3, "Grüße aus Köln, café"}, EciText{4, "Łódź, Žižkov, Ťažký"},
+    EciText{7, "Привет, мир"},          EciText{9, "ΑΒΓΔ αβγδ"},
+    EciText{20, "日本語のテキスト"},    EciText{28, "中文測試資料"},
+    EciText{29, "中文测试数据"},        EciText{26, "Zürich €5 日本 Ωmega"},
+};
+
+// The bytes that a symbol under the ECI designator carries for the UTF-8 text.
+std::string InCharacterSet(const std::string& text, int eci) {
+    static const std::map<int, const char*> kNames{{3, "ISO-8859-1"}, {4, "ISO-8859-2"}, {7, "ISO-8859-5"},
+                                                   {9, "ISO-8859-7"}, {20, "SHIFT_JIS"}, {26, "UTF-8"},
+                                                   {28, "BIG5"},      {29, "GB2312"}};
+    const iconv_t converter = iconv_open(kNames.at(eci), "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no converter for ECI");
+    std::string in = text;
+    std::string out(4 * text.size(), '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t left = in.size();
+    std::size_t room = out.size();
+    const std::size_t converted = iconv(converter, &from, &left, &to, &room);
+    iconv_close(converter);
+    if (converted == static_cast<std::size_t>(-1)) throw std::runtime_error("text outside the ECI's character set");
+    out.resize(out.size() - room);
+    return out;
+}
+
+// The matrix symbologies' own options.
+struct MatrixSpec {
+    const Kind& kind;
+    std::string oneCharacter;
+    std::string typical;
+    std::vector<RenderOptions> largest;  // fixed sizes whose capacity is filled
+    std::vector<RenderOptions> ecLevels;
+    bool mirrorable;
+    float quietZone;          // the smallest that the standard allows, in modules
+    std::size_t binaryChunk;  // the most bytes of binary data that one symbol is given
+};
+
+void AddMatrixContent(Table& table, const MatrixSpec& spec) {
+    const Kind& kind = spec.kind;
+    const RenderOptions plain{.pitch = 4};
+    table.Add(kind, "content", "one character", spec.oneCharacter, plain).ci = true;
+    table.Add(kind, "content", "typical", spec.typical, plain).ci = true;
+    for (const RenderOptions& size : spec.largest) {
+        RenderOptions options = size;
+        options.pitch = 3;
+        table.Add(kind, "content", "largest " + Describe(options),
+                  Largest(kind.symbology, "Largest 0123456789 Text ", size), options);
+    }
+    for (const RenderOptions& level : spec.ecLevels) {
+        RenderOptions options = level;
+        options.pitch = 4;
+        table.Add(kind, "EC level", Describe(options), spec.typical, options).ci = true;
+    }
+    for (std::size_t first = 0; first < 256; first += spec.binaryChunk) {
+        const std::string bytes =
+            Bytes(static_cast<int>(first), static_cast<int>(std::min<std::size_t>(255, first + spec.binaryChunk - 1)));
+        table
+            .Add(kind, "binary", "bytes " + std::to_string(first) + " on", bytes, plain,
+                 {{TypesOf(kind.decoders), std::nullopt, bytes}})
+            .ci = first == 0;
+    }
+}
+
+void AddMatrixEncoding(Table& table, const Kind& kind) {
+    const unsigned caps =
+        ZBarcode_Cap(kind.symbology, ZINT_CAP_ECI | ZINT_CAP_GS1 | ZINT_CAP_STRUCTAPP | ZINT_CAP_READER_INIT);
+    if (caps & ZINT_CAP_ECI)
+        for (const auto& [eci, text] : kEciTexts) {
+            const RenderOptions options{.unicode = true, .eci = eci, .pitch = 4};
+            const Expected expected{TypesOf(kind.decoders), text, InCharacterSet(text, eci)};
+            table.Add(kind, "ECI", Describe(options), text, options, {expected}).ci = true;
+        }
+    if (caps & ZINT_CAP_GS1) {
+        const RenderOptions options{.gs1 = true, .pitch = 4};
+        table
+            .Add(kind, "GS1", "fixed fields", "[01]09501101530003[17]261231[10]LOT7", options,
+                 {Reads(kind, "01095011015300031726123110LOT7")})
+            .ci = true;
+        table
+            .Add(kind, "GS1", "a field after a variable one", "[10]AB-12[21]1299", options,
+                 {Reads(kind,
+                        "10AB-12\x1D"
+                        "211299")})
+            .ci = true;
+    }
+    if (caps & ZINT_CAP_STRUCTAPP)
+        for (const int index : {1, 2}) {
+            const RenderOptions options{.structuredAppend = {.index = index, .count = 2}, .pitch = 4};
+            table.Add(kind, "structured append", Describe(options), index == 1 ? "AB" : "Zentrova part", options).ci =
+                true;
+        }
+    if (caps & ZINT_CAP_READER_INIT)
+        for (const std::string text : {"A", "Programming 123"}) {
+            const RenderOptions options{.outputOptions = READER_INIT, .pitch = 4};
+            table.Add(kind, "reader initialisation", Describe(options) + " " + text, text, options).ci = true;
+        }
+}
+
+// Pitches, turns, mirror and light on dark, all with one content.
+void AddPoses(Table& table, const Kind& kind, const std::string& content, const std::vector<float>& pitches,
+              bool mirrorable) {
+    for (const float pitch : pitches) {
+        const RenderOptions options{.pitch = pitch};
+        table.Add(kind, "pose", Describe(options), content, options).ci =
+            pitch == pitches.front() || pitch == pitches.back();
+    }
+    for (const float degrees : {90.f, 180.f, 270.f, 7.f}) {
+        const RenderOptions options{.pitch = 4, .degrees = degrees};
+        table.Add(kind, "pose", Describe(options), content, options).ci = true;
+    }
+    if (mirrorable) {
+        const RenderOptions options{.pitch = 4, .mirrored = true};
+        table.Add(kind, "pose", Describe(options), content, options).ci = true;
+    }
+    const RenderOptions inverted{.pitch = 4, .inverted = true};
+    table.Add(kind, "pose", Describe(inverted), content, inverted).ci = true;
+}
+
+void AddBlur(Table& table, const Kind& kind, const std::string& content, float pitch) {
+    for (const float blur : {0.6f, 1.f, 1.4f, 1.8f}) {
+        const RenderOptions options{.pitch = pitch, .blur = blur};
+        table.Add(kind, "blur", Describe(options), content, options).ci = true;
+    }
+}
+
+void AddQuietZone(Table& table, const Kind& kind, const std::string& content, float modules,
+                  const std::vector<float>& pitches = {2, 3, 4.5f}) {
+    for (const float pitch : pitches) {
+        const RenderOptions options{.pitch = pitch};
+        Cell& cell =
+            table.Add(kind, "quiet zone", Describe(options) + " margin " + std::to_string(static_cast<int>(modules)),
+                      content, options);
+        cell.quietZone = modules;
+        cell.ci = true;
+    }
+}
+
+void AddNeighbours(Table& table, const Kind& kind, const std::string& left, const std::string& right,
+                   const std::vector<float>& gaps = {5, 10, 20}, const RenderOptions& base = {.pitch = 3}) {
+    for (const float gap : gaps) {
+        Cell& cell = table.Add(kind, "neighbours",
+                               Describe(base) + " " + std::to_string(static_cast<int>(gap)) + " modules apart", left,
+                               base, {Reads(kind, left), Reads(kind, right)});
+        cell.neighbour = Neighbour{right, gap};
+        cell.ci = true;
+    }
+}
+
+void AddMatrix(Table& table, const MatrixSpec& spec) {
+    AddMatrixContent(table, spec);
+    AddMatrixEncoding(table, spec.kind);
+    AddPoses(table, spec.kind, spec.typical, {1.5f, 2, 3, 5, 8, 12, 20}, spec.mirrorable);
+    AddBlur(table, spec.kind, spec.typical, 4);
+    AddQuietZone(table, spec.kind, spec.typical, spec.quietZone);
+    AddNeighbours(table, spec.kind, spec.typical, "Neighbour 2");
+}
+
+void AddAztecFaults(Table& table) {
+    // Few data codewords: what error correction leaves to spare must keep false reads out.
+    for (const std::string text : {"A", "HI", "ABC", "1234", "HELLO"})
+        table.Add(kAztecSymbol, "short", text, text, {.pitch = 4}).ci = true;
+}
+
+void AddDataMatrixRectangles(Table& table) {
+    // zint's numbers for the 8-row rectangles of 18, 32, 48, 64, 80, 96, 120 and 144 columns.
+    for (const int size : {25, 26, 31, 32, 33, 34, 35, 36}) {
+        for (const float pitch : {2.f, 3.f, 4.f, 5.f}) {
+            const RenderOptions options{.option2 = size, .option3 = DM_DMRE, .pitch = pitch};
+            const Modules modules = Encode(BARCODE_DATAMATRIX, "1", options);
+            Cell& cell = table.Add(kDataMatrixSymbol, "8-row rectangle",
+                                   std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " +
+                                       Describe(options) + " margin 1",
+                                   "Rect 8", options);
+            cell.quietZone = 1;
+            cell.ci = true;
+        }
+    }
+}
+
+// The check digit of a GTIN or of UPC and EAN: weights 3 and 1 from the right.
+char CheckDigit(std::string_view digits) {
+    int sum = 0;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const int digit = digits[digits.size() - 1 - i] - '0';
+        sum += i % 2 == 0 ? 3 * digit : digit;
+    }
+    return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+std::string WithCheckDigit(const std::string& digits) { return digits + CheckDigit(digits); }
+
+// A UPC-E number system and six digits as the UPC-A number they stand for, without its check digit.
+std::string UpcAOf(const std::string& upce) {
+    const std::string d = upce.substr(1, 6);
+    const char last = d[5];
+    std::string body;
+    if (last <= '2') {
+        body = d.substr(0, 2) + last + "0000" + d.substr(2, 3);
+    } else if (last == '3') {
+        body = d.substr(0, 3) + "00000" + d.substr(3, 2);
+    } else if (last == '4') {
+        body = d.substr(0, 4) + "00000" + d[4];
+    } else {
+        body = d.substr(0, 5) + "0000" + last;
+    }
+    return upce[0] + body;
+}
+
+struct LinearCase {
+    std::string content;
+    std::string text;   // what the reader gives: the content with the check characters that stay in it
+    std::string bytes;  // the binary data, when it is not the text
+};
+
+// DataBar Expanded gives the group separators in its binary data only, not in its text.
+LinearCase WithoutSeparatorsInText(std::string content, std::string bytes) {
+    std::string text = bytes;
+    std::erase(text, '\x1D');
+    return {std::move(content), std::move(text), std::move(bytes)};
+}
+
+struct LinearSpec {
+    Kind kind;
+    std::vector<LinearCase> cases;  // the shortest first; the second, where there is one, is posed
+    RenderOptions options{};
+    float quietZone = 10;
+};
+
+Expected Reads(const Kind& kind, const LinearCase& c) {
+    return {TypesOf(kind.decoders), c.text, c.bytes.empty() ? c.text : c.bytes};
+}
+
+Cell& AddLinear(Table& table, const Kind& kind, const std::string& option, std::string name, const LinearCase& c,
+                const RenderOptions& options) {
+    return table.Add(kind, option, std::move(name), c.content, options, {Reads(kind, c)});
+}
+
+void AddLinearSymbology(Table& table, const LinearSpec& spec) {
+    const Kind& kind = spec.kind;
+    RenderOptions options = spec.options;
+    options.pitch = 3;
+    for (const LinearCase& c : spec.cases) AddLinear(table, kind, "content", c.content, c, options).ci = true;
+    const LinearCase& posed = spec.cases.size() > 1 ? spec.cases[1] : spec.cases.front();
+    for (const float pitch : {1.5f, 2.f, 3.f, 5.f, 8.f, 12.f, 20.f}) {
+        options.pitch = pitch;
+        AddLinear(table, kind, "pose", Describe(options), posed, options).ci = true;
+    }
+    options.pitch = 3;
+    for (const float degrees : {90.f, 180.f, 270.f, 5.f}) {
+        options.degrees = degrees;
+        AddLinear(table, kind, "pose", Describe(options), posed, options).ci = true;
+    }
+    options.degrees = 0;
+    options.inverted = true;
+    AddLinear(table, kind, "pose", Describe(options), posed, options).ci = true;
+    options.inverted = false;
+    for (const float blur : {0.6f, 1.f, 1.4f}) {
+        options.blur = blur;
+        AddLinear(table, kind, "blur", Describe(options), posed, options).ci = true;
+    }
+    options.blur = 0;
+    for (const float pitch : {2.f, 3.f}) {
+        options.pitch = pitch;
+        Cell& cell = AddLinear(table, kind, "quiet zone",
+                               Describe(options) + " margin " + std::to_string(static_cast<int>(spec.quietZone)), posed,
+                               options);
+        cell.quietZone = spec.quietZone;
+        cell.ci = true;
+    }
+}
+
+void AddLinearNeighbours(Table& table, const Kind& kind, const LinearCase& left, const LinearCase& right,
+                         const std::vector<float>& gaps, const RenderOptions& base) {
+    for (const float gap : gaps) {
+        Cell& cell = table.Add(kind, "neighbours",
+                               Describe(base) + " " + std::to_string(static_cast<int>(gap)) + " modules apart",
+                               left.content, base, {Reads(kind, left), Reads(kind, right)});
+        cell.neighbour = Neighbour{right.content, gap};
+        cell.ci = true;
+    }
+}
+
+std::vector<LinearSpec> LinearSpecs() {
+    const auto upc = [](const std::string& digits) { return LinearCase{digits, WithCheckDigit(digits)}; };
+    const auto upce = [](const std::string& digits) { return LinearCase{digits, digits + CheckDigit(UpcAOf(digits))}; };
+    const auto gtin = [](const std::string& digits) { return LinearCase{digits, "01" + WithCheckDigit(digits)}; };
+    const auto same = [](const std::string& text) { return LinearCase{text, text}; };
+    return {
+        {{"Code 128", BARCODE_CODE128, {kCode128}},
+         {same("A"), same("Zentrova-128 test"), same("Code 128 carries ASCII: 0123456789 ~!@#$%^&*()_+{}|:<>?")}},
+        {{"Code 93", BARCODE_CODE93, {kCode93}},
+         {same("A"), same("CODE 93 TEST"), same("LONGER CODE 93 TEXT 0123456789 ABCDEFGHIJ")}},
+        {{"Code 39", BARCODE_CODE39, {kCode39}},
+         {same("A"), same("CODE39 TEST-1"), same("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789-.$/+%")}},
+        {{"Codabar", BARCODE_CODABAR, {kCodabar}},
+         {same("A1B"), same("A40156B"), same("C-$:/.+01234567890123456789D")}},
+        {{"Code 11", BARCODE_CODE11, {kCode11}},
+         {same("1"), same("123-45"), same("0123456789-0123456789")},
+         {.option2 = 2}},
+        {{"MSI", BARCODE_MSI_PLESSEY, {kMsi}}, {same("12345"), same("123456789"), same("12345678901234567890")}},
+        {{"UPC-A", BARCODE_UPCA, {kUpcA}}, {upc("03600029145"), upc("72527273070")}},
+        {{"UPC-E", BARCODE_UPCE, {kUpcE}}, {upce("0123456"), upce("0654321"), upce("0123453")}},
+        {{"UPC-E1", BARCODE_UPCE, {kUpcE1}}, {upce("1123456"), upce("1654321")}},
+        {{"EAN-13", BARCODE_EANX, {kEan13}}, {upc("400638133393"), upc("590123412345")}},
+        {{"EAN-8", BARCODE_EANX, {kEan8}}, {upc("9638507"), upc("5512345")}},
+        {{"Industrial 2 of 5", BARCODE_C25IND, {kCode25}}, {same("1"), same("12345678"), same("0123456789012345")}},
+        {{"IATA 2 of 5", BARCODE_C25IATA, {kIATA25}}, {same("1"), same("12345678"), same("0123456789012345")}},
+        {{"Matrix 2 of 5", BARCODE_C25STANDARD, {kMatrix25}}, {same("1"), same("12345678"), same("0123456789012345")}},
+        {{"Datalogic 2 of 5", BARCODE_C25LOGIC, {kDatalogic25}},
+         {same("1"), same("12345678"), same("0123456789012345")}},
+        {{"Interleaved 2 of 5", BARCODE_C25INTER, {kInterleaved25}},
+         {same("123456"), same("12345678"), same("01234567891032547698")}},
+        {{"ITF-14", BARCODE_ITF14, {kITF14}}, {{"1234567890123", "12345678901231"}}},
+        {{"Code 32", BARCODE_CODE32, {kCode32}}, {{"01234567", "012345676"}, {"98765432", "987654326"}}},
+        {{"Telepen", BARCODE_TELEPEN, {kTelepen}},
+         {same("A"), same("Telepen Test 1234"), same("Telepen carries ASCII: 0123456789 ~!@#$%^&*()")}},
+        {{"DataBar", BARCODE_DBAR_OMN, {kDatabar14}}, {gtin("0361234567890"), gtin("0950110153000")}},
+        {{"DataBar stacked", BARCODE_DBAR_STK, {kDatabar14}}, {gtin("0361234567890")}},
+        {{"DataBar stacked omnidirectional", BARCODE_DBAR_OMNSTK, {kDatabar14}}, {gtin("0361234567890")}},
+        {{"DataBar Limited", BARCODE_DBAR_LTD, {kDatabarLimited}}, {gtin("0351234567890"), gtin("1501234567890")}},
+        {{"DataBar Expanded", BARCODE_DBAR_EXP, {kDatabarExpanded}},
+         {{"[01]98898765432106[3103]001750[10]ABC", "0198898765432106310300175010ABC"},
+          WithoutSeparatorsInText("[10]AB-12[21]1299",
+                                  "10AB-12\x1D"
+                                  "211299")},
+         {.gs1 = true}},
+        {{"DataBar Expanded stacked", BARCODE_DBAR_EXPSTK, {kDatabarExpanded}},
+         {{"[01]98898765432106[3103]001750[10]ABC", "0198898765432106310300175010ABC"}},
+         {.gs1 = true}},
+        {{"Intelligent Mail", BARCODE_USPS_IMAIL, {kPostalIMB}},
+         {{"01234567094987654321-01234567891", "0123456709498765432101234567891"},
+          {"00040912345678901234", "00040912345678901234"},
+          {"00123123456123456789-12345", "0012312345612345678912345"}},
+         {},
+         6},
+        {{"Postnet", BARCODE_POSTNET, {kPostnet}}, {{"555551237", "5555512372"}, {"72793", "727932"}}, {}, 6},
+        {{"Planet", BARCODE_PLANET, {kPlanet}}, {{"4012345235636", "40123452356366"}}, {}, 6},
+        {{"Australia Post", BARCODE_AUSPOST, {kAustralianPost}},
+         {{"39987520", "1139987520"}, {"3221132412345", "593221132412345"}},
+         {},
+         6},
+        {{"Royal Mail", BARCODE_RM4SCC, {kRoyalMail}}, {same("BX11LT1A"), same("SN34RD1A")}, {}, 6},
+        {{"KIX", BARCODE_KIX, {kKIX}}, {same("2500GG30250"), same("1231FZ13XHS")}, {}, 6},
+        {{"Japan Post", BARCODE_JAPANPOST, {kJapanesePost}},
+         {same("15400233-16-4-205"), same("123-4ABZ"), same("3608-377835")},
+         {},
+         6},
+    };
+}
+
+void AddLinearFamily(Table& table) {
+    for (const LinearSpec& spec : LinearSpecs()) AddLinearSymbology(table, spec);
+    const Kind code128{"Code 128", BARCODE_CODE128, {kCode128}};
+    for (const std::string text : {"A", "Programming 123"})
+        table
+            .Add(code128, "reader initialisation", "READER_INIT " + text, text,
+                 {.outputOptions = READER_INIT, .pitch = 3})
+            .ci = true;
+    const Kind gs1128{"GS1-128", BARCODE_GS1_128, {kCode128}};
+    table
+        .Add(gs1128, "GS1", "fixed fields", "[01]09501101530003[17]261231[10]LOT7", {.gs1 = true, .pitch = 3},
+             {Reads(gs1128, "01095011015300031726123110LOT7")})
+        .ci = true;
+    table
+        .Add(gs1128, "GS1", "a field after a variable one", "[10]AB-12[21]1299", {.gs1 = true, .pitch = 3},
+             {Reads(gs1128,
+                    "10AB-12\x1D"
+                    "211299")})
+        .ci = true;
+    AddLinearNeighbours(table, code128, {"Left 128", "Left 128"}, {"Right 128", "Right 128"}, {5, 10, 20},
+                        {.pitch = 3});
+    const Kind ean13{"EAN-13", BARCODE_EANX, {kEan13}};
+    AddLinearNeighbours(table, ean13, {"400638133393", "4006381333931"},
+                        {"590123412345", WithCheckDigit("590123412345")}, {5, 10, 20}, {.pitch = 3});
+    // Two Expanded symbols must not be taken for one.
+    const Kind expanded{"DataBar Expanded", BARCODE_DBAR_EXP, {kDatabarExpanded}};
+    AddLinearNeighbours(table, expanded,
+                        {"[01]98898765432106[10]ABC",
+                         "0198898765432106"
+                         "10ABC"},
+                        {"[01]09501101530003[21]XY9",
+                         "0109501101530003"
+                         "21XY9"},
+                        {5, 10, 20, 40}, {.gs1 = true, .pitch = 3});
+}
+
+// GS1 composites: each host with the components it takes; the result is the linear data and then the 2D data.
+void AddComposites(Table& table) {
+    constexpr int kCcA = 1, kCcB = 2, kCcC = 3;
+    struct Host {
+        std::string name;
+        int symbology;
+        DecoderType decoder;
+        std::string primary;
+        std::string linear;
+        std::vector<int> components;
+    };
+    const std::vector<Host> hosts{
+        {"EAN-13", BARCODE_EANX_CC, kEan13, "331234567890", "0103312345678903", {kCcA, kCcB}},
+        {"EAN-8", BARCODE_EANX_CC, kEan8, "1234567", "0100000012345670", {kCcA, kCcB}},
+        {"UPC-A", BARCODE_UPCA_CC, kUpcA, "61414101234", "0100614141012343", {kCcA, kCcB}},
+        {"UPC-E", BARCODE_UPCE_CC, kUpcE, "0121230", "0100012000001239", {kCcA, kCcB}},
+        {"GS1-128", BARCODE_GS1_128_CC, kCode128, "[01]03212345678906", "0103212345678906", {kCcA, kCcB, kCcC}},
+        {"DataBar", BARCODE_DBAR_OMN_CC, kDatabar14, "0361234567890", "0103612345678904", {kCcA, kCcB}},
+        {"DataBar stacked", BARCODE_DBAR_STK_CC, kDatabar14, "0361234567890", "0103612345678904", {kCcA, kCcB}},
+        {"DataBar stacked omnidirectional",
+         BARCODE_DBAR_OMNSTK_CC,
+         kDatabar14,
+         "0361234567890",
+         "0103612345678904",
+         {kCcA, kCcB}},
+        {"DataBar Limited", BARCODE_DBAR_LTD_CC, kDatabarLimited, "0351234567890", "0103512345678907", {kCcA, kCcB}},
+        {"DataBar Expanded",
+         BARCODE_DBAR_EXP_CC,
+         kDatabarExpanded,
+         "[01]03212345678906",
+         "0103212345678906",
+         {kCcA, kCcB}},
+        {"DataBar Expanded stacked",
+         BARCODE_DBAR_EXPSTK_CC,
+         kDatabarExpanded,
+         "[01]03212345678906",
+         "0103212345678906",
+         {kCcA, kCcB}},
+    };
+    const std::string data = "[17]261231[21]Ab-12";
+    const std::string dataText = "1726123121Ab-12";
+    for (const Host& host : hosts) {
+        const Kind kind{"Composite " + host.name, host.symbology, {host.decoder, kPDF417, kPDF417Micro}};
+        const Expected expected{
+            {static_cast<int>(BarcodeTypeOf(host.decoder))}, host.linear + dataText, host.linear + dataText};
+        for (const int component : host.components)
+            for (const float pitch : {2.f, 3.f, 4.f}) {
+                for (const float degrees : {0.f, 180.f}) {
+                    const RenderOptions options{
+                        .option1 = component, .primary = host.primary, .pitch = pitch, .degrees = degrees};
+                    const std::string name = std::string(component == kCcA   ? "CC-A"
+                                                         : component == kCcB ? "CC-B"
+                                                                             : "CC-C") +
+                                             " " + Describe(options);
+                    Cell& cell = table.Add(kind, "", name, data, options, {expected});
+                    cell.composite = true;
+                    cell.ci = true;
+                }
+            }
+    }
+    // The 2D half alone is asked for.
+    const Kind micro{"Composite EAN-13, MicroPDF417 wanted", BARCODE_EANX_CC, {kPDF417Micro}};
+    for (const int component : {kCcA, kCcB})
+        for (const float pitch : {2.f, 3.f, 4.f, 5.f, 6.f}) {
+            const RenderOptions options{.option1 = component, .primary = "331234567890", .pitch = pitch};
+            Cell& cell = table.Add(
+                micro, "", std::string(component == kCcA ? "CC-A " : "CC-B ") + Describe(options), data, options,
+                {{{static_cast<int>(BarcodeType::kEan13), static_cast<int>(BarcodeType::kPDF417Micro)},
+                  "0103312345678903" + dataText,
+                  "0103312345678903" + dataText}});
+            cell.composite = true;
+            cell.ci = true;
+        }
+}
+
+// Compact symbols with three modules of three codewords changed, which their check words correct.
+void AddAztecErrors(Table& table) {
+    const std::array<std::array<ZVPointInt, 3>, 4> flips{{
+        {{{0, 4}, {18, 9}, {9, 18}}},
+        {{{2, 0}, {18, 14}, {0, 12}}},
+        {{{1, 7}, {17, 3}, {10, 17}}},
+        {{{5, 1}, {16, 16}, {0, 16}}},
+    }};
+    for (const std::string text : {"AZTEC WITH ERRORS 1", "Three errors: 2", "ERRORS 0123456789", "aztec lower 4"}) {
+        for (std::size_t set = 0; set < flips.size(); ++set) {
+            RenderOptions options{.option2 = 2, .pitch = 4};
+            Modules modules = Encode(BARCODE_AZTEC, text, options);
+            for (const ZVPointInt module : flips[set]) modules.Flip(module.x, module.y);
+            Cell& cell = table.Add(kAztecSymbol, "three errors", text + " flips " + std::to_string(set), text, options);
+            cell.modules = std::move(modules);
+            cell.ci = true;
+        }
+    }
+}
+
+// Cells that today's decoders read wrong, each with the fault that does it. The sweep reports them without failing;
+// whoever mends a fault removes its line.
+struct KnownWrong {
+    std::string_view row;
+    std::string_view nameHas;
+    std::string_view fault;
+};
+constexpr std::array kKnownWrong{
+    KnownWrong{"Data Matrix ECI", "", "the ECI's character set is not applied"},
+    KnownWrong{"Aztec ECI", "", "the ECI's character set is not applied"},
+    KnownWrong{"PDF417 ECI", "", "the ECI's character set is not applied"},
+    KnownWrong{"MicroPDF417 ECI", "", "the ECI's character set is not applied"},
+    KnownWrong{"MaxiCode ECI", "", "the ECI's character set is not applied"},
+    KnownWrong{"Aztec structured append", "", "the structured append header comes out as text"},
+    KnownWrong{"KIX pose", "turned", "KIX read in the direction that the symbol does not prove"},
+    KnownWrong{"DataBar Expanded neighbours", "", "the chain search joins the finders of two symbols"},
+    KnownWrong{"Composite EAN-13", "", "the linear half alone is given for a composite"},
+};
+
+void MarkKnownWrong(std::vector<Cell>& cells) {
+    for (Cell& cell : cells)
+        for (const KnownWrong& known : kKnownWrong)
+            if (cell.row == known.row && cell.name.find(known.nameHas) != std::string::npos)
+                cell.knownWrong = known.fault;
+}
+
+}  // namespace
+
+std::vector<Cell> AllCells() {
+    Table table;
+    AddMatrix(table, {kQRSymbol,
+                      "A",
+                      "Zentrova reads QR 0123",
+                      {{.option1 = 1, .option2 = 10}, {.option1 = 4, .option2 = 40}},
+                      {{.option1 = 1}, {.option1 = 2}, {.option1 = 3}, {.option1 = 4}},
+                      true,
+                      4,
+                      256});
+    AddMatrix(table, {kMicroQRSymbol,
+                      "1",
+                      "MICRO 12345",
+                      {{.option1 = 1, .option2 = 4}, {.option2 = 2}},
+                      {{.option1 = 1, .option2 = 4}, {.option1 = 2, .option2 = 4}, {.option1 = 3, .option2 = 4}},
+                      true,
+                      2,
+                      15});
+    AddMatrix(
+        table,
+        {kDataMatrixSymbol, "A", "Zentrova reads Data Matrix", {{.option2 = 10}, {.option2 = 24}}, {}, true, 1, 256});
+    AddMatrix(table, {kAztecSymbol,
+                      "A",
+                      "Zentrova reads Aztec 0123",
+                      {{.option2 = 4}, {.option2 = 20}},
+                      {{.option1 = 1}, {.option1 = 2}, {.option1 = 3}, {.option1 = 4}},
+                      true,
+                      0,
+                      256});
+    AddMatrix(table, {kPdf417Symbol,
+                      "A",
+                      "Zentrova reads PDF417 0123",
+                      {{.option2 = 5, .option3 = 30}},
+                      {{.option1 = 0}, {.option1 = 2}, {.option1 = 4}, {.option1 = 6}, {.option1 = 8}},
+                      false,
+                      2,
+                      256});
+    AddMatrix(table,
+              {kMicroPdf417Symbol, "A", "Zentrova MicroPDF 0123", {{.option2 = 4}, {.option2 = 1}}, {}, false, 1, 128});
+    AddMatrix(table, {kMaxiCodeSymbol,
+                      "A",
+                      "Zentrova reads MaxiCode 0123",
+                      {{.option1 = 4}, {.option1 = 5}},
+                      {{.option1 = 4}, {.option1 = 5}},
+                      false,
+                      1,
+                      64});
+    AddMatrix(table, {kDotCodeSymbol, "A", "Zentrova reads DotCode 0123", {}, {}, true, 3, 128});
+    AddAztecFaults(table);
+    AddDataMatrixRectangles(table);
+    AddAztecErrors(table);
+    AddLinearFamily(table);
+    AddComposites(table);
+    std::vector<Cell> cells = table.Take();
+    MarkKnownWrong(cells);
+    return cells;
+}
+
+}  // namespace NSZentrova::conformance
