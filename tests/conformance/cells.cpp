@@ -156,6 +156,17 @@ std::string InCharacterSet(const std::string& text, int eci) {
     return out;
 }
 
+// Contents of every kind of character that the encoders compact differently.
+const std::vector<std::string> kVariedTexts{
+    "0123456789012345678901234567890123456789",
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ ABCDEFGHIJKLM",
+    "abcdefghijklmnopqrstuvwxyz abcdefghijklm",
+    "Mixed Case, digits 0123 and !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
+    "line\r\nbreak\ttab and \x01\x02\x03\x1F controls",
+    "http://example.com/path?query=1&other=two#fragment",
+    "12ab34CD56ef78GH90ij",
+};
+
 // The matrix symbologies' own options.
 struct MatrixSpec {
     const Kind& kind;
@@ -279,6 +290,88 @@ void AddNeighbours(Table& table, const Kind& kind, const std::string& left, cons
     }
 }
 
+// The full sweep's grids, beyond the fixed subset: every pitch with every turn, blur at several pitches, and each
+// character set and neighbour at more than one scale.
+const std::vector<float> kGridPitches{1.5f, 2, 2.5f, 3, 4, 5, 6, 8, 10, 12, 16, 20};
+const std::vector<float> kGridTurns{0, 90, 180, 270, 7, 33};
+
+// Pixels beyond which a frame would be larger than any camera's.
+constexpr float kLargestSide = 4000;
+
+bool FitsAFrame(int symbology, const std::string& content, const RenderOptions& options) {
+    try {
+        const ZVPoint size = PrintedSize(symbology, content, options);
+        return std::max(size.x, size.y) <= kLargestSide;
+    } catch (const std::runtime_error&) {
+        return true;  // the sweep reports what zint refuses
+    }
+}
+
+void AddPoseGrid(Table& table, const Kind& kind, const std::vector<std::string>& contents, bool mirrorable) {
+    for (const std::string& content : contents) {
+        for (const float pitch : kGridPitches) {
+            for (const float degrees : kGridTurns) {
+                const RenderOptions options{.pitch = pitch, .degrees = degrees};
+                if (FitsAFrame(kind.symbology, content, options))
+                    table.Add(kind, "pose grid", content + " " + Describe(options), content, options);
+            }
+            for (const bool inverted : {false, true}) {
+                const RenderOptions options{.pitch = pitch, .mirrored = !inverted, .inverted = inverted};
+                if ((inverted || mirrorable) && FitsAFrame(kind.symbology, content, options))
+                    table
+                        .Add(kind, inverted ? "inverted grid" : "mirrored grid", content + " " + Describe(options),
+                             content, options)
+                        .ci = !inverted && pitch == 3;
+            }
+        }
+    }
+}
+
+void AddBlurGrid(Table& table, const Kind& kind, const std::string& content) {
+    for (const float pitch : {3.f, 4.f, 6.f, 8.f})
+        for (const float blur : {0.5f, 0.8f, 1.1f, 1.4f, 1.7f, 2.f, 2.5f}) {
+            const RenderOptions options{.pitch = pitch, .blur = blur * pitch / 4};
+            table.Add(kind, "blur grid", Describe(options), content, options);
+        }
+}
+
+void AddEciGrid(Table& table, const Kind& kind) {
+    if (!(ZBarcode_Cap(kind.symbology, ZINT_CAP_ECI) & ZINT_CAP_ECI)) return;
+    for (const auto& [eci, text] : kEciTexts)
+        for (const float pitch : {2.5f, 6.f})
+            for (const float degrees : {0.f, 180.f}) {
+                const RenderOptions options{.unicode = true, .eci = eci, .pitch = pitch, .degrees = degrees};
+                table.Add(kind, "ECI grid", Describe(options), text, options,
+                          {{TypesOf(kind.decoders), text, InCharacterSet(text, eci)}});
+            }
+}
+
+void AddMatrixGrids(Table& table, const MatrixSpec& spec) {
+    AddPoseGrid(table, spec.kind, {spec.oneCharacter, spec.typical}, spec.mirrorable);
+    AddBlurGrid(table, spec.kind, spec.typical);
+    AddEciGrid(table, spec.kind);
+    for (const float pitch : {1.5f, 2.5f, 3.5f, 5.f, 6.f, 8.f}) {
+        const RenderOptions options{.pitch = pitch};
+        Cell& cell = table.Add(spec.kind, "quiet zone grid",
+                               Describe(options) + " margin " + std::to_string(static_cast<int>(spec.quietZone)),
+                               spec.typical, options);
+        cell.quietZone = spec.quietZone;
+    }
+    for (const float pitch : {2.f, 5.f})
+        for (const float gap : {5.f, 10.f, 20.f}) {
+            const RenderOptions options{.pitch = pitch};
+            Cell& cell =
+                table.Add(spec.kind, "neighbours grid",
+                          Describe(options) + " " + std::to_string(static_cast<int>(gap)) + " modules apart",
+                          spec.oneCharacter, options, {Reads(spec.kind, spec.oneCharacter), Reads(spec.kind, "B2")});
+            cell.neighbour = Neighbour{"B2", gap};
+        }
+    for (const std::string& text : kVariedTexts) {
+        const RenderOptions options{.pitch = 4};
+        if (Encodes(spec.kind.symbology, text, options)) table.Add(spec.kind, "texts", text, text, options);
+    }
+}
+
 void AddMatrix(Table& table, const MatrixSpec& spec) {
     AddMatrixContent(table, spec);
     AddMatrixEncoding(table, spec.kind);
@@ -286,6 +379,7 @@ void AddMatrix(Table& table, const MatrixSpec& spec) {
     AddBlur(table, spec.kind, spec.typical, 4);
     AddQuietZone(table, spec.kind, spec.typical, spec.quietZone);
     AddNeighbours(table, spec.kind, spec.typical, "Neighbour 2");
+    AddMatrixGrids(table, spec);
 }
 
 void AddAztecFaults(Table& table) {
@@ -379,10 +473,12 @@ void AddLinearSymbology(Table& table, const LinearSpec& spec) {
         AddLinear(table, kind, "pose", Describe(options), posed, options).ci = true;
     }
     options.pitch = 3;
-    for (const float degrees : {90.f, 180.f, 270.f, 5.f}) {
-        options.degrees = degrees;
-        AddLinear(table, kind, "pose", Describe(options), posed, options).ci = true;
-    }
+    // Every content is turned: a symbol read the wrong way round may look valid for one content and not another.
+    for (const LinearCase& c : spec.cases)
+        for (const float degrees : {90.f, 180.f, 270.f, 5.f}) {
+            options.degrees = degrees;
+            AddLinear(table, kind, "pose", c.content + " " + Describe(options), c, options).ci = true;
+        }
     options.degrees = 0;
     options.inverted = true;
     AddLinear(table, kind, "pose", Describe(options), posed, options).ci = true;
@@ -577,43 +673,54 @@ void AddComposites(Table& table) {
                 }
             }
     }
-    // The 2D half alone is asked for.
-    const Kind micro{"Composite EAN-13, MicroPDF417 wanted", BARCODE_EANX_CC, {kPDF417Micro}};
+    // Where only the 2D half is asked for, and the halves are not joined, it is read alone.
+    const Kind micro{"Composite 2D half alone over EAN-13", BARCODE_EANX_CC, {kPDF417Micro}};
     for (const int component : {kCcA, kCcB})
         for (const float pitch : {2.f, 3.f, 4.f, 5.f, 6.f}) {
             const RenderOptions options{.option1 = component, .primary = "331234567890", .pitch = pitch};
-            Cell& cell = table.Add(
-                micro, "", std::string(component == kCcA ? "CC-A " : "CC-B ") + Describe(options), data, options,
-                {{{static_cast<int>(BarcodeType::kEan13), static_cast<int>(BarcodeType::kPDF417Micro)},
-                  "0103312345678903" + dataText,
-                  "0103312345678903" + dataText}});
-            cell.composite = true;
-            cell.ci = true;
+            table
+                .Add(micro, "", std::string(component == kCcA ? "CC-A " : "CC-B ") + Describe(options), data, options,
+                     {Reads(micro, dataText)})
+                .ci = true;
         }
 }
 
-// Compact symbols with three modules of three codewords changed, which their check words correct.
+// Compact symbols with three modules of three codewords changed, which their check words correct: twelve capitals
+// fill ten of the seventeen codewords of one layer and leave seven check words, and forty of the forty codewords of
+// two layers leave many.
 void AddAztecErrors(Table& table) {
-    const std::array<std::array<ZVPointInt, 3>, 4> flips{{
-        {{{0, 4}, {18, 9}, {9, 18}}},
-        {{{2, 0}, {18, 14}, {0, 12}}},
-        {{{1, 7}, {17, 3}, {10, 17}}},
-        {{{5, 1}, {16, 16}, {0, 16}}},
-    }};
-    for (const std::string text : {"AZTEC WITH ERRORS 1", "Three errors: 2", "ERRORS 0123456789", "aztec lower 4"}) {
-        for (std::size_t set = 0; set < flips.size(); ++set) {
-            RenderOptions options{.option2 = 2, .pitch = 4};
-            Modules modules = Encode(BARCODE_AZTEC, text, options);
-            for (const ZVPointInt module : flips[set]) modules.Flip(module.x, module.y);
-            Cell& cell = table.Add(kAztecSymbol, "three errors", text + " flips " + std::to_string(set), text, options);
-            cell.modules = std::move(modules);
-            cell.ci = true;
+    const auto flips = [](int n) {
+        return std::array<std::array<ZVPointInt, 3>, 4>{{
+            {{{0, 3}, {n - 1, n / 2}, {n / 2, n - 1}}},
+            {{{3, 0}, {n - 1, 3}, {0, n - 4}}},
+            {{{1, n / 2}, {n - 2, n - 4}, {n - 5, 1}}},
+            {{{n / 2, 0}, {1, n - 3}, {n - 1, n - 2}}},
+        }};
+    };
+    for (const int layers : {1, 2}) {
+        for (int first = 0; first < 10; ++first) {
+            std::string text;
+            for (int i = 0; i < (layers == 1 ? 12 : 20); ++i) text += static_cast<char>('A' + (first + 3 * i) % 26);
+            const RenderOptions options{.option2 = layers, .pitch = 4};
+            const Modules encoded = Encode(BARCODE_AZTEC, text, options);
+            const std::string size = std::to_string(encoded.width) + "x" + std::to_string(encoded.width);
+            table.Add(kAztecSymbol, "unchanged", size + " " + text, text, options).ci = first < 3;
+            const auto sets = flips(encoded.width);
+            for (std::size_t set = 0; set < sets.size(); ++set) {
+                Modules modules = encoded;
+                for (const ZVPointInt module : sets[set]) modules.Flip(module.x, module.y);
+                Cell& cell = table.Add(kAztecSymbol, "three errors",
+                                       size + " " + text + " flip set " + std::to_string(set), text, options);
+                cell.modules = std::move(modules);
+                cell.ci = first < 3;
+            }
         }
     }
 }
 
-// Cells that today's decoders read wrong, each with the fault that does it. The sweep reports them without failing;
-// whoever mends a fault removes its line.
+// Cells that today's decoders read wrong, each with the fault that does it: the rows that begin with the name, and
+// their cells whose names hold the text. The sweep reports them without failing; whoever mends a fault removes its
+// line.
 struct KnownWrong {
     std::string_view row;
     std::string_view nameHas;
@@ -626,15 +733,17 @@ constexpr std::array kKnownWrong{
     KnownWrong{"MicroPDF417 ECI", "", "the ECI's character set is not applied"},
     KnownWrong{"MaxiCode ECI", "", "the ECI's character set is not applied"},
     KnownWrong{"Aztec structured append", "", "the structured append header comes out as text"},
-    KnownWrong{"KIX pose", "turned", "KIX read in the direction that the symbol does not prove"},
+    KnownWrong{"KIX pose", "turned 90", "KIX read in the direction that the symbol does not prove"},
+    KnownWrong{"KIX pose", "turned 180", "KIX read in the direction that the symbol does not prove"},
     KnownWrong{"DataBar Expanded neighbours", "", "the chain search joins the finders of two symbols"},
     KnownWrong{"Composite EAN-13", "", "the linear half alone is given for a composite"},
+    KnownWrong{"Micro QR mirrored grid", "1 pitch 3.0", "a mirrored M1 symbol is read as other digits"},
 };
 
 void MarkKnownWrong(std::vector<Cell>& cells) {
     for (Cell& cell : cells)
         for (const KnownWrong& known : kKnownWrong)
-            if (cell.row == known.row && cell.name.find(known.nameHas) != std::string::npos)
+            if (cell.row.starts_with(known.row) && cell.name.find(known.nameHas) != std::string::npos)
                 cell.knownWrong = known.fault;
 }
 

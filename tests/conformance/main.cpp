@@ -18,6 +18,7 @@
 #include <string>
 
 #include "conformance/sweep.h"
+#include "foundation/text.h"
 
 namespace NSZentrova::conformance {
 namespace {
@@ -111,9 +112,10 @@ void PrintTable(const std::map<std::string, Tally>& rows) {
 std::string Reproduction(const Cell& cell) {
     std::ostringstream out;
     out << cell.row << " | " << cell.name << " | zint symbology " << cell.symbology << " data \"";
+    const bool utf8 = IsValidUtf8(AsBytes(cell.content));
     for (const char c : cell.content) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) {
+        if (byte < 0x20 || byte == 0x7F || (byte > 0x7F && !utf8)) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", byte);
             out << hex;
@@ -151,10 +153,15 @@ int ListCells(const std::vector<Cell>& cells, const std::vector<CellOutcomes>& o
         std::printf("  %s %s at speeds %s: %s\n", known ? ("[known: " + cells[i].knownWrong + "]").c_str() : "WRONG",
                     Reproduction(cells[i]).c_str(), speeds.c_str(), FirstDetail(outcomes[i], Verdict::kWrong).c_str());
     }
-    std::printf("\nmarked as known faults but not wrong now (the mark can go):\n");
+    // A mark covers a few cells; it can go when none of them is wrong any more.
+    std::map<std::string, int> wrongUnderMark;
     for (std::size_t i = 0; i < cells.size(); ++i)
-        if (!cells[i].knownWrong.empty() && Speeds(outcomes[i], Verdict::kWrong).empty())
-            std::printf("  %s\n", Reproduction(cells[i]).c_str());
+        if (!cells[i].knownWrong.empty())
+            wrongUnderMark[cells[i].row + ": " + cells[i].knownWrong] +=
+                Speeds(outcomes[i], Verdict::kWrong).empty() ? 0 : 1;
+    std::printf("\nknown faults that no cell shows now (the mark can go):\n");
+    for (const auto& [mark, wrong] : wrongUnderMark)
+        if (wrong == 0) std::printf("  %s\n", mark.c_str());
     std::printf("\ncells that a lower speed reads and a higher one does not:\n");
     for (std::size_t i = 0; i < cells.size(); ++i) {
         bool readBelow = false;
