@@ -100,7 +100,8 @@ bool Encodes(int symbology, const std::string& text, const RenderOptions& option
     }
 }
 
-// The longest repetition of the pattern that the symbol of a fixed size still holds.
+// The longest repetition of the pattern that the symbol of a fixed size still holds; empty when not even one
+// character fits.
 std::string Largest(int symbology, std::string_view pattern, const RenderOptions& options) {
     const auto text = [&](std::size_t length) {
         std::string repeated;
@@ -108,6 +109,7 @@ std::string Largest(int symbology, std::string_view pattern, const RenderOptions
         repeated.resize(length);
         return repeated;
     };
+    if (!Encodes(symbology, text(1), options)) return {};
     std::size_t fits = 1;
     std::size_t fails = 2;
     while (Encodes(symbology, text(fails), options)) fits = fails, fails *= 2;
@@ -201,7 +203,7 @@ void AddMatrixContent(Table& table, const MatrixSpec& spec) {
         table
             .Add(kind, "binary", "bytes " + std::to_string(first) + " on", bytes, plain,
                  {{TypesOf(kind.decoders), std::nullopt, bytes}})
-            .ci = first == 0;
+            .ci = true;
     }
 }
 
@@ -400,8 +402,61 @@ void AddDataMatrixRectangles(Table& table) {
                                    "Rect 8", options);
             cell.quietZone = 1;
             cell.ci = true;
+            table.Add(kDataMatrixSymbol, "8-row rectangle wide margin",
+                      std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " + Describe(options),
+                      "Rect 8", options);
+        }
+        for (const float pitch : {1.5f, 2.5f, 3.5f, 4.5f, 6.f, 8.f}) {
+            const RenderOptions options{.option2 = size, .option3 = DM_DMRE, .pitch = pitch};
+            const Modules modules = Encode(BARCODE_DATAMATRIX, "1", options);
+            const std::string name =
+                std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " + Describe(options);
+            table.Add(kDataMatrixSymbol, "8-row rectangle grid", name + " margin 1", "Rect 8", options).quietZone = 1;
+            table.Add(kDataMatrixSymbol, "8-row rectangle wide margin", name, "Rect 8", options);
         }
     }
+}
+
+// Every size of each matrix symbology filled to its capacity.
+void AddSizes(Table& table) {
+    const auto largest = [&](const Kind& kind, const RenderOptions& size, std::string_view pattern) {
+        RenderOptions options = size;
+        options.pitch = 3;
+        const std::string text = Largest(kind.symbology, pattern, size);
+        if (text.empty()) return;
+        const Modules modules = Encode(kind.symbology, text, size);
+        if (std::max(modules.width, modules.height) > 100) options.pitch = 2;
+        table.Add(kind, "sizes",
+                  std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " + Describe(options) + " " +
+                      std::to_string(text.size()) + " characters",
+                  text, options);
+    };
+    constexpr std::string_view kText = "Capacity 0123456789 TEXT ";
+    for (const int version : {1, 2, 3, 5, 7, 10, 15, 20, 25, 30, 35, 40})
+        for (const int level : {1, 4}) largest(kQRSymbol, {.option1 = level, .option2 = version}, kText);
+    for (const auto& [version, levels] :
+         std::vector<std::pair<int, std::vector<int>>>{{1, {1}}, {2, {1, 2}}, {3, {1, 2}}, {4, {1, 2, 3}}})
+        for (const int level : levels) largest(kMicroQRSymbol, {.option1 = level, .option2 = version}, "0123456789");
+    for (int size = 1; size <= 30; ++size) largest(kDataMatrixSymbol, {.option2 = size}, kText);
+    for (int size = 31; size <= 48; ++size) largest(kDataMatrixSymbol, {.option2 = size, .option3 = DM_DMRE}, kText);
+    for (const int layers : {1, 2, 3, 4, 5, 6, 8, 12, 16, 20, 24, 28, 32, 36})
+        largest(kAztecSymbol, {.option2 = layers}, kText);
+    for (const int columns : {1, 2, 4, 8, 16})
+        for (const int level : {0, 4, 8})
+            largest(kPdf417Symbol, {.option1 = level, .option2 = columns, .option3 = 12}, kText);
+    for (const int columns : {1, 2, 3, 4}) largest(kMicroPdf417Symbol, {.option2 = columns}, kText);
+    for (const int mode : {4, 5}) largest(kMaxiCodeSymbol, {.option1 = mode}, kText);
+}
+
+// Close-up symbols must read at every speed, whatever they hold.
+void AddCloseUps(Table& table) {
+    for (const Kind* kind : {&kDotCodeSymbol, &kMicroPdf417Symbol})
+        for (const std::string text : {"A", "CLOSE UP 42", "Close-up symbol with a longer text, 0123456789"})
+            for (const float pitch : {6.f, 8.f, 10.f, 14.f, 20.f}) {
+                const RenderOptions options{.pitch = pitch};
+                if (FitsAFrame(kind->symbology, text, options))
+                    table.Add(*kind, "close up", text + " " + Describe(options), text, options).ci = pitch == 8;
+            }
 }
 
 // The check digit of a GTIN or of UPC and EAN: weights 3 and 1 from the right.
@@ -577,8 +632,43 @@ std::vector<LinearSpec> LinearSpecs() {
     };
 }
 
+void AddLinearGrid(Table& table, const LinearSpec& spec) {
+    for (const LinearCase& c : spec.cases)
+        for (const float pitch : kGridPitches)
+            for (const float degrees : kGridTurns) {
+                RenderOptions options = spec.options;
+                options.pitch = pitch;
+                options.degrees = degrees;
+                if (FitsAFrame(spec.kind.symbology, c.content, options))
+                    AddLinear(table, spec.kind, "pose grid", c.content + " " + Describe(options), c, options).ci =
+                        pitch == kGridPitches.front();
+            }
+    const LinearCase& posed = spec.cases.size() > 1 ? spec.cases[1] : spec.cases.front();
+    for (const float pitch : {2.f, 3.f, 4.f, 6.f})
+        for (const float blur : {0.5f, 0.8f, 1.1f, 1.4f, 1.7f, 2.f}) {
+            RenderOptions options = spec.options;
+            options.pitch = pitch;
+            options.blur = blur * pitch / 3;
+            AddLinear(table, spec.kind, "blur grid", Describe(options), posed, options);
+        }
+    for (const float pitch : {1.5f, 2.5f, 4.f, 6.f}) {
+        RenderOptions options = spec.options;
+        options.pitch = pitch;
+        options.inverted = true;
+        AddLinear(table, spec.kind, "inverted grid", Describe(options), posed, options);
+        options.inverted = false;
+        Cell& cell = AddLinear(table, spec.kind, "quiet zone grid",
+                               Describe(options) + " margin " + std::to_string(static_cast<int>(spec.quietZone)), posed,
+                               options);
+        cell.quietZone = spec.quietZone;
+    }
+}
+
 void AddLinearFamily(Table& table) {
-    for (const LinearSpec& spec : LinearSpecs()) AddLinearSymbology(table, spec);
+    for (const LinearSpec& spec : LinearSpecs()) {
+        AddLinearSymbology(table, spec);
+        AddLinearGrid(table, spec);
+    }
     const Kind code128{"Code 128", BARCODE_CODE128, {kCode128}};
     for (const std::string text : {"A", "Programming 123"})
         table
@@ -659,6 +749,16 @@ void AddComposites(Table& table) {
         const Expected expected{
             {static_cast<int>(BarcodeTypeOf(host.decoder))}, host.linear + dataText, host.linear + dataText};
         for (const int component : host.components)
+            for (const float pitch : {1.5f, 2.5f, 3.5f, 5.f, 6.f, 8.f})
+                for (const float degrees : {0.f, 90.f, 180.f, 270.f, 5.f}) {
+                    const RenderOptions options{
+                        .option1 = component, .primary = host.primary, .pitch = pitch, .degrees = degrees};
+                    const std::string name = component == kCcA ? "CC-A" : component == kCcB ? "CC-B" : "CC-C";
+                    Cell& cell = table.Add(kind, "grid", name + " " + Describe(options), data, options, {expected});
+                    cell.composite = true;
+                    cell.ci = pitch == 1.5f;
+                }
+        for (const int component : host.components)
             for (const float pitch : {2.f, 3.f, 4.f}) {
                 for (const float degrees : {0.f, 180.f}) {
                     const RenderOptions options{
@@ -733,18 +833,21 @@ constexpr std::array kKnownWrong{
     KnownWrong{"MicroPDF417 ECI", "", "the ECI's character set is not applied"},
     KnownWrong{"MaxiCode ECI", "", "the ECI's character set is not applied"},
     KnownWrong{"Aztec structured append", "", "the structured append header comes out as text"},
-    KnownWrong{"KIX pose", "turned 90", "KIX read in the direction that the symbol does not prove"},
-    KnownWrong{"KIX pose", "turned 180", "KIX read in the direction that the symbol does not prove"},
+    KnownWrong{"KIX pose", "turned", "KIX read in the direction that the symbol does not prove"},
     KnownWrong{"DataBar Expanded neighbours", "", "the chain search joins the finders of two symbols"},
     KnownWrong{"Composite EAN-13", "", "the linear half alone is given for a composite"},
+    KnownWrong{"Composite EAN-8", "", "the linear half alone is given for a composite"},
+    KnownWrong{"Composite UPC-A", "", "the linear half alone is given for a composite"},
     KnownWrong{"Micro QR mirrored grid", "1 pitch 3.0", "a mirrored M1 symbol is read as other digits"},
+    KnownWrong{"Micro QR binary", "", "bytes without an ECI are taken for Shift JIS, and the binary data loses them"},
+    KnownWrong{"Datalogic 2 of 5 pose grid", "pitch 1.5", "narrow bars are read as other digits at speed 3"},
 };
 
 void MarkKnownWrong(std::vector<Cell>& cells) {
     for (Cell& cell : cells)
         for (const KnownWrong& known : kKnownWrong)
             if (cell.row.starts_with(known.row) && cell.name.find(known.nameHas) != std::string::npos)
-                cell.knownWrong = known.fault;
+                cell.knownWrong = std::string(known.row) + ": " + std::string(known.fault);
 }
 
 }  // namespace
@@ -800,6 +903,8 @@ std::vector<Cell> AllCells() {
     AddAztecFaults(table);
     AddDataMatrixRectangles(table);
     AddAztecErrors(table);
+    AddSizes(table);
+    AddCloseUps(table);
     AddLinearFamily(table);
     AddComposites(table);
     std::vector<Cell> cells = table.Take();

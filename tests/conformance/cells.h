@@ -39,7 +39,7 @@ struct Cell {
     std::optional<Modules> modules;  // drawn instead of what zint makes of the content, as when modules are changed
     std::vector<Expected> expected;
     bool ci = false;         // belongs to the fixed subset that the tests run
-    std::string knownWrong;  // the fault that makes today's decoders misread it, when they do
+    std::string knownWrong;  // the rows marked and the fault that makes today's decoders misread it, when they do
 };
 
 // Every cell of the full sweep, in a fixed order.

@@ -157,8 +157,7 @@ int ListCells(const std::vector<Cell>& cells, const std::vector<CellOutcomes>& o
     std::map<std::string, int> wrongUnderMark;
     for (std::size_t i = 0; i < cells.size(); ++i)
         if (!cells[i].knownWrong.empty())
-            wrongUnderMark[cells[i].row + ": " + cells[i].knownWrong] +=
-                Speeds(outcomes[i], Verdict::kWrong).empty() ? 0 : 1;
+            wrongUnderMark[cells[i].knownWrong] += Speeds(outcomes[i], Verdict::kWrong).empty() ? 0 : 1;
     std::printf("\nknown faults that no cell shows now (the mark can go):\n");
     for (const auto& [mark, wrong] : wrongUnderMark)
         if (wrong == 0) std::printf("  %s\n", mark.c_str());
