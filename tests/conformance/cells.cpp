@@ -581,7 +581,10 @@ std::vector<LinearSpec> LinearSpecs() {
         {{"Code 11", BARCODE_CODE11, {kCode11}},
          {same("1"), same("123-45"), same("0123456789-0123456789")},
          {.option2 = 2}},
-        {{"MSI", BARCODE_MSI_PLESSEY, {kMsi}}, {same("12345"), same("123456789"), same("12345678901234567890")}},
+        // The reader wants the modulo 10 check digit unless told otherwise, and leaves it out of the text.
+        {{"MSI", BARCODE_MSI_PLESSEY, {kMsi}},
+         {same("12345"), same("123456789"), same("12345678901234567890")},
+         {.option2 = 1}},
         {{"UPC-A", BARCODE_UPCA, {kUpcA}}, {upc("03600029145"), upc("72527273070")}},
         {{"UPC-E", BARCODE_UPCE, {kUpcE}}, {upce("0123456"), upce("0654321"), upce("0123453")}},
         {{"UPC-E1", BARCODE_UPCE, {kUpcE1}}, {upce("1123456"), upce("1654321")}},
