@@ -399,20 +399,20 @@ void AddDataMatrixRectangles(Table& table) {
             Cell& cell = table.Add(kDataMatrixSymbol, "8-row rectangle",
                                    std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " +
                                        Describe(options) + " margin 1",
-                                   "Rect 8", options);
+                                   "R8", options);
             cell.quietZone = 1;
             cell.ci = true;
             table.Add(kDataMatrixSymbol, "8-row rectangle wide margin",
                       std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " + Describe(options),
-                      "Rect 8", options);
+                      "R8", options);
         }
         for (const float pitch : {1.5f, 2.5f, 3.5f, 4.5f, 6.f, 8.f}) {
             const RenderOptions options{.option2 = size, .option3 = DM_DMRE, .pitch = pitch};
             const Modules modules = Encode(BARCODE_DATAMATRIX, "1", options);
             const std::string name =
                 std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " + Describe(options);
-            table.Add(kDataMatrixSymbol, "8-row rectangle grid", name + " margin 1", "Rect 8", options).quietZone = 1;
-            table.Add(kDataMatrixSymbol, "8-row rectangle wide margin", name, "Rect 8", options);
+            table.Add(kDataMatrixSymbol, "8-row rectangle grid", name + " margin 1", "R8", options).quietZone = 1;
+            table.Add(kDataMatrixSymbol, "8-row rectangle wide margin", name, "R8", options);
         }
     }
 }
@@ -600,7 +600,7 @@ std::vector<LinearSpec> LinearSpecs() {
         {{"ITF-14", BARCODE_ITF14, {kITF14}}, {{"1234567890123", "12345678901231"}}},
         {{"Code 32", BARCODE_CODE32, {kCode32}}, {{"01234567", "012345676"}, {"98765432", "987654326"}}},
         {{"Telepen", BARCODE_TELEPEN, {kTelepen}},
-         {same("A"), same("Telepen Test 1234"), same("Telepen carries ASCII: 0123456789 ~!@#$%^&*()")}},
+         {same("A"), same("Telepen Test 1234"), same("Telepen ASCII 0123456789 ~!@#")}},
         {{"DataBar", BARCODE_DBAR_OMN, {kDatabar14}}, {gtin("0361234567890"), gtin("0950110153000")}},
         {{"DataBar stacked", BARCODE_DBAR_STK, {kDatabar14}}, {gtin("0361234567890")}},
         {{"DataBar stacked omnidirectional", BARCODE_DBAR_OMNSTK, {kDatabar14}}, {gtin("0361234567890")}},
@@ -853,6 +853,19 @@ void MarkKnownWrong(std::vector<Cell>& cells) {
                 cell.knownWrong = std::string(known.row) + ": " + std::string(known.fault);
 }
 
+// A cell that the encoder refuses is a fault of the table, not a miss of the reader.
+void RequireEncodable(const std::vector<Cell>& cells) {
+    for (const Cell& cell : cells) {
+        if (cell.modules) continue;
+        try {
+            Encode(cell.symbology, cell.content, cell.options);
+            if (cell.neighbour) Encode(cell.symbology, cell.neighbour->content, cell.options);
+        } catch (const std::runtime_error& error) {
+            throw std::logic_error(cell.row + " | " + cell.name + ": " + error.what());
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<Cell> AllCells() {
@@ -911,6 +924,7 @@ std::vector<Cell> AllCells() {
     AddLinearFamily(table);
     AddComposites(table);
     std::vector<Cell> cells = table.Take();
+    RequireEncodable(cells);
     MarkKnownWrong(cells);
     return cells;
 }
