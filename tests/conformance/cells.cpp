@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iomanip>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -79,7 +81,11 @@ std::string Describe(const RenderOptions& o) {
     if (o.degrees != 0) text += " turned " + std::to_string(static_cast<int>(o.degrees));
     if (o.mirrored) text += " mirrored";
     if (o.inverted) text += " inverted";
-    if (o.blur > 0) text += " blur " + std::to_string(o.blur).substr(0, 3);
+    if (o.blur > 0) {
+        std::ostringstream sigma;
+        sigma << std::setprecision(3) << o.blur;
+        text += " blur " + sigma.str();
+    }
     if (o.option1 != -1) text += " option1=" + std::to_string(o.option1);
     if (o.option2 != 0) text += " option2=" + std::to_string(o.option2);
     if (o.option3 != 0) text += " option3=" + std::to_string(o.option3);

@@ -3,8 +3,8 @@
 //     conformance [--ci] [--threads N] [--only REGEX] [--floors FILE [--record]] [--misses]
 //
 // --ci sweeps the fixed subset. With --floors, the run fails when a row reads fewer cells at a speed than the file
-// holds for it; --record writes the file from the run instead. Any wrong read fails the run, unless its cell is marked
-// as a known fault.
+// holds for it; --record writes the file from a whole run of the subset instead. Any wrong read fails the run, unless
+// its cell is marked as a known fault. --misses lists the cells that were not read, with what was reported.
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -59,7 +59,8 @@ std::optional<Arguments> Parse(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (arguments.record && arguments.floors.empty()) return std::nullopt;
+    // The floors hold every row of the subset, so only a whole run of the subset may write them.
+    if (arguments.record && (arguments.floors.empty() || !arguments.ci || !arguments.only.empty())) return std::nullopt;
     return arguments;
 }
 
