@@ -673,6 +673,66 @@ void AddLinearGrid(Table& table, const LinearSpec& spec) {
     }
 }
 
+// The mod 43 check character of Code 39, which HIBC symbols end with.
+char Mod43(std::string_view text) {
+    constexpr std::string_view kCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+    std::size_t sum = 0;
+    for (const char c : text) sum += kCharacters.find(c);
+    return kCharacters[sum % kCharacters.size()];
+}
+
+// The encoder's other symbologies that our readers read as one of theirs: variants of content, check digit or
+// prefix over the same symbol.
+void AddVariants(Table& table) {
+    const std::string hibc = "+A123BJC5D6E71";
+    const std::string hibcText = hibc + Mod43(hibc);
+    const std::string sscc = "12345678901234567";
+    struct Variant {
+        Kind kind;
+        std::string content;
+        std::string text;
+        RenderOptions options;
+    };
+    const std::vector<Variant> variants{
+        {{"Code 39 extended", BARCODE_EXCODE39, {kCode39}}, "Full ASCII: a+b=c", "Full ASCII: a+b=c", {}},
+        {{"LOGMARS", BARCODE_LOGMARS, {kCode39}}, "LOGMARS-123", "LOGMARS-123", {}},
+        {{"VIN", BARCODE_VIN, {kCode39}}, "1M8GDM9AXKP042788", "1M8GDM9AXKP042788", {}},
+        {{"Code 128 B", BARCODE_CODE128B, {kCode128}}, "1234 only set B", "1234 only set B", {}},
+        {{"HIBC 128", BARCODE_HIBC_128, {kCode128}}, hibc.substr(1), hibcText, {}},
+        {{"HIBC 39", BARCODE_HIBC_39, {kCode39}}, hibc.substr(1), hibcText, {}},
+        {{"HIBC Data Matrix", BARCODE_HIBC_DM, {kDatamatrix}}, hibc.substr(1), hibcText, {}},
+        {{"HIBC QR", BARCODE_HIBC_QR, {kQR}}, hibc.substr(1), hibcText, {}},
+        {{"HIBC PDF417", BARCODE_HIBC_PDF, {kPDF417}}, hibc.substr(1), hibcText, {}},
+        {{"HIBC MicroPDF417", BARCODE_HIBC_MICPDF, {kPDF417Micro}}, hibc.substr(1), hibcText, {}},
+        {{"HIBC Aztec", BARCODE_HIBC_AZTEC, {kAztec, kAztecCompact}}, hibc.substr(1), hibcText, {}},
+        {{"EAN-14", BARCODE_EAN14, {kCode128}}, "1234567890123", "01" + WithCheckDigit("1234567890123"), {}},
+        {{"SSCC-18", BARCODE_NVE18, {kCode128}}, sscc, "00" + WithCheckDigit(sscc), {}},
+        {{"ISBN", BARCODE_ISBNX, {kEan13}}, "0306406152", "9780306406157", {}},
+        {{"EAN-13 with its check digit", BARCODE_EANX_CHK, {kEan13}}, "4006381333931", "4006381333931", {}},
+        {{"UPC-A with its check digit", BARCODE_UPCA_CHK, {kUpcA}}, "036000291452", "036000291452", {}},
+        {{"UPC-E with its check digit", BARCODE_UPCE_CHK, {kUpcE}}, "01234565", "01234565", {}},
+        {{"UPNQR", BARCODE_UPNQR, {kQR}}, "UPNQR plačilo Žiga 42", "UPNQR plačilo Žiga 42", {.unicode = true}},
+    };
+    for (const Variant& variant : variants) {
+        const bool matrix = variant.kind.decoders.front() == kDatamatrix || variant.kind.decoders.front() == kQR ||
+                            variant.kind.decoders.front() == kPDF417 || variant.kind.decoders.front() == kPDF417Micro ||
+                            variant.kind.decoders.front() == kAztec;
+        // zint converts the UTF-8 text for UPNQR, so its payload is the ECI's bytes.
+        const std::string bytes = variant.options.unicode ? InCharacterSet(variant.text, 4) : variant.text;
+        for (const float pitch : {2.f, 3.f, 6.f})
+            for (const float degrees : {0.f, 90.f, 180.f, 270.f}) {
+                if (pitch != 3 && degrees != 0) continue;
+                RenderOptions options = variant.options;
+                options.pitch = matrix ? pitch + 1 : pitch;
+                options.degrees = degrees;
+                table
+                    .Add(variant.kind, "", Describe(options), variant.content, options,
+                         {{TypesOf(variant.kind.decoders), variant.text, bytes}})
+                    .ci = true;
+            }
+    }
+}
+
 void AddLinearFamily(Table& table) {
     for (const LinearSpec& spec : LinearSpecs()) {
         AddLinearSymbology(table, spec);
@@ -850,6 +910,7 @@ constexpr std::array kKnownWrong{
     KnownWrong{"Micro QR mirrored grid", "1 pitch 3.0", "a mirrored M1 symbol is read as other digits"},
     KnownWrong{"Micro QR binary", "", "bytes without an ECI are taken for Shift JIS, and the binary data loses them"},
     KnownWrong{"Datalogic 2 of 5 pose grid", "pitch 1.5", "narrow bars are read as other digits at speed 3"},
+    KnownWrong{"HIBC 39", "", "Full ASCII pairs are read in a plain Code 39 symbol: \"+A\" becomes \"a\""},
 };
 
 void MarkKnownWrong(std::vector<Cell>& cells) {
@@ -927,6 +988,7 @@ std::vector<Cell> AllCells() {
     AddAztecErrors(table);
     AddSizes(table);
     AddCloseUps(table);
+    AddVariants(table);
     AddLinearFamily(table);
     AddComposites(table);
     std::vector<Cell> cells = table.Take();
