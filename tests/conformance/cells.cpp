@@ -681,6 +681,42 @@ char Mod43(std::string_view text) {
     return kCharacters[sum % kCharacters.size()];
 }
 
+// MaxiCode's structured carrier messages: the postcode, country and class come first, each closed by a group
+// separator, then the secondary message.
+void AddMaxiCodeModes(Table& table) {
+    const std::string text = "Ship to: 1 Main St., Springfield";
+    const std::string gs = "\x1D";
+    const std::vector<std::pair<RenderOptions, std::string>> modes{
+        {{.option1 = 2, .primary = "152382802840001"}, "152382802" + gs + "840" + gs + "001" + gs + text},
+        {{.option1 = 3, .primary = "B1050056999"}, "B1050" + gs + "056" + gs + "999" + gs + text},
+    };
+    for (const auto& [mode, expected] : modes)
+        for (const float degrees : {0.f, 90.f, 180.f, 270.f, 20.f}) {
+            RenderOptions options = mode;
+            options.degrees = degrees;
+            table
+                .Add(kMaxiCodeSymbol, "structured carrier message", Describe(options), text, options,
+                     {Reads(kMaxiCodeSymbol, expected)})
+                .ci = true;
+        }
+}
+
+// The linear symbologies that carry every byte value.
+void AddLinearBytes(Table& table) {
+    const std::vector<Kind> kinds{{"Code 128", BARCODE_CODE128, {kCode128}},
+                                  {"Code 93", BARCODE_CODE93, {kCode93}},
+                                  {"Code 39 extended", BARCODE_EXCODE39, {kCode39}}};
+    for (const Kind& kind : kinds)
+        for (int first = 0; first < (kind.symbology == BARCODE_CODE128 ? 256 : 128); first += 32) {
+            const std::string bytes = Bytes(first, first + 31);
+            const RenderOptions options{.pitch = 2};
+            table
+                .Add(kind, "binary", "bytes " + std::to_string(first) + " on", bytes, options,
+                     {{TypesOf(kind.decoders), std::nullopt, bytes}})
+                .ci = true;
+        }
+}
+
 // The encoder's other symbologies that our readers read as one of theirs: variants of content, check digit or
 // prefix over the same symbol.
 void AddVariants(Table& table) {
@@ -989,6 +1025,8 @@ std::vector<Cell> AllCells() {
     AddSizes(table);
     AddCloseUps(table);
     AddVariants(table);
+    AddMaxiCodeModes(table);
+    AddLinearBytes(table);
     AddLinearFamily(table);
     AddComposites(table);
     std::vector<Cell> cells = table.Take();
