@@ -44,8 +44,11 @@ std::string formatDate(const ZoneDate& date) {
     return std::to_string(date.year) + '-' + TwoDigits(date.month) + '-' + TwoDigits(date.day);
 }
 
-std::string ZoneText(const ZoneDate& date) {
-    return TwoDigits(date.year % 100) + TwoDigits(date.month) + TwoDigits(date.day);
+std::string ZoneText(const ZoneDate& date, DateFormat format) {
+    const std::string year = TwoDigits(date.year % 100);
+    const std::string day = TwoDigits(date.day);
+    return (format == DateFormat::kDDMMYY ? day : year) + TwoDigits(date.month) +
+           (format == DateFormat::kDDMMYY ? year : day);
 }
 
 }  // namespace NSZentrova::mrz

@@ -25,7 +25,7 @@ ZoneDate AsExpiryDate(ZoneDate date);
 
 // "YYYY-MM-DD"
 std::string formatDate(const ZoneDate& date);
-// "YYMMDD"
-std::string ZoneText(const ZoneDate& date);
+// "YYMMDD" or "DDMMYY"
+std::string ZoneText(const ZoneDate& date, DateFormat format = DateFormat::kYYMMDD);
 
 }  // namespace NSZentrova::mrz
