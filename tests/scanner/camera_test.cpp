@@ -1,3 +1,4 @@
+#include <fstream>
 #include <thread>
 
 #include "scanner/fixture.h"
@@ -103,6 +104,20 @@ TEST_F(Camera, SwitchingToTheFrontKeepsTheZoomAndLosesTheFlash) {
     EXPECT_EQ(front->controls().zoomFactor, 2);
     EXPECT_FALSE(camera->isRunning() || camera->controls().torch);
     view->isFlashAvailable([](bool available) { EXPECT_FALSE(available); });
+}
+
+TEST_F(Camera, FlashesOnlyWithATorch) {
+    Use({.torch = false});
+    view->setFlash(true);
+    EXPECT_EQ(OutputOf([&] { Start(); }), "ZentrovaCameraManager: Torch not available on current camera.\n");
+    EXPECT_FALSE(camera->controls().torch);
+    view->isFlashAvailable([](bool available) { EXPECT_FALSE(available); });
+
+    const std::string path = testing::TempDir() + "grey.y4m";
+    std::ofstream(path, std::ios::binary) << "YUV4MPEG2 W16 H8 F25:1 Cmono\nFRAME\n" << std::string(16 * 8, '\x80');
+    const auto video = CaptureDevice::open(path);
+    ASSERT_TRUE(video);
+    EXPECT_FALSE(video->capabilities().torch);
 }
 
 TEST_F(Camera, ExposureSetBeforeTheStartCyclesWithinTheDevicesRange) {

@@ -179,6 +179,8 @@ void ZentrovaCameraManager::applyTorchState() {
     if (!hasProducedFrame_ || position_ != ZentrovaCameraPosition::back) return;
     if (!isFlashAvailable_)
         Report("Torch not available on current camera.");
+    else if (!device_ || !device_->capabilities().torch)
+        Report("Device has no torch hardware.");
     else if (device_->controls().torch != isFlashEnabled_)
         Control("Torch could not be used: ", [this](Controls& controls) { controls.torch = isFlashEnabled_; });
 }
