@@ -1,6 +1,7 @@
 #include <fstream>
 #include <thread>
 
+#include "scanner/camera/result_handler.h"
 #include "scanner/fixture.h"
 
 namespace NSZentrova::scanner {
@@ -187,6 +188,31 @@ TEST_F(Camera, ButtonsStandInAColumnAndWork) {
     MainLoop::runUntilIdle();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(camera->isRunning());
+}
+
+TEST(ResultHandler, AnswersAFrameThatItCannotUseWithAnEmptyReport) {
+    std::vector<FrameReport> reports;
+    ZentrovaResultHandler handler([&](FrameReport report) { reports.push_back(std::move(report)); });
+    const auto settings = ZentrovaConfig::initWithDefaultDecoderConfig();
+    const PixelBuffer grey = PixelBuffer::fromBitmap(FrameWith({}));
+    ASSERT_EQ(grey.format, ZentrovaCore::PixelFormat::kGrey);
+    PixelBuffer fullRange = grey;
+    fullRange.format = ZentrovaCore::PixelFormat::kBiPlanarFullRange;
+    PixelBuffer bgra = grey;
+    bgra.format = ZentrovaCore::PixelFormat::kBgra;
+
+    handler.processFrame({grey}, settings, {640, 360});
+    handler.processFrame({fullRange}, settings, {640, 360});
+    handler.processFrame({}, settings, {640, 360});
+    handler.processFrame({bgra}, std::make_shared<ZentrovaConfig>(), {640, 360});
+    MainLoop::runUntilIdle();
+    ASSERT_THAT(reports, SizeIs(4));
+    for (const FrameReport& report : reports) {
+        EXPECT_FALSE(report.decoded);
+        EXPECT_THAT(report.results, IsEmpty());
+        EXPECT_TRUE(report.geometry.imageSize.isEmpty() && report.geometry.containerSize.isEmpty());
+        EXPECT_FALSE(report.originalImage || report.scaledImage || report.imageWithLocations);
+    }
 }
 
 TEST(OcrBalance, OneThreadSharesItsTimeEvenly) {

@@ -89,6 +89,21 @@ TEST_F(ScannerView, AContinuousScanRepeatsAMovingSymbolOnlyAfterTheThreshold) {
     EXPECT_EQ(Beeps(), 3);
 }
 
+TEST_F(ScannerView, AContinuousScanBeepsAndReportsBeforeItDrawsTheLocations) {
+    settings->setCloseSessionOnResultEnabled(false);
+    Start();
+    std::optional<Rect> drawnAtTheCall;
+    unsigned beepsAtTheCall = 0;
+    recorder->onCall = [&] {
+        drawnAtTheCall = BoundsOf(kRed, view->render());
+        beepsAtTheCall = Beeps();
+    };
+    Show({kLeft});
+    EXPECT_EQ(drawnAtTheCall, Rect{});
+    EXPECT_EQ(beepsAtTheCall, 1);
+    EXPECT_NE(BoundsOf(kRed, view->render()), Rect{});
+}
+
 TEST_F(ScannerView, DuplicatesComeAlongWithWhatIsNewAndAreForgottenAtAStop) {
     settings->setCloseSessionOnResultEnabled(false);
     settings->setThresholdBetweenDuplicatesScans(-1);
