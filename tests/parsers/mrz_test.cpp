@@ -223,8 +223,9 @@ TEST(MRZ, GivesDatesTheirCentury) {
     };
     EXPECT_THAT(british("2401014M3001019"), HasSubstr("date_of_birth: 2024-01-01\n"));
     EXPECT_THAT(british("2501017M3001019"), HasSubstr("date_of_birth: 1925-01-01\n"));
-    EXPECT_THAT(british("8501019M7901014"),
-                HasSubstr("date_of_expiry: 2079-01-01\ndate_of_issuance_estimated: 2069-01-01\n"));
+    EXPECT_THAT(british("8501019M4901013"),
+                HasSubstr("date_of_expiry: 2049-01-01\ndate_of_issuance_estimated: 2039-01-01\n"));
+    EXPECT_THAT(british("8501019M5001013"), HasSubstr("date_of_expiry: 1950-01-01\n"));
     EXPECT_THAT(british("85<<012M3001019"),
                 testing::AllOf(HasSubstr("date_of_birth: 1985-01-01\n"), Not(HasSubstr("estimated"))));
 }

@@ -30,7 +30,7 @@ std::string formatGender(const std::string& value) {
 std::string FormatDateField(const MRZField& field, std::string_view value, int currentYear) {
     const auto date = ReadDate(value, field.dateFormat);
     if (!date) return "Invalid date format";
-    return formatDate(field.name == "date_of_birth" ? AsBirthDate(*date, currentYear) : AsExpiryDate(*date));
+    return formatDate(field.name == "date_of_birth" ? AsBirthDate(*date, currentYear) : AsShownDate(*date));
 }
 
 // Some codes are known but have no name; they stand for themselves.

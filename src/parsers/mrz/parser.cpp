@@ -174,7 +174,9 @@ std::optional<IssueDateEstimate> EstimateIssueDate(const FieldValues& values, in
     const auto issued = MRZIssuingDate::Calculate(normal("document_type"), normal("issuing_country"),
                                                   yearFirst("date_of_birth"), yearFirst("date_of_expiry"), currentYear);
     if (!issued) return std::nullopt;
-    return IssueDateEstimate{ZoneText(*issued, FormatOf(values, "date_of_expiry")), formatDate(*issued)};
+    // Shown like any date but a birth, from its two-digit year.
+    const ZoneDate shown = AsShownDate({issued->year % 100, issued->month, issued->day});
+    return IssueDateEstimate{ZoneText(*issued, FormatOf(values, "date_of_expiry")), formatDate(shown)};
 }
 
 }  // namespace
