@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "zentrova/export.h"
@@ -174,6 +176,8 @@ private:
     Guarded<std::weak_ptr<ZentrovaConfigChangeDelegate>> configChangeDelegate_;
     // Gone with the settings: an announcement still waiting for the main loop then stays silent.
     std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
+    // The processors, as the platform reported them when the settings were made.
+    const std::int64_t maxThreads_ = std::max(1U, std::thread::hardware_concurrency());
 };
 
 }  // namespace ZentrovaSDK

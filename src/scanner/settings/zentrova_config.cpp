@@ -72,8 +72,7 @@ void ZentrovaConfig::announceUISetting() {
 }
 
 std::optional<Error> ZentrovaConfig::setThreadsLimit(std::int64_t limit) {
-    const std::int64_t processors = std::max(1U, std::thread::hardware_concurrency());
-    if (limit < 1 || limit > processors ||
+    if (limit < 1 || limit > maxThreads_ ||
         Config::setGlobalOption(Config::kMaximumThreads, static_cast<int>(limit)) != 0)
         return nsError(ZentrovaError::argumentOutOfBounds);
     setDecoderThreads(limit);
