@@ -109,8 +109,9 @@ TEST_F(Camera, SwitchingToTheFrontKeepsTheZoomAndLosesTheFlash) {
 
 TEST_F(Camera, FlashesOnlyWithATorch) {
     Use({.torch = false});
-    view->setFlash(true);
-    EXPECT_EQ(OutputOf([&] { Start(); }), "ZentrovaCameraManager: Torch not available on current camera.\n");
+    EXPECT_EQ(OutputOf([&] { Start(); }), "");
+    EXPECT_EQ(OutputOf([&] { view->setFlash(true); }),
+              "ZentrovaCameraManager: Torch not available on current camera.\n");
     EXPECT_FALSE(camera->controls().torch);
     view->isFlashAvailable([](bool available) { EXPECT_FALSE(available); });
 
