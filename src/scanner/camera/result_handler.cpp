@@ -57,6 +57,7 @@ void ZentrovaResultHandler::resetOCRBalance() {
 }
 
 void ZentrovaResultHandler::Submit(Frame frame, Config config) {
+    frame.startTime = MainLoop::now();  // the frame's time is its own, not that of the frames before it
     const std::size_t decoderCount = config.getEnabledDecoders().size();
     if (decoderCount == 0) {
         notifyDelegate({});

@@ -38,7 +38,7 @@ private:
         PixelBuffer pixels;
         std::shared_ptr<ZentrovaConfig> settings;
         FrameGeometry geometry;
-        MainLoop::Time startTime = MainLoop::now();
+        MainLoop::Time startTime{};
         OcrBalance::Turn turn{};
     };
 
