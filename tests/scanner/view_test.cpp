@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "scanner/fixture.h"
+#include "scanner/view/duplicate_filter.h"
 
 namespace NSZentrova::scanner {
 namespace {
@@ -102,6 +103,20 @@ TEST_F(ScannerView, AContinuousScanBeepsAndReportsBeforeItDrawsTheLocations) {
     EXPECT_EQ(drawnAtTheCall, Rect{});
     EXPECT_EQ(beepsAtTheCall, 1);
     EXPECT_NE(BoundsOf(kRed, view->render()), Rect{});
+}
+
+TEST(DuplicateFilter, TellsAResultWithoutTextFromOneWithAnEmptyText) {
+    const auto result = [](std::optional<std::string> text) {
+        ZVDecoderResult made;
+        made.setBarcodeTypeName("Code 128");
+        made.setTextualData(std::move(text));
+        return Results{made};
+    };
+    DuplicateFilter filter;
+    EXPECT_TRUE(filter.AnyNew(result(std::nullopt), 5));
+    EXPECT_TRUE(filter.AnyNew(result(""), 5));
+    EXPECT_FALSE(filter.AnyNew(result(""), 5));
+    EXPECT_FALSE(filter.AnyNew(result(std::nullopt), 5));
 }
 
 TEST_F(ScannerView, DuplicatesComeAlongWithWhatIsNewAndAreForgottenAtAStop) {
