@@ -60,8 +60,9 @@ bool IsOfClass(char c, DataElement::Characters characters) {
 // "01-31-2020" keeps its dashes, although dates are eight digits long.
 bool IsDashedDate(std::string_view value) {
     constexpr std::string_view kDashedDate = "dd-dd-dddd";
+    constexpr std::ptrdiff_t kDigitsOfADate = 8;
     const auto fits = [](char wanted, char c) { return wanted == 'd' ? IsDigit(c) : c == wanted; };
-    return value.size() >= kDashedDate.size() && !std::all_of(value.begin(), value.begin() + 8, IsDigit) &&
+    return value.size() >= kDashedDate.size() && !std::all_of(value.begin(), value.begin() + kDigitsOfADate, IsDigit) &&
            std::equal(kDashedDate.begin(), kDashedDate.end(), value.begin(), fits);
 }
 
