@@ -124,13 +124,14 @@ std::optional<MRZConfig> ReadConfig(const char* text) {
 
 const MRZConfig* ConfigLoader::loadConfig() {
     const std::lock_guard lock(mutex_);
-    if (config_ == nullptr)
-        if (auto config = ReadConfig(text_)) config_ = new MRZConfig(*std::move(config));
-    return config_;
+    if (!config_)
+        if (auto config = ReadConfig(text_)) config_ = std::make_unique<const MRZConfig>(*std::move(config));
+    return config_.get();
 }
 
 ConfigLoader& BuiltInConfig() {
-    static ConfigLoader& loader = *new ConfigLoader(mrz_config_json);  // outlives every decoding thread
+    // Never destroyed: a decoding thread may still be parsing while the process exits.
+    static ConfigLoader& loader = *new ConfigLoader(mrz_config_json);
     return loader;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <regex>
@@ -63,7 +64,7 @@ struct MRZConfig {
     std::vector<MRZDocument> documentTypes;  // in the order in which a text is tried against them
 };
 
-// Reads a configuration text once and shares the result with every thread.
+// Reads a configuration text once and shares the result with every thread. It has to outlive the parsers that use it.
 class ConfigLoader {
 public:
     explicit ConfigLoader(const char* text) : text_(text) {}
@@ -74,7 +75,7 @@ public:
 private:
     const char* text_;
     std::mutex mutex_;
-    const MRZConfig* config_ = nullptr;  // never freed: a decoding thread may still be parsing while the process exits
+    std::unique_ptr<const MRZConfig> config_;
 };
 
 // The loader of the built-in configuration.
