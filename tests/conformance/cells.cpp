@@ -176,7 +176,7 @@ const std::vector<std::string> kVariedTexts{
 };
 
 // The matrix symbologies' own options.
-struct MatrixSpec {
+struct MatrixSymbology {
     const Kind& kind;
     std::string oneCharacter;
     std::string typical;
@@ -187,25 +187,25 @@ struct MatrixSpec {
     std::size_t binaryChunk;  // the most bytes of binary data that one symbol is given
 };
 
-void AddMatrixContent(Table& table, const MatrixSpec& spec) {
-    const Kind& kind = spec.kind;
+void AddMatrixContent(Table& table, const MatrixSymbology& entry) {
+    const Kind& kind = entry.kind;
     const RenderOptions plain{.pitch = 4};
-    table.Add(kind, "content", "one character", spec.oneCharacter, plain).ci = true;
-    table.Add(kind, "content", "typical", spec.typical, plain).ci = true;
-    for (const RenderOptions& size : spec.largest) {
+    table.Add(kind, "content", "one character", entry.oneCharacter, plain).ci = true;
+    table.Add(kind, "content", "typical", entry.typical, plain).ci = true;
+    for (const RenderOptions& size : entry.largest) {
         RenderOptions options = size;
         options.pitch = 3;
         table.Add(kind, "content", "largest " + Describe(options),
                   Largest(kind.symbology, "Largest 0123456789 Text ", size), options);
     }
-    for (const RenderOptions& level : spec.ecLevels) {
+    for (const RenderOptions& level : entry.ecLevels) {
         RenderOptions options = level;
         options.pitch = 4;
-        table.Add(kind, "EC level", Describe(options), spec.typical, options).ci = true;
+        table.Add(kind, "EC level", Describe(options), entry.typical, options).ci = true;
     }
-    for (std::size_t first = 0; first < 256; first += spec.binaryChunk) {
+    for (std::size_t first = 0; first < 256; first += entry.binaryChunk) {
         const std::string bytes =
-            Bytes(static_cast<int>(first), static_cast<int>(std::min<std::size_t>(255, first + spec.binaryChunk - 1)));
+            Bytes(static_cast<int>(first), static_cast<int>(std::min<std::size_t>(255, first + entry.binaryChunk - 1)));
         table
             .Add(kind, "binary", "bytes " + std::to_string(first) + " on", bytes, plain,
                  {{TypesOf(kind.decoders), std::nullopt, bytes}})
@@ -354,40 +354,40 @@ void AddEciGrid(Table& table, const Kind& kind) {
             }
 }
 
-void AddMatrixGrids(Table& table, const MatrixSpec& spec) {
-    AddPoseGrid(table, spec.kind, {spec.oneCharacter, spec.typical}, spec.mirrorable);
-    AddBlurGrid(table, spec.kind, spec.typical);
-    AddEciGrid(table, spec.kind);
+void AddMatrixGrids(Table& table, const MatrixSymbology& entry) {
+    AddPoseGrid(table, entry.kind, {entry.oneCharacter, entry.typical}, entry.mirrorable);
+    AddBlurGrid(table, entry.kind, entry.typical);
+    AddEciGrid(table, entry.kind);
     for (const float pitch : {1.5f, 2.5f, 3.5f, 5.f, 6.f, 8.f}) {
         const RenderOptions options{.pitch = pitch};
-        Cell& cell = table.Add(spec.kind, "quiet zone grid",
-                               Describe(options) + " margin " + std::to_string(static_cast<int>(spec.quietZone)),
-                               spec.typical, options);
-        cell.quietZone = spec.quietZone;
+        Cell& cell = table.Add(entry.kind, "quiet zone grid",
+                               Describe(options) + " margin " + std::to_string(static_cast<int>(entry.quietZone)),
+                               entry.typical, options);
+        cell.quietZone = entry.quietZone;
     }
     for (const float pitch : {2.f, 5.f})
         for (const float gap : {5.f, 10.f, 20.f}) {
             const RenderOptions options{.pitch = pitch};
-            Cell& cell =
-                table.Add(spec.kind, "neighbours grid",
-                          Describe(options) + " " + std::to_string(static_cast<int>(gap)) + " modules apart",
-                          spec.oneCharacter, options, {Reads(spec.kind, spec.oneCharacter), Reads(spec.kind, "B2")});
+            Cell& cell = table.Add(entry.kind, "neighbours grid",
+                                   Describe(options) + " " + std::to_string(static_cast<int>(gap)) + " modules apart",
+                                   entry.oneCharacter, options,
+                                   {Reads(entry.kind, entry.oneCharacter), Reads(entry.kind, "B2")});
             cell.neighbour = Neighbour{"B2", gap};
         }
     for (const std::string& text : kVariedTexts) {
         const RenderOptions options{.pitch = 4};
-        if (Encodes(spec.kind.symbology, text, options)) table.Add(spec.kind, "texts", text, text, options);
+        if (Encodes(entry.kind.symbology, text, options)) table.Add(entry.kind, "texts", text, text, options);
     }
 }
 
-void AddMatrix(Table& table, const MatrixSpec& spec) {
-    AddMatrixContent(table, spec);
-    AddMatrixEncoding(table, spec.kind);
-    AddPoses(table, spec.kind, spec.typical, {1.5f, 2, 3, 5, 8, 12, 20}, spec.mirrorable);
-    AddBlur(table, spec.kind, spec.typical, 4);
-    AddQuietZone(table, spec.kind, spec.typical, spec.quietZone);
-    AddNeighbours(table, spec.kind, spec.typical, "Neighbour 2");
-    AddMatrixGrids(table, spec);
+void AddMatrix(Table& table, const MatrixSymbology& entry) {
+    AddMatrixContent(table, entry);
+    AddMatrixEncoding(table, entry.kind);
+    AddPoses(table, entry.kind, entry.typical, {1.5f, 2, 3, 5, 8, 12, 20}, entry.mirrorable);
+    AddBlur(table, entry.kind, entry.typical, 4);
+    AddQuietZone(table, entry.kind, entry.typical, entry.quietZone);
+    AddNeighbours(table, entry.kind, entry.typical, "Neighbour 2");
+    AddMatrixGrids(table, entry);
 }
 
 void AddAztecFaults(Table& table) {
@@ -507,7 +507,7 @@ LinearCase WithoutSeparatorsInText(std::string content, std::string bytes) {
     return {std::move(content), std::move(text), std::move(bytes)};
 }
 
-struct LinearSpec {
+struct LinearSymbology {
     Kind kind;
     std::vector<LinearCase> cases;  // the shortest first; the second, where there is one, is posed
     RenderOptions options{};
@@ -523,19 +523,19 @@ Cell& AddLinear(Table& table, const Kind& kind, const std::string& option, std::
     return table.Add(kind, option, std::move(name), c.content, options, {Reads(kind, c)});
 }
 
-void AddLinearSymbology(Table& table, const LinearSpec& spec) {
-    const Kind& kind = spec.kind;
-    RenderOptions options = spec.options;
+void AddLinearSymbology(Table& table, const LinearSymbology& entry) {
+    const Kind& kind = entry.kind;
+    RenderOptions options = entry.options;
     options.pitch = 3;
-    for (const LinearCase& c : spec.cases) AddLinear(table, kind, "content", c.content, c, options).ci = true;
-    const LinearCase& posed = spec.cases.size() > 1 ? spec.cases[1] : spec.cases.front();
+    for (const LinearCase& c : entry.cases) AddLinear(table, kind, "content", c.content, c, options).ci = true;
+    const LinearCase& posed = entry.cases.size() > 1 ? entry.cases[1] : entry.cases.front();
     for (const float pitch : {1.5f, 2.f, 3.f, 5.f, 8.f, 12.f, 20.f}) {
         options.pitch = pitch;
         AddLinear(table, kind, "pose", Describe(options), posed, options).ci = true;
     }
     options.pitch = 3;
     // Every content is turned: a symbol read the wrong way round may look valid for one content and not another.
-    for (const LinearCase& c : spec.cases)
+    for (const LinearCase& c : entry.cases)
         for (const float degrees : {90.f, 180.f, 270.f, 5.f}) {
             options.degrees = degrees;
             AddLinear(table, kind, "pose", c.content + " " + Describe(options), c, options).ci = true;
@@ -552,9 +552,9 @@ void AddLinearSymbology(Table& table, const LinearSpec& spec) {
     for (const float pitch : {2.f, 3.f}) {
         options.pitch = pitch;
         Cell& cell = AddLinear(table, kind, "quiet zone",
-                               Describe(options) + " margin " + std::to_string(static_cast<int>(spec.quietZone)), posed,
-                               options);
-        cell.quietZone = spec.quietZone;
+                               Describe(options) + " margin " + std::to_string(static_cast<int>(entry.quietZone)),
+                               posed, options);
+        cell.quietZone = entry.quietZone;
         cell.ci = true;
     }
 }
@@ -570,7 +570,7 @@ void AddLinearNeighbours(Table& table, const Kind& kind, const LinearCase& left,
     }
 }
 
-std::vector<LinearSpec> LinearSpecs() {
+std::vector<LinearSymbology> LinearSymbologies() {
     const auto upc = [](const std::string& digits) { return LinearCase{digits, WithCheckDigit(digits)}; };
     const auto upce = [](const std::string& digits) { return LinearCase{digits, digits + CheckDigit(UpcAOf(digits))}; };
     const auto gtin = [](const std::string& digits) { return LinearCase{digits, "01" + WithCheckDigit(digits)}; };
@@ -641,35 +641,35 @@ std::vector<LinearSpec> LinearSpecs() {
     };
 }
 
-void AddLinearGrid(Table& table, const LinearSpec& spec) {
-    for (const LinearCase& c : spec.cases)
+void AddLinearGrid(Table& table, const LinearSymbology& entry) {
+    for (const LinearCase& c : entry.cases)
         for (const float pitch : kGridPitches)
             for (const float degrees : kGridTurns) {
-                RenderOptions options = spec.options;
+                RenderOptions options = entry.options;
                 options.pitch = pitch;
                 options.degrees = degrees;
-                if (FitsAFrame(spec.kind.symbology, c.content, options))
-                    AddLinear(table, spec.kind, "pose grid", c.content + " " + Describe(options), c, options).ci =
+                if (FitsAFrame(entry.kind.symbology, c.content, options))
+                    AddLinear(table, entry.kind, "pose grid", c.content + " " + Describe(options), c, options).ci =
                         pitch == kGridPitches.front();
             }
-    const LinearCase& posed = spec.cases.size() > 1 ? spec.cases[1] : spec.cases.front();
+    const LinearCase& posed = entry.cases.size() > 1 ? entry.cases[1] : entry.cases.front();
     for (const float pitch : {2.f, 3.f, 4.f, 6.f})
         for (const float blur : {0.5f, 0.8f, 1.1f, 1.4f, 1.7f, 2.f}) {
-            RenderOptions options = spec.options;
+            RenderOptions options = entry.options;
             options.pitch = pitch;
             options.blur = blur * pitch / 3;
-            AddLinear(table, spec.kind, "blur grid", Describe(options), posed, options);
+            AddLinear(table, entry.kind, "blur grid", Describe(options), posed, options);
         }
     for (const float pitch : {1.5f, 2.5f, 4.f, 6.f}) {
-        RenderOptions options = spec.options;
+        RenderOptions options = entry.options;
         options.pitch = pitch;
         options.inverted = true;
-        AddLinear(table, spec.kind, "inverted grid", Describe(options), posed, options);
+        AddLinear(table, entry.kind, "inverted grid", Describe(options), posed, options);
         options.inverted = false;
-        Cell& cell = AddLinear(table, spec.kind, "quiet zone grid",
-                               Describe(options) + " margin " + std::to_string(static_cast<int>(spec.quietZone)), posed,
-                               options);
-        cell.quietZone = spec.quietZone;
+        Cell& cell = AddLinear(table, entry.kind, "quiet zone grid",
+                               Describe(options) + " margin " + std::to_string(static_cast<int>(entry.quietZone)),
+                               posed, options);
+        cell.quietZone = entry.quietZone;
     }
 }
 
@@ -770,9 +770,9 @@ void AddVariants(Table& table) {
 }
 
 void AddLinearFamily(Table& table) {
-    for (const LinearSpec& spec : LinearSpecs()) {
-        AddLinearSymbology(table, spec);
-        AddLinearGrid(table, spec);
+    for (const LinearSymbology& entry : LinearSymbologies()) {
+        AddLinearSymbology(table, entry);
+        AddLinearGrid(table, entry);
     }
     const Kind code128{"Code 128", BARCODE_CODE128, {kCode128}};
     for (const std::string text : {"A", "Programming 123"})
