@@ -48,7 +48,7 @@ ZVImage RenderNeighbours(const Cell& cell) {
 ZVImage RenderCell(const Cell& cell) {
     if (cell.neighbour) return RenderNeighbours(cell);
     RenderOptions options = cell.options;
-    if (cell.quietZone <= 0) {
+    if (!cell.quietZone) {
         const ZVPoint size = cell.modules ? ToPoint({cell.modules->width, cell.modules->height}) * options.pitch
                                           : PrintedSize(cell.symbology, cell.content, options);
         const float radians = options.degrees * kPi / 180;
@@ -60,7 +60,7 @@ ZVImage RenderCell(const Cell& cell) {
     } else {
         // The frame ends where the quiet zone does.
         const ZVPoint size = PrintedSize(cell.symbology, cell.content, options);
-        const float margin = cell.quietZone * options.pitch;
+        const float margin = *cell.quietZone * options.pitch;
         options.frameWidth = static_cast<int>(std::round(size.x + 2 * margin));
         options.frameHeight = static_cast<int>(std::round(size.y + 2 * margin));
         options.centre = ZVPoint{options.frameWidth / 2.f, options.frameHeight / 2.f};
