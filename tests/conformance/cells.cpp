@@ -311,7 +311,7 @@ bool FitsAFrame(int symbology, const std::string& content, const RenderOptions& 
         const ZVPoint size = PrintedSize(symbology, content, options);
         return std::max(size.x, size.y) <= kLargestSide;
     } catch (const std::runtime_error&) {
-        return true;  // the sweep reports what zint refuses
+        return true;  // the table refuses it later, by name
     }
 }
 
@@ -398,29 +398,19 @@ void AddAztecFaults(Table& table) {
 
 void AddDataMatrixRectangles(Table& table) {
     // zint's numbers for the 8-row rectangles of 18, 32, 48, 64, 80, 96, 120 and 144 columns.
-    for (const int size : {25, 26, 31, 32, 33, 34, 35, 36}) {
-        for (const float pitch : {2.f, 3.f, 4.f, 5.f}) {
+    for (const int size : {25, 26, 31, 32, 33, 34, 35, 36})
+        for (const float pitch : {1.5f, 2.f, 2.5f, 3.f, 3.5f, 4.f, 4.5f, 5.f, 6.f, 8.f}) {
             const RenderOptions options{.option2 = size, .option3 = DM_DMRE, .pitch = pitch};
-            const Modules modules = Encode(BARCODE_DATAMATRIX, "1", options);
-            Cell& cell = table.Add(kDataMatrixSymbol, "8-row rectangle",
-                                   std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " +
-                                       Describe(options) + " margin 1",
-                                   "R8", options);
-            cell.quietZone = 1;
-            cell.ci = true;
-            table.Add(kDataMatrixSymbol, "8-row rectangle wide margin",
-                      std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " + Describe(options),
-                      "R8", options);
-        }
-        for (const float pitch : {1.5f, 2.5f, 3.5f, 4.5f, 6.f, 8.f}) {
-            const RenderOptions options{.option2 = size, .option3 = DM_DMRE, .pitch = pitch};
-            const Modules modules = Encode(BARCODE_DATAMATRIX, "1", options);
+            const Modules modules = Encode(BARCODE_DATAMATRIX, "R8", options);
             const std::string name =
                 std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " + Describe(options);
-            table.Add(kDataMatrixSymbol, "8-row rectangle grid", name + " margin 1", "R8", options).quietZone = 1;
+            const bool subset = pitch == 2 || pitch == 3 || pitch == 4 || pitch == 5;
+            Cell& cell = table.Add(kDataMatrixSymbol, subset ? "8-row rectangle" : "8-row rectangle grid",
+                                   name + " margin 1", "R8", options);
+            cell.quietZone = 1;
+            cell.ci = subset;
             table.Add(kDataMatrixSymbol, "8-row rectangle wide margin", name, "R8", options);
         }
-    }
 }
 
 // Every size of each matrix symbology filled to its capacity.
@@ -449,7 +439,8 @@ void AddSizes(Table& table) {
         largest(kAztecSymbol, {.option2 = layers}, kText);
     for (const int columns : {1, 2, 4, 8, 16})
         for (const int level : {0, 4, 8})
-            largest(kPdf417Symbol, {.option1 = level, .option2 = columns, .option3 = 12}, kText);
+            for (const int rows : {0, 12})
+                largest(kPdf417Symbol, {.option1 = level, .option2 = columns, .option3 = rows}, kText);
     for (const int columns : {1, 2, 3, 4}) largest(kMicroPdf417Symbol, {.option2 = columns}, kText);
     for (const int mode : {4, 5}) largest(kMaxiCodeSymbol, {.option1 = mode}, kText);
 }
