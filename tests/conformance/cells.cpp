@@ -708,6 +708,40 @@ void AddLinearBytes(Table& table) {
         }
 }
 
+// Retail symbols with a 2 or 5 digit add-on, whose digits follow the main symbol's in the text.
+void AddAddOns(Table& table) {
+    struct AddOn {
+        Kind kind;
+        std::string main;
+        std::string text;
+    };
+    const std::vector<AddOn> symbols{
+        {{"EAN-13", BARCODE_EANX, {kEan13}}, "400638133393", WithCheckDigit("400638133393")},
+        {{"EAN-8", BARCODE_EANX, {kEan8}}, "9638507", WithCheckDigit("9638507")},
+        {{"UPC-A", BARCODE_UPCA, {kUpcA}}, "03600029145", WithCheckDigit("03600029145")},
+        {{"UPC-E", BARCODE_UPCE, {kUpcE}}, "0123456", "0123456" + std::string(1, CheckDigit(UpcAOf("0123456")))},
+    };
+    for (const AddOn& symbol : symbols)
+        for (const std::string addOn : {"12", "52495"})
+            for (const float pitch : {2.f, 3.f, 5.f})
+                for (const float degrees : {0.f, 90.f, 180.f, 270.f}) {
+                    if (pitch != 3 && degrees != 0) continue;
+                    const RenderOptions options{.pitch = pitch, .degrees = degrees};
+                    table
+                        .Add(symbol.kind, "add-on", "+" + addOn + " " + Describe(options), symbol.main + "+" + addOn,
+                             options, {Reads(symbol.kind, symbol.text + addOn)})
+                        .ci = true;
+                }
+    // A blurred add-on must not be dropped from a main symbol that is still read.
+    for (const AddOn& symbol : symbols)
+        for (const std::string addOn : {"12", "52495"})
+            for (const float blur : {0.8f, 1.2f, 1.6f, 2.f}) {
+                const RenderOptions options{.pitch = 3, .blur = blur};
+                table.Add(symbol.kind, "add-on blur", "+" + addOn + " " + Describe(options), symbol.main + "+" + addOn,
+                          options, {Reads(symbol.kind, symbol.text + addOn)});
+            }
+}
+
 // The encoder's other symbologies that our readers read as one of theirs: variants of content, check digit or
 // prefix over the same symbol.
 void AddVariants(Table& table) {
@@ -1025,6 +1059,7 @@ std::vector<Cell> AllCells() {
     AddSizes(table);
     AddCloseUps(table);
     AddVariants(table);
+    AddAddOns(table);
     AddMaxiCodeModes(table);
     AddLinearBytes(table);
     AddLinearFamily(table);
