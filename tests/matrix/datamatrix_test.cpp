@@ -67,8 +67,36 @@ TEST(DatamatrixBitStream, KeepsASeparatorAfterAShortField) {
     EXPECT_THAT(result->extra, Contains(Pair("gs1", "1")));
 }
 
+// Where it stands tells whether an FNC1 marks GS1 data or separates fields.
+TEST(DatamatrixBitStream, MarksGs1DataByTheFirstFunction1) {
+    const struct {
+        std::vector<uint8_t> codewords;
+        std::string_view text;
+        bool gs1;
+    } kCases[] = {
+        {{232, 142}, "12", true},
+        {{66, 232, 142}, "A12", true},
+        {{66, 67, 232, 142},
+         "AB\xE8"
+         "12",
+         false},
+        {{66, 67, 68, 69, 232, 142}, "ABCD12", true},
+        {{66, 67, 68, 69, 70, 232, 142}, "ABCDE12", true},
+        {{66, 67, 68, 69, 70, 71, 232, 142},
+         "ABCDEF\xE8"
+         "12",
+         false},
+    };
+    for (const auto& [codewords, text, gs1] : kCases) {
+        const auto result = Parse(codewords);
+        ASSERT_TRUE(result) << text;
+        EXPECT_EQ(AsText(result->binaryData), text);
+        EXPECT_EQ(result->gs1, gs1) << text;
+    }
+}
+
 TEST(DatamatrixBitStream, LeavesHeadersOutOfTheText) {
-    for (const int eci : {3, 170, 20000}) EXPECT_THAT(Decode("text", {.eci = eci}), Optional(HasText("text"))) << eci;
+    for (const int eci : {3, 170}) EXPECT_THAT(Decode("text", {.eci = eci}), Optional(HasText("text"))) << eci;
     EXPECT_THAT(Decode("text", {.structuredAppend = {2, 3, "65066"}}), Optional(HasText("text")));
     EXPECT_THAT(Decode("text", {.outputOptions = READER_INIT}), Optional(HasText("text")));
 }
@@ -80,6 +108,7 @@ TEST(DatamatrixBitStream, RefusesWhatIsInvalidOrCutShort) {
     EXPECT_FALSE(Parse({231, 47, 1, 2}));    // three bytes announced
     EXPECT_FALSE(Parse({66, 241, 130}));
     EXPECT_FALSE(Parse({233, 1, 1}));
+    EXPECT_FALSE(Decode("text", {.eci = 20000}));  // no character set has that number
     EXPECT_THAT(Parse({66, 230}), Optional(HasText("A")));
 }
 

@@ -33,7 +33,6 @@ public:
 
     // For a ring that is upright.
     std::optional<LocatedSymbol> ReadModeMessage() const {
-        constexpr int kFewestDataCodewords = 8;
         const int wordCount = compact_ ? 7 : 10;
         const int dataWords = compact_ ? 2 : 4;
         const int lengthBits = compact_ ? 6 : 11;
@@ -55,7 +54,6 @@ public:
         const Parameters parameters{.compact = compact_,
                                     .layers = (message >> lengthBits) + 1,
                                     .dataCodewords = message % (1 << lengthBits) + 1};
-        if (parameters.dataCodewords < kFewestDataCodewords) return std::nullopt;
         return LocatedSymbol{parameters, toImage_};
     }
 
