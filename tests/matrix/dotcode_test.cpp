@@ -28,7 +28,10 @@ TEST(Dotcode, ReadsEveryCharacterSet) {
                                     std::string("tab\there\x1c"
                                                 "fs\x1dgs\x1ers"),
                                     std::string("line\r\nbreak"), std::string("A\x01\x02\x03 controls\x7f"), ascii,
-                                    std::string("caf\xe9 na\xefve"), std::string(12, '\xff') + "binary"}) {
+                                    std::string("caf\xe9 na\xefve"), std::string(12, '\xff') + "binary",
+                                    std::string("ABCDEFGHIJKLM\xC1NOPQRSTUVWXYZ"),
+                                    std::string("0123456789\xe9"
+                                                "0123456789")}) {
         const auto results = RoundTrip(text);
         ASSERT_EQ(results.size(), 1U) << text;
         EXPECT_EQ(AsText(results[0].binaryData), text);
@@ -50,12 +53,14 @@ TEST(Dotcode, ReadsAnExtendedChannel) {
     }
 }
 
-// Rather than guess at their meaning, the reader leaves alone what it cannot decode.
-TEST(Dotcode, ReadsNothingRatherThanWhatItCannotDecode) {
-    RenderOptions part;
-    part.structuredAppend = {.index = 2, .count = 3};
-    EXPECT_THAT(RoundTrip("PART", part), IsEmpty());
-    EXPECT_THAT(RoundTrip("PROGRAM THE READER", {.outputOptions = READER_INIT}), IsEmpty());
+TEST(Dotcode, ReadsTheDataOfASequenceOrACommandForTheReader) {
+    for (const auto& [index, count] : {std::pair{2, 3}, std::pair{12, 35}}) {
+        RenderOptions part;
+        part.structuredAppend = {.index = index, .count = count};
+        EXPECT_THAT(RoundTrip("PART", part), ReadsOnly("PART")) << index;
+        EXPECT_THAT(RoundTrip("part", part), ReadsOnly("part")) << index;
+    }
+    EXPECT_THAT(RoundTrip("PROGRAM THE READER", {.outputOptions = READER_INIT}), ReadsOnly("PROGRAM THE READER"));
 }
 
 TEST(Dotcode, ReadsGs1) {

@@ -27,9 +27,10 @@ struct DotcodeData {
     friend bool operator==(const DotcodeData&, const DotcodeData&) = default;
 };
 
-// Decodes data codewords through the three code sets and binary compaction, in the extended channel that they may
-// select first. None when they hold nothing, or ask for what is not read: a channel that is not known, a part of a
-// message in several symbols, a function for the reader, or a character above 127 outside binary compaction.
+// Decodes data codewords through the three code sets, upper shifts and binary compaction, in the extended channel that
+// they may select first. The place of a symbol in a sequence and a command for the reader are no data. None when they
+// hold nothing, or ask for what is not read: a channel that is not known, or a value that binary compaction does not
+// hold.
 std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords);
 
 }  // namespace NSZentrova::dotcode

@@ -1,8 +1,10 @@
 // The three code sets of DotCode data.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/eci.h"
 #include "matrix/dotcode/codewords.h"
@@ -14,20 +16,24 @@ enum class CodeSet { kA, kB, kC };
 
 // Values with the same meaning in every code set.
 constexpr int kFunction1 = 107;
-// Before any data it selects an extended channel, whose number follows in one codeword below 40 or in three.
+// Before any data it selects an extended channel, whose number follows in one codeword below 40 or in three. As the
+// last value of the data it says that the two characters before it are the symbol's place in a sequence and the
+// number of symbols.
 constexpr int kFunction2 = 108;
 constexpr int kLeastLongEci = 40;
-constexpr int kValues = 113;  // of a codeword
-// Values with a meaning that is not read: a function 2 elsewhere, which joins a message of several symbols, a command
-// for the reader, and characters above 127 in the code sets. Their data would come out as wrong text.
-constexpr int kFirstUnread = 108;
+constexpr int kValues = 113;     // of a codeword
+constexpr int kFunction3 = 109;  // a command for the reader, which stands for no data
+// The next value is a character of set A or B, plus 128.
+constexpr int kUpperShiftA = 110;
+constexpr int kUpperShiftB = 111;
 constexpr int kBinaryLatch = 112;
 
 // Binary compaction packs up to five values of base 259, bytes among them, into one more codeword of base 103.
 constexpr int kBinaryBase = 259;
 constexpr int kCodewordBase = 103;
 constexpr size_t kBinaryGroup = 6;
-constexpr int kEndBinary = 110;       // and latch set B
+constexpr int kEndBinaryToA = 109;
+constexpr int kEndBinaryToB = 110;
 constexpr int kLatchAfterData = 106;  // a second one in a row ends the data
 
 // Code set C shortens a common GS1 pair: the expiry date (17), whose six digits come next, and a batch number (10).
@@ -64,14 +70,33 @@ public:
             else
                 bytes_.push_back(29);  // the group separator between GS1 element strings
         }
-        if (value >= kFirstUnread) return false;
-        if (shiftLeft_ > 0) --shiftLeft_;
-        switch (set_) {
-            case CodeSet::kC: DecodeInC(value); break;
-            case CodeSet::kB: DecodeInB(value); break;
-            case CodeSet::kA: DecodeInA(value); break;
+        if (value == kFunction2) sequenceEnd_ = charactersInARow_ >= 2 ? std::optional(bytes_.size()) : kNoSequence;
+        if (upperShift_) return DecodeUpperShifted(value);
+        if (value == kUpperShiftA || value == kUpperShiftB) {
+            upperShift_ = value == kUpperShiftA ? CodeSet::kA : CodeSet::kB;
+            return true;
         }
+        if (shiftLeft_ > 0) --shiftLeft_;
+        const size_t before = bytes_.size();
+        const bool inC = set_ == CodeSet::kC;
+        DecodeIn(set_, value);
+        if (bytes_.size() != before)
+            charactersInARow_ = bytes_.size() == before + 1 && !inC ? charactersInARow_ + 1 : 0;
         return true;
+    }
+
+    // A sequence's place and size are digits and capitals from 1 to Z, the place no later than the size. They are
+    // no data.
+    bool TakeSequence() {
+        if (!sequenceEnd_) return true;
+        if (*sequenceEnd_ != bytes_.size() || *sequenceEnd_ == kNoSequence) return false;
+        const auto digit = [](uint8_t c) {
+            return c >= '1' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'Z' ? c - 'A' + 10 : 0);
+        };
+        const int place = digit(bytes_[bytes_.size() - 2]);
+        const int size = digit(bytes_.back());
+        bytes_.resize(bytes_.size() - 2);
+        return place > 0 && place <= size;
     }
 
     // False when the data ends in a group that holds no value.
@@ -105,6 +130,26 @@ private:
         set_ = set;
         shifted_ = false;
         shiftLeft_ = 0;
+    }
+
+    // Values above those of a set's characters and switches stand for nothing here.
+    void DecodeIn(CodeSet set, int value) {
+        switch (set) {
+            case CodeSet::kC: DecodeInC(value); break;
+            case CodeSet::kB: DecodeInB(value); break;
+            case CodeSet::kA: DecodeInA(value); break;
+        }
+    }
+
+    bool DecodeUpperShifted(int value) {
+        constexpr int kCharacters = 96;  // of sets A and B
+        const CodeSet set = *std::exchange(upperShift_, std::nullopt);
+        if (value >= kCharacters) return false;
+        if (shiftLeft_ > 0) --shiftLeft_;
+        DecodeIn(set, value);
+        bytes_.back() += 128;
+        charactersInARow_ = 0;
+        return true;
     }
 
     void DecodeInC(int value) {
@@ -178,8 +223,8 @@ private:
             group_.push_back(value);
             return group_.size() < kBinaryGroup || FlushGroup();
         }
-        if (value != kEndBinary || !Flush()) return false;
-        Latch(CodeSet::kB);
+        if ((value != kEndBinaryToA && value != kEndBinaryToB) || !Flush()) return false;
+        Latch(value == kEndBinaryToA ? CodeSet::kA : CodeSet::kB);
         return true;
     }
 
@@ -196,6 +241,7 @@ private:
         }
         if (count == 0 || packed != 0) return false;
         bytes_.insert(bytes_.end(), values.begin(), values.begin() + count);
+        charactersInARow_ = 0;
         return true;
     }
 
@@ -211,6 +257,12 @@ private:
     std::optional<int> batchCountdown_;
     bool firstFunction1_ = false;
     bool secondFunction1_ = false;
+    std::optional<CodeSet> upperShift_;  // of the next value
+    // The number of bytes before a function 2 that ends the data. The two characters before it must each be one value
+    // of set A or B.
+    std::optional<size_t> sequenceEnd_;
+    static constexpr size_t kNoSequence = SIZE_MAX;
+    int charactersInARow_ = 0;  // the latest values that each gave one character of set A or B, ignoring switches
 };
 
 }  // namespace
@@ -223,7 +275,7 @@ std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords) {
         if (value < 0 || !decoder.Decode(value)) return std::nullopt;
         previous = value;
     }
-    if (!decoder.IsComplete() || !decoder.Flush()) return std::nullopt;
+    if (!decoder.IsComplete() || !decoder.Flush() || !decoder.TakeSequence()) return std::nullopt;
     DotcodeData data = decoder.Finish();
     if (data.bytes.empty()) return std::nullopt;
     return data;
