@@ -90,6 +90,29 @@ TEST(Dotcode, ReadsEverySizeAndPose) {
     }
 }
 
+// Close up a block holds too few dots, and blur wears their edges; no speed may read less than a faster one.
+TEST(Dotcode, ReadsCloseUpAndBlurredSymbolsAtEverySpeed) {
+    const std::vector<std::pair<std::string_view, RenderOptions>> kCases{
+        {"close", {.pitch = 16}},
+        {"closer", {.pitch = 20, .degrees = 17}},
+        {"blurred", {.pitch = 2.5f, .frameWidth = 800, .frameHeight = 600, .blur = 1}},
+        {"more blurred", {.pitch = 3, .frameWidth = 800, .frameHeight = 600, .blur = 1.2f}},
+    };
+    for (const std::string_view text : {"Hello DotCode 123", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefgh"})
+        for (const auto& [name, options] : kCases)
+            for (const float degrees : {options.degrees, options.degrees + 17}) {
+                RenderOptions turned = options;
+                turned.degrees = degrees;
+                const ZVImage image = Render(BARCODE_DOTCODE, text, turned);
+                for (int speed = 0; speed <= 3; ++speed) {
+                    Config config = ConfigFor({DecoderType::kDotcode});
+                    config.decodingSpeed = speed;
+                    EXPECT_THAT(Scan(image, config), ReadsOnly(text))
+                        << name << ' ' << degrees << " at speed " << speed;
+                }
+            }
+}
+
 TEST(Dotcode, IsLocatedClockwise) {
     Scene scene(480, 360);
     const ZVQuad outline = scene.Place(BARCODE_DOTCODE, "WHERE", {.pitch = 6, .degrees = 30});

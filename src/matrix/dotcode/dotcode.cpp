@@ -17,7 +17,11 @@ namespace NSZentrova {
 using namespace dotcode;
 
 DotcodeBudget DotcodeBudgetFor(int decodingSpeed) {
-    constexpr std::array<DotcodeBudget, 4> kBySpeed{{{4, 2, 7}, {10, 5, 12}, {16, 8, 16}, {24, 12, 32}}};
+    // More radii grade a blurred dot more harshly, so that a slower search would read fewer symbols than a faster
+    // one. The speed buys more blocks and grid searches instead.
+    constexpr int kDirections = 7;
+    constexpr std::array<DotcodeBudget, 4> kBySpeed{
+        {{4, 2, kDirections}, {10, 5, kDirections}, {16, 8, kDirections}, {24, 12, kDirections}}};
     return kBySpeed[std::clamp(decodingSpeed, 0, 3)];
 }
 
