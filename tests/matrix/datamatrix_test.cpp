@@ -138,6 +138,31 @@ TEST(Datamatrix, ReadsEverySizeFromAPicture) {
     }
 }
 
+// With the one module of quiet zone that the standard asks for, the picture ends just beyond the symbol. Each module is
+// a square of whole pixels, as an encoder prints it.
+TEST(Datamatrix, ReadsLongNarrowRectanglesCloseToTheEdgeOfThePicture) {
+    constexpr int kDmre8x64 = 32;
+    constexpr int kDmre8x144 = 36;
+    constexpr int kDmre12x88 = 38;
+    for (const int size : {kDmre8x64, kDmre8x144, kDmre12x88})
+        for (const int pitch : {3, 6, 12}) {
+            const Modules modules = Encode(BARCODE_DATAMATRIX, "DM32", {.option2 = size, .option3 = DM_DMRE});
+            ZVImage image = ZVImage::Filled((modules.width + 2) * pitch, (modules.height + 2) * pitch, 255);
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width; ++x) {
+                    const ZVPointInt module{x / pitch - 1, y / pitch - 1};
+                    const bool inside =
+                        module.x >= 0 && module.y >= 0 && module.x < modules.width && module.y < modules.height;
+                    if (inside && modules.At(module.x, module.y)) image.At(x, y) = 0;
+                }
+            for (int speed = 0; speed <= 3; ++speed) {
+                Config config = ConfigFor({DecoderType::kDatamatrix});
+                config.decodingSpeed = speed;
+                EXPECT_THAT(Scan(image, config), ReadsOnly("DM32")) << size << " at " << pitch << " speed " << speed;
+            }
+        }
+}
+
 TEST(Datamatrix, IsLocatedFromItsTopLeft) {
     Scene scene(400, 400);
     const ZVQuad outline = scene.Place(BARCODE_DATAMATRIX, "where am I", {.pitch = 10, .degrees = 160});
