@@ -85,7 +85,7 @@ TEST(MaxiCodeDecoder, ReadsWhatTheEncoderPlacedInEveryMode) {
          "B1050" + std::string(kGS) + "056" + std::string(kGS) + "999" + std::string(kGS) + text},
         {{.option1 = 4}, text},
         {{.option1 = 5}, text},
-        {{.option1 = 6}, ""},
+        {{.option1 = 6}, text},  // for the reader, but its text all the same
     };
     for (const auto& [options, expected] : cases) {
         const ZVMaxi_DecoderResult result = DecodeEncoded(text, options);
@@ -226,7 +226,7 @@ TEST(MaxiCode, ReadsEveryModeFromAPicture) {
                                                                                                      text));
     for (const int mode : {4, 5, 6}) {
         const auto results = RoundTrip(text, {.option1 = mode, .degrees = 70.f * mode});
-        ASSERT_THAT(results, ReadsOnly(mode == 6 ? "" : text)) << mode;
+        ASSERT_THAT(results, ReadsOnly(text)) << mode;
         EXPECT_THAT(results[0].extra, Contains(Pair("mode", std::to_string(mode))));
         EXPECT_EQ(AsText(results[0].binaryData), results[0].textualData);
     }

@@ -369,7 +369,8 @@ ZVMaxi_DecoderResult MaxiCodeDecoder::Decode(std::span<int> codewords) {
     if (primary < 0) return Failure(result, primary, "Primary message correction failed");
     result.correctionCount += primary;
 
-    // The low four bits of the first codeword. Modes 0 and 1 are obsolete; 6 programs the reader and carries no text.
+    // The low four bits of the first codeword. Modes 0 and 1 are obsolete; 6 programs the reader with a message laid
+    // out as in mode 4.
     constexpr int kModeBits = 0xF;
     constexpr int kFirstMode = 2;
     constexpr int kLastMode = 6;
@@ -393,7 +394,7 @@ ZVMaxi_DecoderResult MaxiCodeDecoder::Decode(std::span<int> codewords) {
     int error = 0;
     if (result.mode == 2 || result.mode == 3)
         error = DecodeCarrierMessage(codewords, result.mode, text);
-    else if (result.mode == 4 || result.mode == 5)
+    else
         error = DecodeWholeMessage(codewords, result.mode, text);
     if (error != 0) return Failure(result, error, MessageOf(error));
 
