@@ -143,6 +143,18 @@ TEST(QR, ReadsEveryVersionFromAPicture) {
     }
 }
 
+// A large picture of a large symbol has many rows that look like rings to the search for bull's-eyes, which must not
+// use up the work that the QR finders need, least of all at the speed that tries hardest.
+TEST(QR, ReadsALargeSymbolCloseUpAtEverySpeed) {
+    const ZVImage image = Render(BARCODE_QRCODE, "close up", {.option1 = 4, .option2 = 40, .pitch = 12});
+    for (int speed = 0; speed <= 3; ++speed) {
+        Config config = ConfigFor({DecoderType::kQR, DecoderType::kAztec, DecoderType::kAztecCompact,
+                                   DecoderType::kMaxiCode, DecoderType::kDatamatrix});
+        config.decodingSpeed = speed;
+        EXPECT_THAT(Scan(image, config), ReadsOnly("close up")) << speed;
+    }
+}
+
 TEST(QR, LocatesEachOfSeveralSymbolsFromItsTopLeft) {
     Scene scene(640, 320);
     const ZVQuad standard = scene.Place(BARCODE_QRCODE, "first", {.degrees = 100, .centre = ZVPoint{120, 160}});
