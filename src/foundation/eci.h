@@ -19,6 +19,8 @@ public:
     // A name that byteArrayToStingUsingEncoding knows; it lives for the process.
     std::string_view Name() const { return name_; }
 
+    bool operator==(const ECICharacterSet&) const = default;
+
 private:
     explicit ECICharacterSet(std::string_view name) : name_(name) {}
 
@@ -40,10 +42,14 @@ public:
     // otherwise the bytes before the first designator are read in `initial` (empty for the usual guess).
     std::string Text(std::span<const uint8_t> bytes, std::string_view configured, std::string_view initial = {}) const;
 
+    bool operator==(const EciRuns&) const = default;
+
 private:
     struct Designator {
         size_t offset;
         ECICharacterSet set;
+
+        bool operator==(const Designator&) const = default;
     };
     std::vector<Designator> designators_;
 };

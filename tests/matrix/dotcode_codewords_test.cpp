@@ -62,9 +62,16 @@ TEST(DotcodeData, DecodesEveryCodeSet) {
         EXPECT_THAT(DecodeCodewords(codewords), Optional(data)) << testing::PrintToString(codewords);
 }
 
+// An ECI after the data begins changes the character set of what follows it.
+TEST(DotcodeData, ChangesTheCharacterSetWithinTheData) {
+    const auto data = DecodeCodewords(std::vector{kLatchB, 33, kFunction2, 9, kUpperShiftB, 33});
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->eci.Text(data->bytes, ""), "A\xCE\x91");
+}
+
 TEST(DotcodeData, RefusesWhatItCannotDecode) {
-    // A function 2 in the middle, a place after the size of the sequence, digits of set C in place of the place and
-    // size, and a shift to no character.
+    // An ECI in the middle that names no character set, a place after the size of the sequence, digits of set C in
+    // place of the place and size, and a shift to no character.
     for (const auto& codewords :
          {std::vector{kLatchB, 33, kFunction2, 34}, std::vector{kLatchB, 33, 19, 18, kFunction2},
           std::vector{kLatchB, 33, kLatchB, 18, 19, kFunction2}, std::vector{kLatchB, kUpperShiftB, kLatchAFromB, 33}})

@@ -73,7 +73,6 @@ TEST(Eci, KeepsTheBytesOfTheSymbol) {
 // Where a designator stands in the middle of the data, the text before it keeps its own character set.
 TEST(Eci, ChangesTheCharacterSetWithinAMessage) {
     for (const Symbology& symbology : WithEci()) {
-        if (symbology.symbology == BARCODE_DOTCODE) continue;  // its designator can only come first
         RenderOptions options;
         options.segments = {{7, "\xD0\x96\xD1\x83"}, {9, "\xCE\x91\xCE\x92"}, {26, "\xE2\x82\xAC"}};
         EXPECT_THAT(RoundTrip(symbology, "", options), ReadsOnly("\xD0\x96\xD1\x83\xCE\x91\xCE\x92\xE2\x82\xAC"))

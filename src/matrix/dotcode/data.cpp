@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,9 +45,12 @@ class DataDecoder {
 public:
     // False on a value that is not read.
     bool Decode(int value) {
+        if (ended_) return true;
         if (binary_) return DecodeBinary(value);
         if (eciDigits_) return DecodeEci(value);
-        if (value == kFunction2 && bytes_.empty() && !characterSet_) {
+        if (value == kFunction2) {
+            // After data it may also end them, as the mark of a sequence.
+            if (!bytes_.empty()) sequenceEnd_ = charactersInARow_ >= 2 ? std::optional(bytes_.size()) : kNoSequence;
             eciDigits_.emplace();
             return true;
         }
@@ -70,7 +74,6 @@ public:
             else
                 bytes_.push_back(29);  // the group separator between GS1 element strings
         }
-        if (value == kFunction2) sequenceEnd_ = charactersInARow_ >= 2 ? std::optional(bytes_.size()) : kNoSequence;
         if (upperShift_) return DecodeUpperShifted(value);
         if (value == kUpperShiftA || value == kUpperShiftB) {
             upperShift_ = value == kUpperShiftA ? CodeSet::kA : CodeSet::kB;
@@ -107,15 +110,14 @@ public:
     }
 
     // False while the number of an extended channel is incomplete.
-    bool IsComplete() const { return !eciDigits_; }
+    bool IsComplete() const { return !eciDigits_ || (eciDigits_->empty() && sequenceEnd_); }
 
     DotcodeData Finish() const {
         // Data that begins with two digits is GS1 without saying so; a function 1 before it says that it is not.
         const bool flagged = firstFunction1_ || secondFunction1_;
         const auto isDigit = [](uint8_t byte) { return byte >= '0' && byte <= '9'; };
         const bool startsWithDigits = bytes_.size() > 1 && isDigit(bytes_[0]) && isDigit(bytes_[1]);
-        return {bytes_, (bytes_.size() > 1 && flagged) || startsWithDigits ? !flagged : false,
-                characterSet_ ? std::string(characterSet_->Name()) : std::string()};
+        return {bytes_, (bytes_.size() > 1 && flagged) || startsWithDigits ? !flagged : false, eci_};
     }
 
 private:
@@ -208,14 +210,27 @@ private:
     bool DecodeEci(int value) {
         constexpr int kLongEciDigits = 3;
         std::vector<int>& digits = *eciDigits_;
+        if (digits.empty() && sequenceEnd_) {
+            // Padding after the mark of a sequence ends the data; anything else makes the function 2 an ECI.
+            if (value == kLatchAfterData) {
+                ended_ = true;
+                return true;
+            }
+            sequenceEnd_.reset();
+        }
         digits.push_back(value);
         if (digits[0] >= kLeastLongEci && std::ssize(digits) < kLongEciDigits) return true;
         const int number = digits.size() == 1 ? digits[0]
                                               : (digits[0] - kLeastLongEci) * kValues * kValues + digits[1] * kValues +
                                                     digits[2] + kLeastLongEci;
         eciDigits_.reset();
-        characterSet_ = ECICharacterSet::ByValue(number);
-        return characterSet_.has_value();
+        return ChangeCharacterSet(number);
+    }
+
+    bool ChangeCharacterSet(int eci) {
+        const auto set = ECICharacterSet::ByValue(eci);
+        if (set) eci_.Change(bytes_.size(), *set);
+        return set.has_value();
     }
 
     bool DecodeBinary(int value) {
@@ -223,24 +238,34 @@ private:
             group_.push_back(value);
             return group_.size() < kBinaryGroup || FlushGroup();
         }
-        if ((value != kEndBinaryToA && value != kEndBinaryToB) || !Flush()) return false;
+        if ((value != kEndBinaryToA && value != kEndBinaryToB) || !Flush() || binaryEciBytes_ > 0) return false;
         Latch(value == kEndBinaryToA ? CodeSet::kA : CodeSet::kB);
         return true;
     }
 
-    // Only bytes are read among the values of a group.
+    // The values of a group are bytes, or an ECI: 256, 257 or 258 and its number in that many more bytes less 255.
     bool FlushGroup() {
+        constexpr int kEciOfOneByte = 256;
+        constexpr int kEciOfThreeBytes = 258;
         uint64_t packed = 0;
         for (const int codeword : group_) packed = packed * kCodewordBase + codeword;
         const size_t count = group_.size() - 1;
         group_.clear();
-        std::array<uint8_t, kBinaryGroup - 1> values{};
-        for (size_t k = count; k-- > 0; packed /= kBinaryBase) {
-            if (packed % kBinaryBase > 255) return false;
-            values[k] = static_cast<uint8_t>(packed % kBinaryBase);
-        }
+        std::array<int, kBinaryGroup - 1> values{};
+        for (size_t k = count; k-- > 0; packed /= kBinaryBase) values[k] = static_cast<int>(packed % kBinaryBase);
         if (count == 0 || packed != 0) return false;
-        bytes_.insert(bytes_.end(), values.begin(), values.begin() + count);
+        for (const int value : std::span(values).first(count)) {
+            if (binaryEciBytes_ > 0) {
+                if (value > 255) return false;
+                binaryEci_ = binaryEci_ * 256 + value;
+                if (--binaryEciBytes_ == 0 && !ChangeCharacterSet(binaryEci_)) return false;
+            } else if (value >= kEciOfOneByte && value <= kEciOfThreeBytes) {
+                binaryEciBytes_ = value - kEciOfOneByte + 1;
+                binaryEci_ = 0;
+            } else {
+                bytes_.push_back(static_cast<uint8_t>(value));
+            }
+        }
         charactersInARow_ = 0;
         return true;
     }
@@ -249,7 +274,10 @@ private:
     bool binary_ = false;
     std::vector<int> group_;                     // codewords of binary compaction
     std::optional<std::vector<int>> eciDigits_;  // of an extended channel's number, while it is read
-    std::optional<ECICharacterSet> characterSet_;
+    EciRuns eci_;
+    int binaryEciBytes_ = 0;  // still to come of the number of an ECI in binary compaction
+    int binaryEci_ = 0;
+    bool ended_ = false;  // by padding after the mark of a sequence
     CodeSet set_ = CodeSet::kC;
     CodeSet saved_ = CodeSet::kC;
     bool shifted_ = false;

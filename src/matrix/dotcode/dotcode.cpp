@@ -63,11 +63,11 @@ BaseResult MakeResult(const DotcodeData& data, const ZVQuad& outline) {
     BaseResult result;
     result.SetType(BarcodeType::kDotcode);
     result.binaryData = data.bytes;
-    if (data.characterSet.empty()) {
-        result.textualData.assign(data.bytes.begin(), data.bytes.end());
+    if (const auto last = data.eci.Last()) {
+        result.characterSet = last->Name();
+        result.textualData = data.eci.Text(data.bytes, "");
     } else {
-        result.characterSet = data.characterSet;
-        result.textualData = ZentrovaResult::binaryToTextual(data.bytes, data.characterSet);
+        result.textualData.assign(data.bytes.begin(), data.bytes.end());
     }
     // Clockwise, as every symbol's, even when the grid was read in a mirror.
     result.location = ZVIsClockwise(outline) ? outline : ZVQuad(outline[1], outline[0], outline[3], outline[2]);
