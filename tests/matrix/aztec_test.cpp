@@ -10,7 +10,6 @@ namespace NSZentrova::aztec {
 namespace {
 
 using testing::Contains;
-using testing::IsEmpty;
 using testing::Pair;
 
 constexpr int kCompactSizes = 4;  // the encoder numbers these first, then 32 full-range sizes

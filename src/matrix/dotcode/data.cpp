@@ -22,8 +22,7 @@ constexpr int kFunction1 = 107;
 // number of symbols.
 constexpr int kFunction2 = 108;
 constexpr int kLeastLongEci = 40;
-constexpr int kValues = 113;     // of a codeword
-constexpr int kFunction3 = 109;  // a command for the reader, which stands for no data
+constexpr int kValues = 113;  // of a codeword
 // The next value is a character of set A or B, plus 128.
 constexpr int kUpperShiftA = 110;
 constexpr int kUpperShiftB = 111;
@@ -33,7 +32,7 @@ constexpr int kBinaryLatch = 112;
 constexpr int kBinaryBase = 259;
 constexpr int kCodewordBase = 103;
 constexpr size_t kBinaryGroup = 6;
-constexpr int kEndBinaryToA = 109;
+constexpr int kEndBinaryToA = 109;  // elsewhere a command for the reader, which stands for no data
 constexpr int kEndBinaryToB = 110;
 constexpr int kLatchAfterData = 106;  // a second one in a row ends the data
 
