@@ -72,6 +72,11 @@ TEST(Aztec, ReadsTheShortestMessages) {
     }
 }
 
+TEST(Aztec, ReadsASymbolThatInitialisesTheReader) {
+    for (const int size : {1, 10})  // a compact symbol of one layer, and a full-range one of six
+        EXPECT_THAT(RoundTrip("SET UP", {.option2 = size, .outputOptions = READER_INIT}), ReadsOnly("SET UP")) << size;
+}
+
 TEST(Aztec, LeavesTheHeaderOfASequenceOutOfTheData) {
     for (const auto& [index, count, id] : {std::tuple{1, 2, ""}, std::tuple{3, 3, ""}, std::tuple{2, 26, "ID42"}}) {
         RenderOptions options;

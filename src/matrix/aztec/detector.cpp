@@ -51,9 +51,13 @@ public:
 
         int message = 0;
         for (int i = 0; i < dataWords; ++i) message = message << 4 | words[i];
-        const Parameters parameters{.compact = compact_,
-                                    .layers = (message >> lengthBits) + 1,
-                                    .dataCodewords = message % (1 << lengthBits) + 1};
+        Parameters parameters{.compact = compact_,
+                              .layers = (message >> lengthBits) + 1,
+                              .dataCodewords = message % (1 << lengthBits) + 1};
+        // A symbol that initialises the reader sets the top bit of the count, which no count of its size reaches.
+        const int readerInitialisation = 1 << (lengthBits - 1);
+        if (parameters.dataCodewords > parameters.Codewords() && parameters.dataCodewords > readerInitialisation)
+            parameters.dataCodewords -= readerInitialisation;
         return LocatedSymbol{parameters, toImage_};
     }
 
