@@ -56,6 +56,19 @@ TEST(QRDecoder, ReadsEveryMicroVersionFilledToItsLastBit) {
     }
 }
 
+// M1's two check codewords only detect errors: a repaired reading would as often be another symbol's.
+TEST(QRDecoder, RepairsNoMicroVersionM1) {
+    for (const int version : {1, 2}) {
+        Modules modules = Encode(BARCODE_MICROQR, "1", {.option1 = 1, .option2 = version});
+        EXPECT_THAT(Decode(modules), Optional(HasText("1"))) << version;
+        modules.Flip(modules.width - 1, modules.height - 1);  // in the first data codeword
+        if (version == 1)
+            EXPECT_FALSE(Decode(modules));
+        else
+            EXPECT_THAT(Decode(modules), Optional(HasText("1")));
+    }
+}
+
 TEST(QRDecoder, NeedsOnlyOneCopyOfTheFormatAndTheVersion) {
     Modules modules = Encode(BARCODE_QRCODE, "spare copies", {.option2 = 7});
     for (int i = 0; i < 6; ++i) {
