@@ -1,5 +1,7 @@
 #include "engine/readers/document_readers.h"
 
+#include <thread>
+
 #include "documents/free_text.h"
 #include "documents/id_document.h"
 #include "documents/mrz/line_recognition.h"
@@ -45,9 +47,11 @@ Family WithoutRegions(DecoderType type) {
 Family IdDocumentFamily() { return WithoutRegions<IdDocumentReader>(DecoderType::kIDDocument); }
 Family FreeTextFamily() { return WithoutRegions<FreeTextReader>(DecoderType::kOCRText); }
 
-void PrepareIdDocuments() {
+void PrepareIdDocuments(bool modelsInBackground) {
     ZVInitTesseract();
-    ZVInitModel();
+    if (!modelsInBackground) return ZVInitModel();
+    // Joined when the process ends, so that a load still under way does not outlive the libraries that it uses.
+    static const std::jthread kLoader(ZVInitModel);
 }
 
 }  // namespace NSZentrova
