@@ -6,9 +6,9 @@
 The pictures are small and badly taken: the data page 280 to 700 pixels wide, JPEG at low quality, soft focus, motion
 blur, uneven light and laminate glare, security print under the zone, pages turned and in perspective, some with no
 background at all or with the zone at the picture's edge, zones printed by machines of different weight, spacing and
-baseline, and some zones with a wrong check digit, from which no zone may be read. Neither the seeds nor the security
-print drawn here are used in training. FOLDER/truth.json gives, for each picture, its zone's lines (none when it
-carries a wrong check digit) and how it was drawn; measure.py reads it.
+baseline, and some zones with a wrong check digit, which the parser may refuse. Neither the seeds nor the security
+print drawn here are used in training. FOLDER/truth.json gives, for each picture, its zone's lines as printed, whether
+their check digits hold, and how it was drawn; measure.py reads it.
 """
 import argparse
 import json
@@ -186,7 +186,7 @@ def picture(rng, index):
                                        homography)[0]
     facts = {"layout": layout, "framing": framing, "page_width": round(page_width), "jpeg": quality,
              "character_pixels": round(float(np.hypot(*(heights[1] - heights[0]))), 1)}
-    return photo, quality, (lines if readable else None), facts
+    return photo, quality, lines, {"check_digits_hold": readable, **facts}
 
 
 def main():

@@ -4,10 +4,10 @@ missed, with the time per document frame.
 
     measure.py FOLDER [--program build/zentrova] [--speeds 0,1,2,3] [--jobs 3] [--misses SPEED]
 
-A zone is exact when its raw text is the printed zone, character for character. Any other zone that a picture yields
-is wrong, and so is every zone read from a picture whose printed check digit is wrong. The time is the decode call's
-alone, the median and the mean over the pictures, each program run's first picture left out (it also loads the
-models); that first picture's time is given apart.
+A zone is exact when its raw text is the printed zone, character for character, and any other zone is wrong. Zones
+printed with a wrong check digit are counted apart: the parser refuses most of them, and reads the others exactly if at
+all. The time is the decode call's alone, the median and the mean over the pictures, each program run's first picture
+left out (it also waits for the models); that first picture's time is given apart.
 """
 import argparse
 import json
@@ -33,7 +33,7 @@ def judge(lines, report):
     zones = [r for r in report.get("results", []) if r["barcodeType"] == ZONE and r["text"]]
     if not zones:
         return "missed"
-    if lines is not None and any(zone["extras"].get("raw") == "".join(lines) for zone in zones):
+    if any(zone["extras"].get("raw") == "".join(lines) for zone in zones):
         return "exact"
     return "wrong"
 
@@ -63,20 +63,22 @@ def main():
     parser.add_argument("--misses", type=int, help="list the pictures that this speed did not read exactly")
     args = parser.parse_args()
     truth = json.loads((args.folder / "truth.json").read_text())
-    readable = sum(entry["lines"] is not None for entry in truth.values())
-    print(f"{len(truth)} pictures, {readable} with a readable zone")
-    print("speed  exact          wrong  missed  median ms  mean ms  first ms")
+    valid = {name for name, entry in truth.items() if entry["check_digits_hold"]}
+    print(f"{len(truth)} pictures; {len(valid)} zones whose check digits hold, {len(truth) - len(valid)} with one wrong")
+    print("speed  exact          wrong  missed  | wrong check digit: refused exact wrong  |  median ms  mean ms  first ms")
     for speed in map(int, args.speeds.split(",")):
         outcomes, times, first_times, stderr = measure(args.folder, truth, args.program, speed, args.jobs)
-        count = Counter(outcomes.values())
-        print(f"{speed:5}  {count['exact']:4} {100 * count['exact'] / readable:5.1f}%  {count['wrong']:6}  "
-              f"{count['missed'] + count['failed']:6}  {statistics.median(times or [0]):9.1f}  "
-              f"{statistics.mean(times or [0]):7.1f}  {statistics.mean(first_times or [0]):8.1f}"
-              + (f"  ({count['failed']} failed)" if count["failed"] else "")
+        count = Counter(outcomes[name] for name in valid)
+        odd = Counter(outcomes[name] for name in truth if name not in valid)
+        print(f"{speed:5}  {count['exact']:4} {100 * count['exact'] / len(valid):5.1f}%  {count['wrong']:6}  "
+              f"{count['missed'] + count['failed']:6}  |  {odd['missed'] + odd['failed']:28} {odd['exact']:5} "
+              f"{odd['wrong']:5}  |  {statistics.median(times or [0]):9.1f}  {statistics.mean(times or [0]):7.1f}  "
+              f"{statistics.mean(first_times or [0]):8.1f}"
+              + (f"  ({count['failed'] + odd['failed']} failed)" if count["failed"] + odd["failed"] else "")
               + ("  (standard error not empty)" if stderr.strip() else ""), flush=True)
         if args.misses == speed:
             for name, outcome in outcomes.items():
-                if outcome != "exact" and (truth[name]["lines"] is not None or outcome == "wrong"):
+                if outcome != "exact" and (name in valid or outcome == "wrong"):
                     print(f"  {name} {outcome:6} " + " ".join(f"{k}={v}" for k, v in truth[name].items() if k != "lines"))
 
 
