@@ -33,10 +33,12 @@ const Models& SharedModels() {
     return models;
 }
 
+// The large model sees more, but not everything that the small one sees, so it is followed by the small one: a higher
+// speed must never read fewer zones than a lower one.
 std::vector<ZVModel*> ModelsToTry(DecodingSpeed speed) {
     const Models& models = SharedModels();
-    if (speed == 3) return {models.large.get(), models.small.get()};
-    return {speed == 2 ? models.large.get() : models.small.get()};
+    if (speed == 2 || speed == 3) return {models.large.get(), models.small.get()};
+    return {models.small.get()};
 }
 
 void NoteLocation(BaseResult& result, const char* key, const ZVQuad& corners) {
