@@ -1,7 +1,5 @@
 #include "engine/readers/document_readers.h"
 
-#include <thread>
-
 #include "documents/free_text.h"
 #include "documents/id_document.h"
 #include "documents/mrz/line_recognition.h"
@@ -49,9 +47,10 @@ Family FreeTextFamily() { return WithoutRegions<FreeTextReader>(DecoderType::kOC
 
 void PrepareIdDocuments(bool modelsInBackground) {
     ZVInitTesseract();
-    if (!modelsInBackground) return ZVInitModel();
-    // Joined when the process ends, so that a load still under way does not outlive the libraries that it uses.
-    static const std::jthread kLoader(ZVInitModel);
+    if (modelsInBackground)
+        ZVInitModelInBackground();
+    else
+        ZVInitModel();
 }
 
 }  // namespace NSZentrova
