@@ -22,6 +22,10 @@ bool HasShapeOfZone(const ZoneStrip& strip) {
     return elongation >= kShortestZone && elongation <= kLongestZone;
 }
 
+std::ptrdiff_t DigitsIn(std::string_view text) {
+    return std::ranges::count_if(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A text and what the parser makes of it.
 struct Reading {
     std::string text;
@@ -100,9 +104,9 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
         if (!first.parsed.success) continue;
         auto confirmed = others.Confirm(first);
         if (!confirmed) continue;
-        // Where the two differ only in what the parser corrects, such as O for 0 among digits, the line network's
-        // characters are the likelier ones.
-        const Reading& chosen = speed == ZVOCRSpeed::kFast ? *confirmed : first;
+        // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
+        // all, and a zone has far more digits than such letters.
+        const Reading& chosen = DigitsIn(confirmed->text) > DigitsIn(first.text) ? *confirmed : first;
         const ZVMRZParserResultFull& parsed = chosen.parsed;
         result.textualData = parsed.formattedResult.empty() ? parsed.normalResult : parsed.formattedResult;
         result.binaryData.assign(chosen.text.begin(), chosen.text.end());
