@@ -95,7 +95,7 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
 
     const ZVQuad asCut = strip->corners;
     const LineCandidates candidates = ZVExtractTextFromImage(*strip, speed);
-    const bool turned = strip->corners != asCut;
+    const bool turned = strip->corners != asCut;  // the reading turns them when it finds the zone upside down
     result.location = strip->corners;
     const bool masterChecksum = config[DecoderType::kIDDocument].masterChecksum == 1;
     OtherReadings others(grey, turned ? ZVPointsRotateClockwise(zone, 2) : zone, lines, masterChecksum);
