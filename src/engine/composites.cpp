@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/readers/linear_reader.h"
 #include "engine/readers/pdf417_reader.h"
 #include "foundation/text.h"
 #include "linear/upc_ean/upc_ean.h"
@@ -57,10 +58,21 @@ std::optional<BaseResult> SearchStrips(Frame& frame, const BaseResult& linear, S
     const pdf417::Variants variants{.standard = linear.barcodeType == BarcodeType::kCode128};  // CC-C
     const ZVQuad& bars = linear.location;
     const ZVPoint down = bars[3] - bars[0] + bars[2] - bars[1];
+    // The rows of a component run square to the bars, whose length the sides of the outline give more surely than the
+    // ends do their direction: a row a few pixels high is lost to lines that slant across it.
+    const ZVPoint along = Normalized(Perpendicular(down)) * (Cross(down, bars[1] - bars[0]) > 0 ? -1.f : 1.f);
+    const auto squared = [&](ZVPoint a, ZVPoint b) {
+        const ZVPoint middle = ZVMiddlePoint(a, b);
+        const ZVPoint half = along * (Dot(b - a, along) / 2);
+        return std::pair(middle - half, middle + half);
+    };
+    const auto [topLeft, topRight] = squared(bars[0], bars[1]);
+    const auto [bottomLeft, bottomRight] = squared(bars[3], bars[2]);
     for (const float share : kDepthsInWidths) {
         const float depth = share * Length(bars[1] - bars[0]);
-        for (const ZVRegion& region : {RegionBeside(bars[0], bars[1], -down, depth, ZVRegionType::kAboveLinear),
-                                       RegionBeside(bars[3], bars[2], down, depth, ZVRegionType::kBelowLinear)}) {
+        for (const ZVRegion& region :
+             {RegionBeside(topLeft, topRight, -down, depth, ZVRegionType::kAboveLinear),
+              RegionBeside(bottomLeft, bottomRight, down, depth, ZVRegionType::kBelowLinear)}) {
             if (frame.Images().deadline.Passed()) return std::nullopt;
             auto found = ReadStackedSymbol(frame, region, variants, look);
             if (found && IsComponent(*found) && IsBelow(linear, *found)) return found;
@@ -157,6 +169,32 @@ std::optional<BaseResult> ComponentOf(const BaseResult& linear, const std::vecto
     return above != known.end() ? *above : SeekComponent(frame, linear);
 }
 
+// The linear symbols that carry components and have not been asked for have not been read, yet their components lie
+// beside them, where the stacked readers hardly find them: the region finder sees both halves as one block of bars.
+// So in a frame that has given nothing, the most promising regions are read for those symbols, to seek their
+// components beside them.
+std::vector<BaseResult> ReadUnwantedHosts(Frame& frame) {
+    constexpr std::array kHostTypes{DecoderType::kEan13,          DecoderType::kEan8,           DecoderType::kUpcA,
+                                    DecoderType::kUpcE,           DecoderType::kCode128,        DecoderType::kDatabar14,
+                                    DecoderType::kDatabarLimited, DecoderType::kDatabarExpanded};
+    constexpr std::array<size_t, 4> kMostRegions{2, 3, 4, 6};  // by speed
+    std::vector<DecoderType> unwanted;
+    for (const DecoderType type : kHostTypes)
+        if (!frame.config.IsEnabled(type)) unwanted.push_back(type);
+    std::vector<BaseResult> hosts;
+    if (unwanted.empty() || !frame.Results().empty()) return hosts;
+    size_t regionsLeft = kMostRegions[frame.config.Speed()];
+    for (const ZVRegion& region : frame.Regions()) {
+        if (regionsLeft == 0 || frame.IsFinished()) break;
+        const bool hasBars = region.type == ZVRegionType::kUndecided || region.type == ZVRegionType::kLinear;
+        if (!hasBars || frame.IsRead(region)) continue;
+        --regionsLeft;
+        for (BaseResult& host : ReadLinearSymbols(frame, region, unwanted))
+            if (MayCarryComponent(host)) hosts.push_back(std::move(host));
+    }
+    return hosts;
+}
+
 }  // namespace
 
 void JoinComposites(Frame& frame, const RegionDecoder& decodeRegion) {
@@ -174,15 +212,19 @@ void JoinComposites(Frame& frame, const RegionDecoder& decodeRegion) {
 
 void AddComponents(Frame& frame) {
     if (!frame.Wants(DecoderType::kPDF417Micro) && !frame.Wants(DecoderType::kPDF417)) return;
-    const std::vector<BaseResult> read = frame.Results();
-    for (const BaseResult& linear : read) {
+    const auto seekComponent = [&frame](const BaseResult& linear) {
         const auto isItsComponent = [&](const BaseResult& r) { return IsComponent(r) && IsBelow(linear, r); };
         const bool wanted = frame.Wants(DecoderType::kPDF417Micro) || linear.barcodeType == BarcodeType::kCode128;
-        if (!wanted || frame.IsFinished() || !MayCarryComponent(linear) || !IsWorthEffort(linear, frame.config) ||
-            std::ranges::any_of(read, isItsComponent))
-            continue;
+        if (!wanted || frame.IsFinished() || !MayCarryComponent(linear) ||
+            std::ranges::any_of(frame.Results(), isItsComponent))
+            return;
         if (auto component = SeekComponent(frame, linear)) frame.Add(std::move(*component));
-    }
+    };
+    const std::vector<BaseResult> read = frame.Results();
+    for (const BaseResult& linear : read)
+        if (IsWorthEffort(linear, frame.config)) seekComponent(linear);
+    // A symbol read for no other purpose is worth it, whatever it is.
+    for (const BaseResult& host : ReadUnwantedHosts(frame)) seekComponent(host);
 }
 
 }  // namespace NSZentrova
