@@ -223,5 +223,31 @@ TEST(UpcEan, RefusesAWrongCheckDigit) {
     EXPECT_THAT(ReadRegion(symbol, ConfigFor({kEan13})), IsEmpty());
 }
 
+// Close up, ten modules of quiet zone, which the standards of these symbologies ask for, are many pixels; a symbol
+// printed with no more reads at every speed.
+TEST(LinearSymbologies, ReadWithTheQuietZoneOfTheirStandard) {
+    constexpr int kQuietZone = 10;  // modules
+    const struct {
+        int symbology;
+        DecoderType type;
+        std::string data;
+    } cases[] = {{BARCODE_C25STANDARD, kMatrix25, "12345678"}, {BARCODE_C25INTER, kInterleaved25, "12345678"},
+                 {BARCODE_CODE128, kCode128, "Zentrova"},      {BARCODE_CODE39, kCode39, "ZENTROVA"},
+                 {BARCODE_CODE93, kCode93, "Zentrova"},        {BARCODE_CODABAR, kCodabar, "A12345678B"}};
+    for (const auto& [symbology, type, data] : cases) {
+        const Modules modules = Encode(symbology, data);
+        for (const float pitch : {2.f, 4.f, 8.f})
+            for (int speed = 0; speed <= 3; ++speed) {
+                Config config = ConfigFor({type});
+                config.decodingSpeed = speed;
+                const RenderOptions options{.pitch = pitch,
+                                            .frameWidth = Round((modules.width + 2 * kQuietZone) * pitch),
+                                            .frameHeight = Round(60 * pitch)};
+                EXPECT_THAT(Scan(Render(symbology, data, options), config), ReadsOnly(data))
+                    << TypeName(type) << " at " << pitch << " pixels a module, speed " << speed;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace NSZentrova
