@@ -249,5 +249,23 @@ TEST(LinearSymbologies, ReadWithTheQuietZoneOfTheirStandard) {
     }
 }
 
+// DataLogic 2 of 5 starts with three narrow elements and stops with a wide bar and two narrow ones: read backwards,
+// the stop would pass for a start, and the digits for others, where fine print blurs the wide bar. The start is
+// told by its width against the character after it.
+TEST(LinearSymbologies, ReadDatalogicOnlyForwards) {
+    for (const std::string data : {"12345678", "0123456789012345"})
+        for (const float degrees : {0.f, 90.f, 180.f, 270.f}) {
+            for (int speed = 0; speed <= 3; ++speed) {
+                Config config = ConfigFor({kDatalogic25});
+                config.decodingSpeed = speed;
+                EXPECT_THAT(Scan(Render(BARCODE_C25LOGIC, data, {.pitch = 1.5f, .degrees = degrees}), config),
+                            testing::AnyOf(IsEmpty(), ReadsOnly(data)))
+                    << data << " at " << degrees << ", speed " << speed;
+            }
+            EXPECT_THAT(Scan(Render(BARCODE_C25LOGIC, data, {.pitch = 3, .degrees = degrees}), {kDatalogic25}),
+                        ReadsOnly(data));
+        }
+}
+
 }  // namespace
 }  // namespace NSZentrova
