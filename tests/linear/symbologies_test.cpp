@@ -267,5 +267,24 @@ TEST(LinearSymbologies, ReadDatalogicOnlyForwards) {
         }
 }
 
+// A symbol of more characters than most is followed to its end at every speed.
+TEST(LinearSymbologies, ReadLongSymbolsAtEverySpeed) {
+    const struct {
+        int symbology;
+        DecoderType type;
+        std::string data;
+    } cases[] = {
+        {BARCODE_CODE128, kCode128, "The quick brown fox jumps over the lazy dog 0123456789 ABCDEFG"},
+        {BARCODE_CODE93, kCode93, "The quick brown fox jumps over the lazy dog"},
+    };
+    for (const auto& [symbology, type, data] : cases)
+        for (int speed = 0; speed <= 3; ++speed) {
+            Config config = ConfigFor({type});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(Render(symbology, data, {.pitch = 2}), config), ReadsOnly(data))
+                << TypeName(type) << " at speed " << speed;
+        }
+}
+
 }  // namespace
 }  // namespace NSZentrova
