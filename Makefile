@@ -11,7 +11,7 @@ SOURCES = $(shell find app bench examples fuzz include src tests -name '*.cpp' -
 build = cmake --preset $(1) >/dev/null && cmake --build $(2) -j $(JOBS) $(if $(3),--target $(3))
 run_tests = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 600
 
-.PHONY: all packages demo test test-asan test-tsan check-install check-acceptance bench fuzzers fuzz fuzz-replay format check-format tidy \
+.PHONY: all packages demo test test-asan test-tsan check-install check-acceptance conformance bench fuzzers fuzz fuzz-replay format check-format tidy \
 	clean
 
 all: packages
@@ -29,6 +29,10 @@ test: all
 
 check-acceptance: all
 	@if [ -d "$(ACCEPTANCE)" ]; then tools/check_acceptance.py "$(ACCEPTANCE)"; else echo "no $(ACCEPTANCE): read rates not checked"; fi
+
+# Every cell of the conformance sweep, with its table of reads; the tests run a fixed subset of it.
+conformance: all
+	build/tests/conformance
 
 test-asan test-tsan: test-%: packages
 	$(call build,$*,build-$*)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,35 @@ enum class ZentrovaAROverlayRefresh { rate60Hz, rate30Hz };
 enum class ZentrovaARLocationType { none, polygon, boundingBox };
 
 enum class ZentrovaARHeaderShowMode { never, always, selectedOnly };
+
+/// The case of an enumeration above that a stored number stands for; none for a number that is no case of it.
+template <class Enumeration>
+constexpr std::optional<Enumeration> fromRawValue(std::int64_t value);
+
+namespace detail {
+template <class Enumeration, Enumeration kLast>
+constexpr std::optional<Enumeration> CaseNumbered(std::int64_t value) {
+    if (value < 0 || value > static_cast<std::int64_t>(kLast)) return std::nullopt;
+    return static_cast<Enumeration>(value);
+}
+}  // namespace detail
+
+template <>
+constexpr std::optional<ZentrovaARMode> fromRawValue(std::int64_t value) {
+    return detail::CaseNumbered<ZentrovaARMode, ZentrovaARMode::passive>(value);
+}
+template <>
+constexpr std::optional<ZentrovaAROverlayRefresh> fromRawValue(std::int64_t value) {
+    return detail::CaseNumbered<ZentrovaAROverlayRefresh, ZentrovaAROverlayRefresh::rate30Hz>(value);
+}
+template <>
+constexpr std::optional<ZentrovaARLocationType> fromRawValue(std::int64_t value) {
+    return detail::CaseNumbered<ZentrovaARLocationType, ZentrovaARLocationType::boundingBox>(value);
+}
+template <>
+constexpr std::optional<ZentrovaARHeaderShowMode> fromRawValue(std::int64_t value) {
+    return detail::CaseNumbered<ZentrovaARHeaderShowMode, ZentrovaARHeaderShowMode::selectedOnly>(value);
+}
 
 struct ZentrovaARConfigDefaults {
     static constexpr Color kSelectedLocationColor{0.31, 0.78, 0.47};
@@ -149,6 +179,8 @@ private:
     Guarded<float> headerVerticalTextMargin_{3};
     Guarded<std::string> headerTextFormat_{"[barcode_text]"};
     Guarded<std::weak_ptr<ZentrovaConfigChangeDelegate>> configChangeDelegate_;
+    // Gone with the settings: an announcement still waiting for the main loop then stays silent.
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace ZentrovaSDK

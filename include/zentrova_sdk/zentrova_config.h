@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "zentrova/export.h"
@@ -25,7 +27,8 @@ public:
     /// Settings with a decoder configuration in which every decoder is still disabled.
     static std::shared_ptr<ZentrovaConfig> initWithDefaultDecoderConfig();
 
-    /// In percent of the view. A region that is empty or leaves the view is refused with invalidROIFormat.
+    /// In percent of the view. A region that is empty or leaves the view is refused with invalidROIFormat. A negative
+    /// width or height counts from the other side, and the region is kept as it was given.
     [[nodiscard]] std::optional<Error> setRegionOfInterest(const Rect& region);
     [[nodiscard]] Rect getRegionOfInterest() const { return regionOfInterest_.get(); }
 
@@ -134,13 +137,16 @@ public:
     static void setMulticodeCachingDuration(std::int64_t milliseconds);
     static std::int64_t getMulticodeCachingDuration();
 
+    /// Tells the delegate on a later turn of the main loop that a setting of the view changed, as the setters of those
+    /// settings do.
+    void announceUISetting();
+
 private:
     template <class T>
     void setAndAnnounce(Guarded<T>& setting, T value) {
         setting.set(value);
         announceUISetting();
     }
-    void announceUISetting();
 
     Guarded<Rect> regionOfInterest_{Rect::fullScreen()};
     Guarded<std::shared_ptr<ZentrovaCore::Config>> decoderConfig_;
@@ -168,6 +174,10 @@ private:
     Guarded<bool> showDuplicatesLocations_{true};
     Guarded<std::int64_t> decoderThreads_{2};
     Guarded<std::weak_ptr<ZentrovaConfigChangeDelegate>> configChangeDelegate_;
+    // Gone with the settings: an announcement still waiting for the main loop then stays silent.
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
+    // The processors, as the platform reported them when the settings were made.
+    const std::int64_t maxThreads_ = std::max(1U, std::thread::hardware_concurrency());
 };
 
 }  // namespace ZentrovaSDK

@@ -164,18 +164,23 @@ TEST(AAMVA, MatchesFieldsToElements) {
         {"DBB01-31-2020\nDBA202001310", "Document Expiration Date: 20200131\nDate of Birth: 01-31-2020\n"},
         {"DCS\nDACJOS\xC9\nDADREN\xC3\x89",
          "Customer Family Name: \nCustomer First Name: JOSÉ\nCustomer Middle Name(s): RENÉ\n"},
-        {"DBNABCDEFGHI\xC3\x89Z", "Alias / AKA Family Name: ABCDEFGHIÉ\n"},
+        {"DBNABCDEFGHI\xC3\x89Z", "Alias / AKA Family Name: ABCDEFGHI\n"},  // cut at ten bytes
+        {"DBNABCDEFGH\xC3\x89Z", "Alias / AKA Family Name: ABCDEFGHÉ\n"},
+        {"XXDBA20300101\nDBA20250101", "Document Expiration Date: 20300101\n"},
         {"DAQ12\0\nDCSDOE"s, "Customer ID Number: 12\n"},
     };
     for (const auto& [fields, values] : cases) EXPECT_EQ(Values(Card({"DL"}, "DL" + fields + "\r")), values);
 }
 
-TEST(AAMVA, ReadsAnUnknownVersionAsTheNearestKnown) {
-    const std::string data = "DLDCSDOE\nDACJO\nDCTJO ANN\r";
-    for (const char* version : {"01", "03"})
-        EXPECT_EQ(Values(Card({"DL"}, data, version)), "Customer Family Name: DOE\nCustomer Given Names: JO ANN\n");
-    for (const char* version : {"04", "11"})
-        EXPECT_EQ(Values(Card({"DL"}, data, version)), "Customer Family Name: DOE\nCustomer First Name: JO\n");
+TEST(AAMVA, ReadsTheMandatoryElementsOfItsVersionOnly) {
+    const std::string data = "DLDCSDOE\nDACJO\nDCTJO ANN\nDCUJR\r";
+    const std::pair<const char*, std::string> cases[] = {
+        {"03", "Customer Family Name: DOE\nCustomer Given Names: JO ANN\nName Suffix: JR\n"},
+        {"04", "Customer Family Name: DOE\nCustomer First Name: JO\nName Suffix: JR\n"},
+        {"01", "Name Suffix: JR\n"},
+        {"11", "Name Suffix: JR\n"},
+    };
+    for (const auto& [version, values] : cases) EXPECT_EQ(Values(Card({"DL"}, data, version)), values) << version;
 }
 
 TEST(AAMVA, FindsSubfilesWhateverTheirDesignatorsSay) {
@@ -183,25 +188,34 @@ TEST(AAMVA, FindsSubfilesWhateverTheirDesignatorsSay) {
         {Card({"DL"}, "DAQ1\r"), ""},
         {Card({"DL"}, "\nDLDAQ1"), ""},
         {Card({"DL", "ZC"}, "DLDAQ1\r"), ""},
-        {Card({"DL", "DL"}, "DLDAQ2\nDCUJR\rDLDAQ1\r"), ""},
+        {Card({"DL", "DL"}, "DLDAQ2\nDCUJR\rDLDAQ1\r"), "Name Suffix: JR\n"},  // the later's mandatory elements
         {Card({"DL", "ZC"}, "DLDAQ1\nZCZCAX\nDCSDOE\nZCB"), "ZCA: X\nZCB: \n"},
         {Card({"DL", "ZC"}, "DLDAQ1\rZCAX\r"), "ZCA: X\n"},
         {Card({"DL", "ZA", "ZB"}, "DLDAQ1\rZBZBAX\rZAZAAY\r"), "ZBA: X\nZAA: Y\n"},
         {"@\n\x1E\rANSI 636014090002DL00410006ZC00470007DLDAQ1ZCZCAX\r", ""},
     };
-    for (const auto& [payload, jurisdiction] : cases)
-        EXPECT_EQ(Values(payload), "Customer ID Number: 1\n" + jurisdiction) << testing::PrintToString(payload);
+    for (const auto& [payload, rest] : cases)
+        EXPECT_EQ(Values(payload), "Customer ID Number: 1\n" + rest) << testing::PrintToString(payload);
 }
 
 TEST(AAMVA, RefusesWhatItCannotUnderstand) {
+    for (const std::string& payload :
+         {Card({"DL"}, "DLDAQ1\r", "00"), Card({"DL"}, "12345678"), Card({"DL"}, "DL"), Card({"TD"}, "TDNAADOE\r"),
+          Card({}, "DLDAQ1\r"), Card(std::vector(11, "ZA"s), "ZAZAAX\r"), "@\n\x1E\r................ANSI "s})
+        EXPECT_EQ(Text(payload), "refused") << testing::PrintToString(payload);
+}
+
+// Each field of wrong characters and length departs twice or once from the standard.
+TEST(AAMVA, TakesACardWithTooManyWarningsButGivesNothingOfIt) {
     std::string garbled = "DL";
     for (const char* code : {"DBA", "DBD", "DBB", "DBC", "DAY", "DAJ", "DCG", "DDE", "DDF", "DDG", "DCE", "DCL", "DCM",
-                             "DCN", "DCO", "DDA", "DDB"})
+                             "DCN", "DCO", "DDA"})
         garbled += code + "##\n"s;
-    for (const std::string& payload : {Card({"DL"}, garbled), Card({"DL"}, "DLDAQ1\r", "00"), Card({"DL"}, "12345678"),
-                                       Card({"DL"}, "DL"), Card({"TD"}, "TDNAADOE\r"), Card({}, "DLDAQ1\r"),
-                                       Card(std::vector(11, "ZA"s), "ZAZAAX\r"), "@\n\x1E\r................ANSI "s})
-        EXPECT_EQ(Text(payload), "refused") << testing::PrintToString(payload);
+    EXPECT_THAT(Text(Card({"DL"}, garbled)), HasSubstr("Date of Birth: ##\n"));
+
+    BaseResult result = ResultOf(Card({"DL"}, garbled + "DDB##\n"));
+    EXPECT_EQ(ParserAAMVA::Parse(result), ParseStatus::kParsed);
+    EXPECT_EQ(result.extra, (decltype(result.extra){{"formattedJSON", ""}, {"formattedText", ""}}));
 }
 
 TEST(AAMVA, KeepsExtrasThatAreAlreadyThere) {

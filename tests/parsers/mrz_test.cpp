@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <rapidjson/document.h>
 
+#include <sstream>
 #include <utility>
 
 #include "parsers/mrz/issuing_date.h"
+#include "parsers/mrz/parser.h"
 #include "parsers/payloads.h"
 
 namespace NSZentrova {
@@ -198,12 +200,20 @@ TEST(MRZ, ChecksTheCompositeDigitOnlyWhenAsked) {
     EXPECT_FALSE(Parse(PassportWith(87, "1"), true).success);
 }
 
-TEST(MRZ, TakesANameWithoutSeparatorAsTheLastName) {
-    EXPECT_THAT(Parse(PassportWith(5, "WOLFESCHLEGELSTEINHAUSEN<BERGERDORFFWEL")).formattedResult,
-                HasSubstr("Passport\nlast_name: Wolfeschlegelsteinhausen Bergerdorffwel\n"));
-    EXPECT_THAT(Parse("I<UTOD231458907<<<<<<<<<<<<<<<7408122F1204159UTO<<<<<<<<<<<6WOLFESCHLEGELSTEINHAUSENBERGER")
-                    .formattedResult,
-                HasSubstr("ID\nlast_name: Wolfeschlegelsteinhausenberger\n"));
+TEST(MRZ, FindsNoNamesWithoutTheirSeparator) {
+    const std::string card = "I<UTOD231458907<<<<<<<<<<<<<<<7408122F1204159UTO<<<<<<<<<<<6";
+    const std::pair<std::string, std::string> cases[] = {
+        {PassportWith(5, "WOLFESCHLEGELSTEINHAUSEN<BERGERDORFFWEL"), ""},
+        {card + "WOLFESCHLEGELSTEINHAUSENBERGER", ""},
+        {card + "WOLFESCHLEGEL<STEINHAUSENBERGE", "first_name: Steinhausenberge\nlast_name: Wolfeschlegel\n"},
+    };
+    for (const auto& [zone, names] : cases) {
+        std::istringstream lines(Parse(zone).formattedResult);
+        std::string nameLines;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("name: ") != std::string::npos) nameLines += line + '\n';
+        EXPECT_EQ(nameLines, names) << zone;
+    }
 }
 
 TEST(MRZ, GivesDatesTheirCentury) {
@@ -213,8 +223,9 @@ TEST(MRZ, GivesDatesTheirCentury) {
     };
     EXPECT_THAT(british("2401014M3001019"), HasSubstr("date_of_birth: 2024-01-01\n"));
     EXPECT_THAT(british("2501017M3001019"), HasSubstr("date_of_birth: 1925-01-01\n"));
-    EXPECT_THAT(british("8501019M7901014"),
-                HasSubstr("date_of_expiry: 2079-01-01\ndate_of_issuance_estimated: 2069-01-01\n"));
+    EXPECT_THAT(british("8501019M4901013"),
+                HasSubstr("date_of_expiry: 2049-01-01\ndate_of_issuance_estimated: 2039-01-01\n"));
+    EXPECT_THAT(british("8501019M5001013"), HasSubstr("date_of_expiry: 1950-01-01\n"));
     EXPECT_THAT(british("85<<012M3001019"),
                 testing::AllOf(HasSubstr("date_of_birth: 1985-01-01\n"), Not(HasSubstr("estimated"))));
 }
@@ -235,6 +246,84 @@ TEST(MRZ, EstimatesTheDateOfIssue) {
     for (const auto& [type, country, birth, expiry, issue] : cases) {
         const auto estimate = mrz::MRZIssuingDate::Calculate(type, country, birth, expiry, kYear);
         EXPECT_EQ(estimate ? ZoneText(*estimate) : "", issue) << country << ' ' << birth << ' ' << expiry;
+    }
+}
+
+// A configuration of one document: a type, a state and two dates, and whatever fields a case adds.
+std::string CardConfiguration(const std::string& moreFields, const std::string& expiryFormat = "YYMMDD") {
+    return R"({"character_sets": {"all": "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<", "digits": "0123456789<"},
+               "countries_and_nationalities": {"GBR": ["United Kingdom", "British"], "XXX": "no pair"},
+               "ordering_priority": {"document_type": 1},
+               "documents": {"card": {"name": "Card", "lines": 1, "line_length": 16,
+                 "checksum_rules": {"weights": [7, 3, 1]}, "fields": [
+                   {"name": "document_type", "start": 0, "length": 1, "character_set": "all",
+                    "transform": "document_type"},
+                   {"name": "issuing_country", "start": 1, "length": 3, "character_set": "all",
+                    "transform": "issuing_country"},
+                   {"name": "date_of_birth", "start": 4, "length": 6, "character_set": "digits", "transform": "date"},
+                   {"name": "date_of_expiry", "start": 10, "length": 6, "character_set": "digits",
+                    "transform": "date", "date_format": ")" +
+           expiryFormat + "\"}" + moreFields + "]}}}";
+}
+
+std::string Fields(const std::string& configuration, std::string_view zone) {
+    mrz::ConfigLoader loader(configuration.c_str());
+    mrz::ZVMRZParser parser(false, kYear, loader);
+    if (!parser.parse(zone)) return "refused";
+    std::string fields;
+    for (const auto& [name, value, formattedValue] : parser.getParserResult())
+        fields += name + '=' + value + '/' + formattedValue + ' ';
+    return fields;
+}
+
+TEST(MRZ, FollowsItsConfiguration) {
+    const std::string_view zone = "PGBR850101300101";
+    const std::string documentFields = "document_type=P/Card issuing_country=GBR/United Kingdom ";
+    const std::string dates = "date_of_birth=850101/1985-01-01 date_of_expiry=300101/2030-01-01 ";
+    EXPECT_EQ(Fields(CardConfiguration(""), zone),
+              documentFields + dates + "date_of_issuance_estimated=200101/2020-01-01 ");
+    EXPECT_EQ(Fields(CardConfiguration(""), "PZZZ850101300101"), "refused");
+
+    const std::string joined = R"(, {"name": "both_dates", "merge_from": ["date_of_birth", "date_of_expiry"]})";
+    EXPECT_THAT(Fields(CardConfiguration(joined), zone), HasSubstr(" both_dates=850101300101/850101300101 "));
+    EXPECT_EQ(Fields(CardConfiguration(R"(, {"name": "x", "merge_from": ["date_of_birth", "nothing"]})"), zone),
+              "refused");
+
+    for (const char* name :
+         {"issuing_date", "date_of_issue", "issuance_date", "date_of_issuance", "date_of_issuance_estimated"}) {
+        const std::string issueDate = R"(, {"name": ")" + std::string(name) +
+                                      R"(", "start": 4, "length": 1, "character_set": "all", "hidden": true})";
+        EXPECT_EQ(Fields(CardConfiguration(issueDate), zone), documentFields + dates) << name;
+    }
+    EXPECT_EQ(Fields(CardConfiguration("", "DDMMYY"), "PGBR850101010130"),
+              documentFields + "date_of_birth=850101/1985-01-01 date_of_expiry=010130/2030-01-01 " +
+                  "date_of_issuance_estimated=010120/2020-01-01 ");
+}
+
+TEST(MRZ, SaysWhenItsConfigurationIsNotJson) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Fields("{\"character_sets\": ", kSamplePassport), "refused");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error parsing JSON data\nFailed to load configuration\n");
+}
+
+TEST(MRZ, GivesItsResultInEachForm) {
+    mrz::ZVMRZParserResult result;
+    result.rawText = "P<UTO";
+    result.addField("document_type", "P", "Passport");
+    result.addField("document_number_check_digit", "6", "6");
+    result.addField("optional_data", "", "");
+    using enum mrz::ZVMRZResultType;
+    EXPECT_EQ(result.getTextResult(Normal), "document_type: P\ndocument_number_check_digit: 6\noptional_data: \n");
+    EXPECT_EQ(result.getTextResult(Formatted), "document_type: Passport\n");
+    EXPECT_EQ(result.getTextResult(RAW), "P<UTO");
+    EXPECT_EQ(result.getResult().size(), 3U);
+    try {
+        result.getTextResult(static_cast<mrz::ZVMRZResultType>(3));
+        ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(),
+                     "Invalid type. Must be 'ZVRMZResultType::Normal or 'ZVRMZResultType::Formatted' or "
+                     "'ZVRMZResultType::RAW' .");
     }
 }
 

@@ -1,5 +1,7 @@
+#include <fstream>
 #include <thread>
 
+#include "scanner/camera/result_handler.h"
 #include "scanner/fixture.h"
 
 namespace NSZentrova::scanner {
@@ -105,6 +107,21 @@ TEST_F(Camera, SwitchingToTheFrontKeepsTheZoomAndLosesTheFlash) {
     view->isFlashAvailable([](bool available) { EXPECT_FALSE(available); });
 }
 
+TEST_F(Camera, FlashesOnlyWithATorch) {
+    Use({.torch = false});
+    EXPECT_EQ(OutputOf([&] { Start(); }), "");
+    EXPECT_EQ(OutputOf([&] { view->setFlash(true); }),
+              "ZentrovaCameraManager: Torch not available on current camera.\n");
+    EXPECT_FALSE(camera->controls().torch);
+    view->isFlashAvailable([](bool available) { EXPECT_FALSE(available); });
+
+    const std::string path = testing::TempDir() + "grey.y4m";
+    std::ofstream(path, std::ios::binary) << "YUV4MPEG2 W16 H8 F25:1 Cmono\nFRAME\n" << std::string(16 * 8, '\x80');
+    const auto video = CaptureDevice::open(path);
+    ASSERT_TRUE(video);
+    EXPECT_FALSE(video->capabilities().torch);
+}
+
 TEST_F(Camera, ExposureSetBeforeTheStartCyclesWithinTheDevicesRange) {
     Use({.exposureBiasRange = 4});
     view->setDynamicExposure(10);
@@ -172,6 +189,31 @@ TEST_F(Camera, ButtonsStandInAColumnAndWork) {
     MainLoop::runUntilIdle();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(camera->isRunning());
+}
+
+TEST(ResultHandler, AnswersAFrameThatItCannotUseWithAnEmptyReport) {
+    std::vector<FrameReport> reports;
+    ZentrovaResultHandler handler([&](FrameReport report) { reports.push_back(std::move(report)); });
+    const auto settings = ZentrovaConfig::initWithDefaultDecoderConfig();
+    const PixelBuffer grey = PixelBuffer::fromBitmap(FrameWith({}));
+    ASSERT_EQ(grey.format, ZentrovaCore::PixelFormat::kGrey);
+    PixelBuffer fullRange = grey;
+    fullRange.format = ZentrovaCore::PixelFormat::kBiPlanarFullRange;
+    PixelBuffer bgra = grey;
+    bgra.format = ZentrovaCore::PixelFormat::kBgra;
+
+    handler.processFrame({grey}, settings, {640, 360});
+    handler.processFrame({fullRange}, settings, {640, 360});
+    handler.processFrame({}, settings, {640, 360});
+    handler.processFrame({bgra}, std::make_shared<ZentrovaConfig>(), {640, 360});
+    MainLoop::runUntilIdle();
+    ASSERT_THAT(reports, SizeIs(4));
+    for (const FrameReport& report : reports) {
+        EXPECT_FALSE(report.decoded);
+        EXPECT_THAT(report.results, IsEmpty());
+        EXPECT_TRUE(report.geometry.imageSize.isEmpty() && report.geometry.containerSize.isEmpty());
+        EXPECT_FALSE(report.originalImage || report.scaledImage || report.imageWithLocations);
+    }
 }
 
 TEST(OcrBalance, OneThreadSharesItsTimeEvenly) {

@@ -58,6 +58,28 @@ TEST_F(Settings, AnnounceEveryAssignmentLaterOnTheMainLoop) {
     EXPECT_EQ(changes->text, "");
     MainLoop::runUntilIdle();
     EXPECT_EQ(changes->text, "UU22A");
+
+    // Also settings that no shared_ptr holds announce, as long as they are there when the main loop comes round.
+    changes->text.clear();
+    ZentrovaConfig own;
+    own.setConfigChangeDelegate(changes);
+    own.setRoiLineWidth(3);
+    {
+        ZentrovaConfig gone;
+        gone.setConfigChangeDelegate(changes);
+        gone.setZentrovaResolution(ZentrovaResolution::FHD);
+    }
+    MainLoop::runUntilIdle();
+    EXPECT_EQ(changes->text, "U");
+
+    changes->text.clear();
+    ImportGeneral(R"("roi_x": 10, "roi_y": 20, "roi_w": 30, "roi_h": 40)");
+    EXPECT_EQ(settings->getRegionOfInterest(), (Rect{10, 20, 30, 40}));
+    MainLoop::runUntilIdle();
+    EXPECT_EQ(changes->text,
+              "UUUU"
+              "UUUUUUU"
+              "0");  // the region's four values, the view's seven, the resolution
 }
 
 TEST_F(Settings, RefuseARegionOutsideTheViewAndAnImpossibleThreadLimit) {
@@ -66,12 +88,23 @@ TEST_F(Settings, RefuseARegionOutsideTheViewAndAnImpossibleThreadLimit) {
     for (const Rect& region :
          {Rect{99.5, 0, 0.5, 100}, Rect{0, 0, 0, 50}, Rect{50, 50, 60, 10}, Rect{-1, 0, 50, 50}, Rect{NAN, 0, 5, 5}})
         EXPECT_EQ(settings->setRegionOfInterest(region), (Error{"Zentrova", 4, "Invalid ROI format"}));
-    EXPECT_EQ(settings->getRegionOfInterest(), (Rect{40, 0, 20, 100}));
+    EXPECT_EQ(settings->getRegionOfInterest(), (Rect{60, 0, -20, 100}));
 
     for (const int limit : {0, 100'000})
         EXPECT_EQ(settings->setThreadsLimit(limit), nsError(ZentrovaError::argumentOutOfBounds));
     EXPECT_FALSE(settings->setThreadsLimit(1));
     EXPECT_EQ(ZentrovaConfig::getThreadsLimit(), 1);
+}
+
+TEST(ArSettings, TakeOnlyTheNumbersOfTheirCases) {
+    EXPECT_EQ(fromRawValue<ZentrovaARMode>(3), ZentrovaARMode::passive);
+    EXPECT_EQ(fromRawValue<ZentrovaAROverlayRefresh>(1), ZentrovaAROverlayRefresh::rate30Hz);
+    EXPECT_EQ(fromRawValue<ZentrovaARLocationType>(0), ZentrovaARLocationType::none);
+    EXPECT_EQ(fromRawValue<ZentrovaARHeaderShowMode>(2), ZentrovaARHeaderShowMode::selectedOnly);
+    for (const std::int64_t number : {-1LL, 4LL, 1LL << 40}) EXPECT_FALSE(fromRawValue<ZentrovaARMode>(number));
+    EXPECT_FALSE(fromRawValue<ZentrovaAROverlayRefresh>(2));
+    EXPECT_FALSE(fromRawValue<ZentrovaARLocationType>(3));
+    EXPECT_FALSE(fromRawValue<ZentrovaARHeaderShowMode>(3));
 }
 
 TEST_F(Settings, ExportTheirDefaults) {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "scanner/fixture.h"
+#include "scanner/view/duplicate_filter.h"
 
 namespace NSZentrova::scanner {
 namespace {
@@ -87,6 +88,35 @@ TEST_F(ScannerView, AContinuousScanRepeatsAMovingSymbolOnlyAfterTheThreshold) {
     }
     EXPECT_THAT(reportedAt, ElementsAre(0, 6, 12));
     EXPECT_EQ(Beeps(), 3);
+}
+
+TEST_F(ScannerView, AContinuousScanBeepsAndReportsBeforeItDrawsTheLocations) {
+    settings->setCloseSessionOnResultEnabled(false);
+    Start();
+    std::optional<Rect> drawnAtTheCall;
+    unsigned beepsAtTheCall = 0;
+    recorder->onCall = [&] {
+        drawnAtTheCall = BoundsOf(kRed, view->render());
+        beepsAtTheCall = Beeps();
+    };
+    Show({kLeft});
+    EXPECT_EQ(drawnAtTheCall, Rect{});
+    EXPECT_EQ(beepsAtTheCall, 1);
+    EXPECT_NE(BoundsOf(kRed, view->render()), Rect{});
+}
+
+TEST(DuplicateFilter, TellsAResultWithoutTextFromOneWithAnEmptyText) {
+    const auto result = [](std::optional<std::string> text) {
+        ZVDecoderResult made;
+        made.setBarcodeTypeName("Code 128");
+        made.setTextualData(std::move(text));
+        return Results{made};
+    };
+    DuplicateFilter filter;
+    EXPECT_TRUE(filter.AnyNew(result(std::nullopt), 5));
+    EXPECT_TRUE(filter.AnyNew(result(""), 5));
+    EXPECT_FALSE(filter.AnyNew(result(""), 5));
+    EXPECT_FALSE(filter.AnyNew(result(std::nullopt), 5));
 }
 
 TEST_F(ScannerView, DuplicatesComeAlongWithWhatIsNewAndAreForgottenAtAStop) {

@@ -193,6 +193,11 @@ ZVQuad Scene::Place(const Modules& modules, const RenderOptions& options) {
 
 ZVImage Scene::Photograph(const RenderOptions& options) const { return Expose(ink_, options); }
 
+ZVPoint PrintedSize(int symbology, std::string_view text, const RenderOptions& options) {
+    const ZVImage artwork = Artwork(symbology, text, options);
+    return ToPoint({artwork.width, artwork.height}) * (options.pitch / kArtworkPitch);
+}
+
 ZVImage Render(int symbology, std::string_view text, const RenderOptions& options) {
     return RenderAlone(Artwork(symbology, text, options), options);
 }

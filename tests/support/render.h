@@ -88,6 +88,9 @@ private:
     ZVImage ink_;  // how much of each pixel is covered
 };
 
+// The width and height in pixels of a symbol, quiet zone excluded, as it is printed upright with these options.
+ZVPoint PrintedSize(int symbology, std::string_view text, const RenderOptions& options = {});
+
 // A grey frame with one symbol.
 ZVImage Render(int symbology, std::string_view text, const RenderOptions& options = {});
 ZVImage Render(const Modules& modules, const RenderOptions& options = {});

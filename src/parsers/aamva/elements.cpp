@@ -1,6 +1,7 @@
 #include "parsers/aamva/elements.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 
 namespace NSZentrova::aamva {
@@ -313,24 +314,31 @@ Tables TablesOf(DocumentType type) {
     return {};
 }
 
-std::vector<const DataElement*> Select(std::span<const DataElement> table, DocumentType type, int version) {
-    const int nearestKnown = std::clamp(version, kAllVersions.first, kAllVersions.last);
+bool IsCard2016(DocumentType type) {
+    return type == DocumentType::kLicence || type == DocumentType::kIdentificationCard ||
+           type == DocumentType::kEnhancedLicence;
+}
+
+// Identification cards have the licence's rows but those that only a driver has.
+std::vector<const DataElement*> RowsFor(std::span<const DataElement> table, DocumentType type,
+                                        const std::function<bool(const DataElement&)>& isWanted) {
     std::vector<const DataElement*> rows;
-    for (const DataElement& row : table) {
-        if (row.licenceOnly && type == DocumentType::kIdentificationCard) continue;
-        if (row.versions.first <= nearestKnown && nearestKnown <= row.versions.last) rows.push_back(&row);
-    }
+    for (const DataElement& row : table)
+        if (!(row.licenceOnly && type == DocumentType::kIdentificationCard) && isWanted(row)) rows.push_back(&row);
     return rows;
 }
 
 }  // namespace
 
+// Only the 2016 layout's mandatory rows depend on the version; a version they do not describe has none of them.
 std::vector<const DataElement*> GetMandatoryElements(DocumentType type, int version) {
-    return Select(TablesOf(type).mandatory, type, version);
+    return RowsFor(TablesOf(type).mandatory, type, [&](const DataElement& row) {
+        return !IsCard2016(type) || (row.versions.first <= version && version <= row.versions.last);
+    });
 }
 
-std::vector<const DataElement*> GetOptionalDataElements(DocumentType type, int version) {
-    return Select(TablesOf(type).optional, type, version);
+std::vector<const DataElement*> GetOptionalDataElements(DocumentType type, int /*version*/) {
+    return RowsFor(TablesOf(type).optional, type, [](const DataElement&) { return true; });
 }
 
 }  // namespace NSZentrova::aamva

@@ -46,8 +46,7 @@ struct DataElement {
     std::string_view alternativeCode;
 };
 
-// Rows of constant tables, in output order. A version that the tables do not describe counts as the nearest that they
-// do.
+// Rows of constant tables, in output order, for a subfile of the type in a file of the AAMVA version.
 std::vector<const DataElement*> GetMandatoryElements(DocumentType type, int version);
 std::vector<const DataElement*> GetOptionalDataElements(DocumentType type, int version);
 

@@ -158,16 +158,18 @@ bool LocateSubfiles(std::string_view payload, std::size_t dataStart, std::vector
     const auto byPosition = [](const Designator& a, const Designator& b) { return a.found < b.found; };
     if (!std::is_sorted(designators.begin(), designators.end(), byPosition)) ++file.warnings;
     std::stable_sort(designators.begin(), designators.end(), byPosition);
-    if (designators.back().found == kNowhere) ++file.warnings;
+    const bool someAreMissing = designators.back().found == kNowhere;
 
     std::size_t previous = kNowhere;  // two designators of one type lead to the same subfile
     for (const Designator& designator : designators) {
         const std::size_t start = designator.found;
         if (start == kNowhere || start == std::exchange(previous, start)) continue;
         const std::string_view subfile = payload.substr(start, EndOfSubfile(payload, start, designators) - start);
-        if (designator.offset != start) ++file.warnings;
-        if (designator.length != subfile.size()) ++file.warnings;
-        file.subfiles.push_back({designator.documentType, WithoutTypeLetters(subfile, designator)});
+        const bool isFirst = file.subfiles.empty();  // missing subfiles are counted against the first
+        const int warnings = (designator.offset != start ? 1 : 0) + (designator.length != subfile.size() ? 1 : 0) +
+                             (isFirst && someAreMissing ? 1 : 0);
+        file.warnings += warnings;
+        file.subfiles.push_back({designator.documentType, WithoutTypeLetters(subfile, designator), warnings});
     }
     return true;
 }

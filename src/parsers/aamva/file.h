@@ -24,13 +24,14 @@ struct AAMVAFileHeader {
 struct AAMVASubFile {
     DocumentType documentType{};
     std::string_view data;  // after the type letters, up to and with the terminator
+    int warnings = 0;       // where its designator and the data disagree
 };
 
 struct File {
     FileType fileType{};
     AAMVAFileHeader header;
     std::vector<AAMVASubFile> subfiles;  // in the order of the data; never empty
-    int warnings = 0;                    // departures from the standard met so far
+    int warnings = 0;                    // departures from the standard met so far, the subfiles' included
 };
 
 // Reads the payload with the first layout that fits it. Designators are often wrong about offsets and lengths, so the

@@ -1,6 +1,10 @@
 #include "parsers/aamva/layouts.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 #include "parsers/text.h"
 
@@ -66,11 +70,23 @@ bool HasElementsOf2000(std::string_view payload) {
 
 // What follows the issuer number. The 2000 header has no jurisdiction version, so its first designator comes four
 // digits later, or two when the version is missing as well.
+// A number as the standard conversion to a long integer reads it: white space and a sign may come first, nothing may
+// follow, and it has to fit in 32 bits.
+std::optional<int> LongIntegerOf(std::string_view text) {
+    const std::string number(text);
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(number.c_str(), &end, 10);
+    if (number.empty() || end != number.c_str() + number.size() || errno == ERANGE) return std::nullopt;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(value);
+}
+
 struct HeaderEnd {
     HeaderEnd(std::string_view probe, std::string_view fileType) {
         constexpr std::size_t kIinLength = 6;
         text = Slice(probe, probe.find(fileType) + fileType.size() + kIinLength);
-        version = StrToInt(text.substr(0, 2)).value_or(0);
+        version = LongIntegerOf(text.substr(0, 2)).value_or(0);
     }
 
     bool HasEarlyVersion() const { return version == 1 || version == 2; }

@@ -10,24 +10,34 @@ namespace NSZentrova {
 namespace aamva {
 namespace {
 
-// A file that departs from the standard this often was not understood.
-constexpr int kTooManyWarnings = 36;
-
-// The values of all subfiles in output order.
+// The values of all subfiles in output order; none when the file departs from the standard too often.
 std::optional<std::vector<NamedValue>> ParseCardData(const File& file) {
-    std::map<DocumentType, std::vector<NamedValue>> byType;
-    int warnings = file.warnings;
+    struct Tables {
+        std::vector<NamedValue> mandatory;
+        std::vector<NamedValue> optional;
+    };
+    std::map<DocumentType, Tables> byType;
+    std::vector<NamedValue> jurisdictions;
+    Warnings warnings(file.warnings);
     for (const AAMVASubFile& subfile : file.subfiles) {
-        const SubfileContents contents = ReadSubfile(subfile, file.header.avn);
-        warnings += contents.warnings;
-        std::vector<NamedValue>& values = byType[subfile.documentType];
-        if (subfile.documentType != DocumentType::kJurisdiction) values.clear();  // the later of a kind holds
-        values.insert(values.end(), contents.values.begin(), contents.values.end());
+        SubfileContents contents = ReadSubfile(subfile, file.header.avn, warnings);
+        if (warnings.TooMany()) return std::nullopt;
+        if (subfile.documentType == DocumentType::kJurisdiction) {
+            jurisdictions.insert(jurisdictions.end(), contents.mandatory.begin(), contents.mandatory.end());
+            continue;
+        }
+        // The later subfile of a kind holds, as far as it was read.
+        Tables& tables = byType[subfile.documentType];
+        tables.mandatory = std::move(contents.mandatory);
+        if (contents.optional) tables.optional = std::move(*contents.optional);
     }
-    if (warnings >= kTooManyWarnings) return std::nullopt;
 
     std::vector<NamedValue> all;
-    for (const auto& [type, values] : byType) all.insert(all.end(), values.begin(), values.end());
+    for (const auto& [type, tables] : byType) {
+        all.insert(all.end(), tables.mandatory.begin(), tables.mandatory.end());
+        all.insert(all.end(), tables.optional.begin(), tables.optional.end());
+    }
+    all.insert(all.end(), jurisdictions.begin(), jurisdictions.end());
     return all;
 }
 
@@ -73,10 +83,10 @@ std::string FormatJson(const File& file, const std::vector<NamedValue>& values) 
 ParseStatus ParserAAMVA::Parse(BaseResult& result) {
     const auto file = aamva::ReadFile(AsText(result.binaryData));
     if (!file) return ParseStatus::kRefused;
+    // A card read with too many departures from the standard is still taken as AAMVA data, with empty outputs.
     const auto values = aamva::ParseCardData(*file);
-    if (!values) return ParseStatus::kRefused;
-    result.extra.try_emplace(kFormattedJsonKey, aamva::FormatJson(*file, *values));
-    result.extra.try_emplace(kFormattedTextKey, aamva::FormatText(*file, *values));
+    result.extra.try_emplace(kFormattedJsonKey, values ? aamva::FormatJson(*file, *values) : "");
+    result.extra.try_emplace(kFormattedTextKey, values ? aamva::FormatText(*file, *values) : "");
     return ParseStatus::kParsed;
 }
 

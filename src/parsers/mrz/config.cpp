@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <stdexcept>
+#include <iostream>
 
 namespace NSZentrova::mrz {
 namespace {
@@ -99,25 +99,40 @@ std::vector<MRZDocument> ReadDocuments(const Json& root) {
     return documents;
 }
 
-MRZConfig ReadConfig(const char* text) {
+bool IsPairOfNames(const Json& value) {
+    return value.IsArray() && value.Size() == 2 && value[0].IsString() && value[1].IsString();
+}
+
+std::optional<MRZConfig> ReadConfig(const char* text) {
     rapidjson::Document document;
-    if (document.Parse(text).HasParseError()) throw std::logic_error("Error parsing JSON data");
+    if (document.Parse(text).HasParseError()) {
+        std::cerr << "Error parsing JSON data" << std::endl;
+        return std::nullopt;
+    }
     const Json& root = document;  // RapidJSON's mutable iterators compare ambiguously in C++20
     MRZConfig config;
     for (const auto& set : root["character_sets"].GetObject())
         config.characterSets[set.name.GetString()] = set.value.GetString();
     for (const auto& country : root["countries_and_nationalities"].GetObject())
-        config.countries[country.name.GetString()] = {country.value[0].GetString(), country.value[1].GetString()};
+        if (IsPairOfNames(country.value))
+            config.countries[country.name.GetString()] = {country.value[0].GetString(), country.value[1].GetString()};
     config.documentTypes = ReadDocuments(root);
     return config;
 }
 
 }  // namespace
 
-const MRZConfig& loadConfig() {
+const MRZConfig* ConfigLoader::loadConfig() {
+    const std::lock_guard lock(mutex_);
+    if (!config_)
+        if (auto config = ReadConfig(text_)) config_ = std::make_unique<const MRZConfig>(*std::move(config));
+    return config_.get();
+}
+
+ConfigLoader& BuiltInConfig() {
     // Never destroyed: a decoding thread may still be parsing while the process exits.
-    static const MRZConfig& config = *new MRZConfig(ReadConfig(mrz_config_json));
-    return config;
+    static ConfigLoader& loader = *new ConfigLoader(mrz_config_json);
+    return loader;
 }
 
 const MRZField* findFieldByName(const MRZDocument& document, std::string_view name) {

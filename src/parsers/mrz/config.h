@@ -2,6 +2,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
@@ -62,8 +64,22 @@ struct MRZConfig {
     std::vector<MRZDocument> documentTypes;  // in the order in which a text is tried against them
 };
 
-// The built-in configuration, loaded at the first call and shared by all threads.
-const MRZConfig& loadConfig();
+// Reads a configuration text once and shares the result with every thread. It has to outlive the parsers that use it.
+class ConfigLoader {
+public:
+    explicit ConfigLoader(const char* text) : text_(text) {}
+
+    // Null, with "Error parsing JSON data" on standard error, while the text is not JSON; each call then tries again.
+    const MRZConfig* loadConfig();
+
+private:
+    const char* text_;
+    std::mutex mutex_;
+    std::unique_ptr<const MRZConfig> config_;
+};
+
+// The loader of the built-in configuration.
+ConfigLoader& BuiltInConfig();
 
 // Null when there is none.
 const MRZField* findFieldByName(const MRZDocument& document, std::string_view name);

@@ -9,6 +9,7 @@ namespace {
 constexpr size_t kDateLength = 6;
 constexpr int kLastMonthOrDay = 31;  // months share the limit: it is the check digit that vouches for a date
 constexpr int kFirstExpiryYear = 80;
+constexpr int kFirstShownYear = 50;
 
 std::optional<int> ReadMonthOrDay(std::string_view part) {
     if (part.find(kFiller) != std::string_view::npos) return 1;
@@ -39,13 +40,17 @@ std::optional<ZoneDate> ReadDate(std::string_view value, DateFormat format) {
 
 ZoneDate AsBirthDate(ZoneDate date, int currentYear) { return WithCentury(date, currentYear % 100); }
 ZoneDate AsExpiryDate(ZoneDate date) { return WithCentury(date, kFirstExpiryYear); }
+ZoneDate AsShownDate(ZoneDate date) { return WithCentury(date, kFirstShownYear); }
 
 std::string formatDate(const ZoneDate& date) {
     return std::to_string(date.year) + '-' + TwoDigits(date.month) + '-' + TwoDigits(date.day);
 }
 
-std::string ZoneText(const ZoneDate& date) {
-    return TwoDigits(date.year % 100) + TwoDigits(date.month) + TwoDigits(date.day);
+std::string ZoneText(const ZoneDate& date, DateFormat format) {
+    const std::string year = TwoDigits(date.year % 100);
+    const std::string day = TwoDigits(date.day);
+    return (format == DateFormat::kDDMMYY ? day : year) + TwoDigits(date.month) +
+           (format == DateFormat::kDDMMYY ? year : day);
 }
 
 }  // namespace NSZentrova::mrz

@@ -30,12 +30,13 @@ std::string formatGender(const std::string& value) {
 std::string FormatDateField(const MRZField& field, std::string_view value, int currentYear) {
     const auto date = ReadDate(value, field.dateFormat);
     if (!date) return "Invalid date format";
-    return formatDate(field.name == "date_of_birth" ? AsBirthDate(*date, currentYear) : AsExpiryDate(*date));
+    return formatDate(field.name == "date_of_birth" ? AsBirthDate(*date, currentYear) : AsShownDate(*date));
 }
 
 // Some codes are known but have no name; they stand for themselves.
-std::optional<std::string> NameOfCode(const std::string& code, std::string CountryNames::*kind) {
-    const auto& countries = loadConfig().countries;
+std::optional<std::string> NameOfCode(const MRZConfig& config, const std::string& code,
+                                      std::string CountryNames::*kind) {
+    const auto& countries = config.countries;
     const auto names = countries.find(code);
     if (names == countries.end()) return std::nullopt;
     return (names->second.*kind).empty() ? code : names->second.*kind;
@@ -43,15 +44,15 @@ std::optional<std::string> NameOfCode(const std::string& code, std::string Count
 
 }  // namespace
 
-std::string transformField(const MRZField& field, const std::string& value, const MRZDocument& document,
-                           int currentYear) {
+std::string transformField(const MRZConfig& config, const MRZField& field, const std::string& value,
+                           const MRZDocument& document, int currentYear) {
     switch (IsAllFillers(value) ? Transform::kNone : field.transform) {
         case Transform::kDocumentType: return document.name;
         case Transform::kName: return formatName(value);
         case Transform::kDate: return FormatDateField(field, value, currentYear);
         case Transform::kGender: return formatGender(value);
-        case Transform::kNationality: return NameOfCode(value, &CountryNames::nationality).value_or(value);
-        case Transform::kIssuingCountry: return NameOfCode(value, &CountryNames::country).value_or("");
+        case Transform::kNationality: return NameOfCode(config, value, &CountryNames::nationality).value_or(value);
+        case Transform::kIssuingCountry: return NameOfCode(config, value, &CountryNames::country).value_or("");
         case Transform::kNone: break;
     }
     return value;

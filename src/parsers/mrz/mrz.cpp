@@ -16,13 +16,14 @@ int CurrentYear() {
 ZVMRZParserResultFull ZVparseMRZ(std::string_view text, bool masterChecksum, int currentYear) {
     std::string zone(text);
     std::erase_if(zone, [](char c) { return c == ' ' || c == '\n'; });
-    const auto result = mrz::ZVMRZParser(masterChecksum, currentYear).parse(zone);
-    if (!result) return {};
+    mrz::ZVMRZParser parser(masterChecksum, currentYear);
+    if (!parser.parse(zone)) return {};
+    using enum mrz::ZVMRZResultType;
     return {.success = true,
-            .normalResult = result->normalText(),
-            .formattedResult = result->formattedText(),
-            .rawResult = result->rawText,
-            .jsonResult = result->convertToJson()};
+            .normalResult = parser.getTextResult(Normal),
+            .formattedResult = parser.getTextResult(Formatted),
+            .rawResult = parser.getTextResult(RAW),
+            .jsonResult = parser.getJSONResult()};
 }
 
 }  // namespace NSZentrova

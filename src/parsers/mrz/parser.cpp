@@ -1,6 +1,7 @@
 #include "parsers/mrz/parser.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "parsers/mrz/characters.h"
 #include "parsers/mrz/dates.h"
@@ -26,16 +27,26 @@ public:
     std::vector<Item>& Items() { return items_; }
     const std::vector<Item>& Items() const { return items_; }
 
+    // Null for a field that the document does not have.
+    const std::string* Find(std::string_view name) const {
+        for (const Item& item : items_)
+            if (item.field->name == name) return &item.value;
+        return nullptr;
+    }
     // Empty for a field that the document does not have.
     std::string_view operator[](std::string_view name) const {
-        for (const Item& item : items_)
-            if (item.field->name == name) return item.value;
-        return {};
+        const std::string* value = Find(name);
+        return value == nullptr ? std::string_view() : *value;
     }
 
-    std::string Joined(const std::vector<std::string>& names) const {
+    // What the named fields hold, one after another; none when one of them is missing.
+    std::optional<std::string> Joined(const std::vector<std::string>& names) const {
         std::string joined;
-        for (const std::string& name : names) joined += (*this)[name];
+        for (const std::string& name : names) {
+            const std::string* value = Find(name);
+            if (value == nullptr) return std::nullopt;
+            joined += *value;
+        }
         return joined;
     }
 
@@ -55,18 +66,19 @@ std::string SeparatedPart(const std::string& value, const MRZField& field, const
     return FirstGroup(value, findFieldByName(document, field.name + "_alternative")).value_or("");
 }
 
-bool validateField(std::string_view value, const MRZField& field) {
+bool validateField(std::string_view value, const MRZField& field, const MRZConfig& config) {
+    const auto characters = config.characterSets.find(field.characterSet);
+    if (characters == config.characterSets.end()) return false;
     if (IsAllFillers(value)) {
         if (field.optional) return true;
         if (value.size() > 1) return false;  // a single filler may be a check digit of zero
     }
-    if (value.find_first_not_of(loadConfig().characterSets.at(field.characterSet)) != std::string_view::npos)
-        return false;
+    if (value.find_first_not_of(characters->second) != std::string_view::npos) return false;
     return field.transform != Transform::kDate || ReadDate(value, field.dateFormat);
 }
 
 // Also writes the corrections of whole fields into `correctedText`.
-std::optional<FieldValues> ExtractFields(std::string_view text, const MRZDocument& document,
+std::optional<FieldValues> ExtractFields(std::string_view text, const MRZDocument& document, const MRZConfig& config,
                                          std::string& correctedText) {
     FieldValues values;
     for (const MRZField& field : document.fields) {
@@ -76,12 +88,16 @@ std::optional<FieldValues> ExtractFields(std::string_view text, const MRZDocumen
         if (field.pattern && !std::regex_match(value, *field.pattern)) return std::nullopt;
         if (field.separator) value = SeparatedPart(value, field, document);
         applyReplacementRules(value, field.characterSet);
-        if (!validateField(value, field)) return std::nullopt;
+        if (!validateField(value, field, config)) return std::nullopt;
         if (std::ssize(value) == field.length) correctedText.replace(position, value.size(), value);
         values.Add(field, std::move(value));
     }
-    for (const MRZField& field : document.fields)
-        if (!field.mergeFrom.empty()) values.Add(field, values.Joined(field.mergeFrom));
+    for (const MRZField& field : document.fields) {
+        if (field.mergeFrom.empty()) continue;
+        auto joined = values.Joined(field.mergeFrom);
+        if (!joined) return std::nullopt;
+        values.Add(field, *std::move(joined));
+    }
     values.SortByRank();
     return values;
 }
@@ -107,15 +123,17 @@ bool PassesCheckDigits(FieldValues& values, std::span<const int> weights) {
 
 bool PassesCompositeCheck(const FieldValues& values, const MRZChecksumRules& rules) {
     const std::string_view checkDigit = values["master_checksum"];
-    return checkDigit.empty() || validateChecksum(values.Joined(rules.fields), rules.weights, checkDigit);
+    std::string covered;
+    for (const std::string& name : rules.fields) covered += values[name];
+    return checkDigit.empty() || validateChecksum(covered, rules.weights, checkDigit);
 }
 
 // Nothing when the issuing state is unknown.
 std::optional<std::vector<ZVMRZParserResult::Entry>> ListEntries(const FieldValues& values, const MRZDocument& document,
-                                                                 int currentYear) {
+                                                                 const MRZConfig& config, int currentYear) {
     std::vector<ZVMRZParserResult::Entry> entries;
     for (const auto& [field, value] : values.Items()) {
-        const std::string formatted = WithoutFillers(transformField(*field, value, document, currentYear));
+        const std::string formatted = WithoutFillers(transformField(config, *field, value, document, currentYear));
         if (field->name == "issuing_country" && formatted.empty()) return std::nullopt;
         if (field->hidden || (field->optional && formatted.empty())) continue;
         const auto withAffixes = [&values, &name = field->name](const std::string& middle) {
@@ -126,35 +144,72 @@ std::optional<std::vector<ZVMRZParserResult::Entry>> ListEntries(const FieldValu
     return entries;
 }
 
-std::optional<ZoneDate> EstimateIssueDate(const FieldValues& values, int currentYear) {
-    if (!values["date_of_issuance"].empty()) return std::nullopt;
+// A document that gives its date of issue under any of these names needs no estimate.
+constexpr std::string_view kIssueDateNames[] = {"issuing_date", "date_of_issue", "issuance_date", "date_of_issuance",
+                                                "date_of_issuance_estimated"};
+
+struct IssueDateEstimate {
+    std::string value;  // in the order of the date of expiry
+    std::string formattedValue;
+};
+
+DateFormat FormatOf(const FieldValues& values, std::string_view name) {
+    const auto& items = values.Items();
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.field->name == name; });
+    return found == items.end() ? DateFormat::kYYMMDD : found->field->dateFormat;
+}
+
+// The estimate reads its dates year first, and is written in the order of the date of expiry.
+std::optional<IssueDateEstimate> EstimateIssueDate(const FieldValues& values, int currentYear) {
+    const auto hasIssueDate = [&](std::string_view name) { return values.Find(name) != nullptr; };
+    if (std::any_of(std::begin(kIssueDateNames), std::end(kIssueDateNames), hasIssueDate)) return std::nullopt;
     const auto normal = [&](std::string_view name) { return WithoutFillers(std::string(values[name])); };
-    return MRZIssuingDate::Calculate(normal("document_type"), normal("issuing_country"), normal("date_of_birth"),
-                                     normal("date_of_expiry"), currentYear);
+    const auto yearFirst = [&](std::string_view name) {
+        const std::string date = normal(name);
+        const auto read =
+            FormatOf(values, name) == DateFormat::kDDMMYY ? ReadDate(date, DateFormat::kDDMMYY) : std::nullopt;
+        return read ? ZoneText(*read) : date;
+    };
+    const auto issued = MRZIssuingDate::Calculate(normal("document_type"), normal("issuing_country"),
+                                                  yearFirst("date_of_birth"), yearFirst("date_of_expiry"), currentYear);
+    if (!issued) return std::nullopt;
+    // Shown like any date but a birth, from its two-digit year.
+    const ZoneDate shown = AsShownDate({issued->year % 100, issued->month, issued->day});
+    return IssueDateEstimate{ZoneText(*issued, FormatOf(values, "date_of_expiry")), formatDate(shown)};
 }
 
 }  // namespace
 
-std::optional<ZVMRZParserResult> ZVMRZParser::parse(std::string_view text) const {
-    for (const MRZDocument& document : loadConfig().documentTypes) {
-        const int zoneLength = document.lines * document.lineLength;
-        if (std::ssize(text) != zoneLength) continue;
-        if (auto result = validateMRZ(text, document)) return result;
-    }
-    return std::nullopt;
+ZVMRZParser::ZVMRZParser(bool masterChecksumRequired, int currentYear, ConfigLoader& loader)
+    : config_(loader.loadConfig()), masterChecksumRequired_(masterChecksumRequired), currentYear_(currentYear) {
+    if (config_ == nullptr) std::cerr << "Failed to load configuration" << std::endl;
 }
 
-std::optional<ZVMRZParserResult> ZVMRZParser::validateMRZ(std::string_view text, const MRZDocument& document) const {
-    std::string correctedText(text);
-    auto values = ExtractFields(text, document, correctedText);
-    if (!values || !PassesCheckDigits(*values, document.checksumRules.weights)) return std::nullopt;
-    if (masterChecksumRequired_ && !PassesCompositeCheck(*values, document.checksumRules)) return std::nullopt;
+bool ZVMRZParser::parse(std::string_view text) {
+    result_ = {};
+    if (config_ != nullptr)
+        for (const MRZDocument& document : config_->documentTypes) {
+            const int zoneLength = document.lines * document.lineLength;
+            if (std::ssize(text) != zoneLength) continue;
+            if (validateMRZ(text, document)) return result_.success = true;
+        }
+    return false;
+}
 
-    auto entries = ListEntries(*values, document, currentYear_);
-    if (!entries) return std::nullopt;
+bool ZVMRZParser::validateMRZ(std::string_view text, const MRZDocument& document) {
+    std::string correctedText(text);
+    auto values = ExtractFields(text, document, *config_, correctedText);
+    if (!values || !PassesCheckDigits(*values, document.checksumRules.weights)) return false;
+    if (masterChecksumRequired_ && !PassesCompositeCheck(*values, document.checksumRules)) return false;
+
+    const auto entries = ListEntries(*values, document, *config_, currentYear_);
+    if (!entries) return false;
+    for (const auto& [name, value, formattedValue] : *entries) result_.addField(name, value, formattedValue);
+    result_.rawText = std::move(correctedText);
     if (const auto issued = EstimateIssueDate(*values, currentYear_))
-        entries->push_back({"date_of_issuance_estimated", ZoneText(*issued), formatDate(*issued)});
-    return ZVMRZParserResult{std::move(correctedText), std::move(*entries)};
+        result_.addField("date_of_issuance_estimated", issued->value, issued->formattedValue);
+    return true;
 }
 
 }  // namespace NSZentrova::mrz

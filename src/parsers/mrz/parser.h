@@ -12,17 +12,24 @@ namespace NSZentrova::mrz {
 // Matches a zone's characters, its lines run together, against the configured documents.
 class ZVMRZParser {
 public:
-    ZVMRZParser(bool masterChecksumRequired, int currentYear)
-        : masterChecksumRequired_(masterChecksumRequired), currentYear_(currentYear) {}
+    // Without a configuration, says "Failed to load configuration" on standard error and matches nothing.
+    ZVMRZParser(bool masterChecksumRequired, int currentYear, ConfigLoader& loader = BuiltInConfig());
 
-    // The fields of the first document that the text is a valid zone of.
-    std::optional<ZVMRZParserResult> parse(std::string_view text) const;
+    // Whether the text is a valid zone of one of the documents; the first that it is gives the result.
+    bool parse(std::string_view text);
+
+    const ZVMRZParserResult& result() const { return result_; }
+    std::string getTextResult(ZVMRZResultType type) const { return result_.getTextResult(type); }
+    std::string getJSONResult() const { return result_.convertToJson(); }
+    std::vector<ZVMRZParserResult::Entry> getParserResult() const { return result_.getResult(); }
 
 private:
-    std::optional<ZVMRZParserResult> validateMRZ(std::string_view text, const MRZDocument& document) const;
+    bool validateMRZ(std::string_view text, const MRZDocument& document);
 
+    const MRZConfig* config_;
     bool masterChecksumRequired_;
     int currentYear_;
+    ZVMRZParserResult result_;
 };
 
 }  // namespace NSZentrova::mrz

@@ -1,5 +1,7 @@
 #include "parsers/mrz/result.h"
 
+#include <stdexcept>
+
 #include "parsers/text.h"
 
 namespace NSZentrova::mrz {
@@ -17,22 +19,37 @@ std::string JsonMembers(const std::vector<Entry>& entries, std::string Entry::*v
     return json;
 }
 
-}  // namespace
-
-std::string ZVMRZParserResult::normalText() const {
+std::string NormalText(const std::vector<Entry>& entries) {
     std::string text;
-    for (const Entry& entry : fieldEntries) AppendLine(text, entry.name, entry.value);
+    for (const Entry& entry : entries) AppendLine(text, entry.name, entry.value);
     return text;
 }
 
-std::string ZVMRZParserResult::formattedText() const {
+// Check digits are for the machine, and an empty value shows nothing.
+std::string FormattedText(const std::vector<Entry>& entries) {
     std::string text;
-    for (const Entry& entry : fieldEntries) {
-        const bool isCheck =
-            entry.name.find("check_digit") != std::string_view::npos || entry.name == "master_checksum";
+    for (const Entry& entry : entries) {
+        const bool isCheck = entry.name.find("check_digit") != std::string::npos || entry.name == "master_checksum";
         if (!isCheck && !entry.formattedValue.empty()) AppendLine(text, entry.name, entry.formattedValue);
     }
     return text;
+}
+
+}  // namespace
+
+void ZVMRZParserResult::addField(const std::string& name, const std::string& value, const std::string& formattedValue) {
+    fieldEntries.push_back({name, value, formattedValue});
+}
+
+std::string ZVMRZParserResult::getTextResult(const ZVMRZResultType& type) const {
+    switch (type) {
+        case ZVMRZResultType::Normal: return NormalText(fieldEntries);
+        case ZVMRZResultType::Formatted: return FormattedText(fieldEntries);
+        case ZVMRZResultType::RAW: return rawText;
+    }
+    // Applications compare against this message, its slips included.
+    throw std::invalid_argument(
+        "Invalid type. Must be 'ZVRMZResultType::Normal or 'ZVRMZResultType::Formatted' or 'ZVRMZResultType::RAW' .");
 }
 
 std::string ZVMRZParserResult::convertToJson() const {

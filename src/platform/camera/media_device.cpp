@@ -74,7 +74,7 @@ private:
 class VideoFile final : public CaptureDevice {
 public:
     VideoFile(const std::filesystem::path& path, std::unique_ptr<VideoReader> reader, std::function<void()> onEnd)
-        : CaptureDevice({.name = path}), reader_(std::move(reader)), onEnd_(std::move(onEnd)) {}
+        : CaptureDevice({.name = path, .torch = false}), reader_(std::move(reader)), onEnd_(std::move(onEnd)) {}
 
 private:
     bool startStreaming(Size /*preferredSize*/) override {

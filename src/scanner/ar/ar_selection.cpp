@@ -147,7 +147,8 @@ void ZentrovaARManager::ReportSelection(const std::vector<const ResultCacheItem*
         enforceSelectedResultsLimitIfNeeded();
         return;
     }
-    for (ResultCacheItem& item : resultsCache_) item.wasThumbnailSent |= std::ranges::count(added, &item) > 0;
+    for (ResultCacheItem& item : resultsCache_)
+        item.wasThumbnailSent |= item.thumbnail && std::ranges::count(added, &item) > 0;
     ReportChange({selectedResults(), ThumbnailsOf(added), resultImage()});
 }
 

@@ -174,13 +174,16 @@ void ZentrovaCameraManager::SetFlash(bool enabled) {
     applyTorchState();
 }
 
-// A torch can be switched only once frames are flowing.
+// A torch can be switched only once frames are flowing. A camera without one is worth a word only when it is wanted.
 void ZentrovaCameraManager::applyTorchState() {
     if (!hasProducedFrame_ || position_ != ZentrovaCameraPosition::back) return;
-    if (!isFlashAvailable_)
-        Report("Torch not available on current camera.");
-    else if (device_->controls().torch != isFlashEnabled_)
+    if (!isFlashAvailable_) {
+        if (isFlashEnabled_) Report("Torch not available on current camera.");
+    } else if (!device_ || !device_->capabilities().torch) {
+        Report("Device has no torch hardware.");
+    } else if (device_->controls().torch != isFlashEnabled_) {
         Control("Torch could not be used: ", [this](Controls& controls) { controls.torch = isFlashEnabled_; });
+    }
 }
 
 void ZentrovaCameraManager::setDynamicExposure(int intensity) {

@@ -41,8 +41,10 @@ void ZentrovaResultHandler::processFrame(const SampleBuffer& sampleBuffer, std::
     const auto& pixels = sampleBuffer.imageBuffer;
     const auto config = settings->decoderConfig();
     if (!config || !pixels ||
-        (pixels->format != PixelFormat::kBgra && pixels->format != PixelFormat::kBiPlanarVideoRange))
+        (pixels->format != PixelFormat::kBgra && pixels->format != PixelFormat::kBiPlanarVideoRange)) {
+        notifyDelegate({.decoded = false});
         return;
+    }
 
     FrameGeometry geometry{pixels->size(), viewSize, Application::interfaceOrientation()};
     if (viewSize.isEmpty()) geometry.containerSize = geometry.UprightSize();
@@ -55,6 +57,7 @@ void ZentrovaResultHandler::resetOCRBalance() {
 }
 
 void ZentrovaResultHandler::Submit(Frame frame, Config config) {
+    frame.startTime = MainLoop::now();  // the frame's time is its own, not that of the frames before it
     const std::size_t decoderCount = config.getEnabledDecoders().size();
     if (decoderCount == 0) {
         notifyDelegate({});

@@ -12,6 +12,7 @@ namespace NSZentrova::scanner {
 
 /// What came of one frame. A frame without results has no images.
 struct FrameReport {
+    bool decoded = true;  ///< false for the empty report of a frame that could not be decoded at all
     Results results;
     FrameGeometry geometry;
     std::optional<Bitmap> originalImage;       ///< the whole frame, upright; only when the settings need it
@@ -22,8 +23,8 @@ struct FrameReport {
 /// Takes camera frames to the engine and prepares the images of their results, all off the main thread.
 class ZentrovaResultHandler {
 public:
-    /// Called on the main thread, never after the handler is gone, for each frame that was decoded or had nothing to be
-    /// decoded for. A frame that is unusable, or that the busy engine refuses, is dropped.
+    /// Called on the main thread, never after the handler is gone, for each frame that was decoded, had nothing to be
+    /// decoded for or could not be used. A frame that the busy engine refuses is dropped.
     using ReportSink = std::function<void(FrameReport)>;
 
     explicit ZentrovaResultHandler(ReportSink onReport) : onReport_(lifetime_.Guard(std::move(onReport))) {}
@@ -37,7 +38,7 @@ private:
         PixelBuffer pixels;
         std::shared_ptr<ZentrovaConfig> settings;
         FrameGeometry geometry;
-        MainLoop::Time startTime = MainLoop::now();
+        MainLoop::Time startTime{};
         OcrBalance::Turn turn{};
     };
 

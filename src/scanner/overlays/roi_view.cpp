@@ -20,7 +20,7 @@ std::optional<MainLoop::Duration> BlinkDuration(std::int64_t animation) {
 void ZentrovaRoiView::Draw(Canvas& canvas, Size viewSize, const ZentrovaConfig& settings) const {
     if (!settings.regionOfInterestVisible()) return;
     const Rect bounds = Rect::ofSize(viewSize);
-    const Rect region = PercentOf(settings.getRegionOfInterest(), bounds);
+    const Rect region = PercentOf(settings.getRegionOfInterest().standardized(), bounds);
     const double lineWidth = settings.roiLineWidth();
 
     const Rect hole = region.inset(lineWidth / 2);

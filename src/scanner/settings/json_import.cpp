@@ -24,11 +24,6 @@ std::optional<Integer> Exactly(const JsonObject& object, std::string_view key) {
     return whole ? std::optional(static_cast<Integer>(*whole)) : std::nullopt;
 }
 
-constexpr auto LastOf(ZentrovaARMode /*type*/) { return ZentrovaARMode::passive; }
-constexpr auto LastOf(ZentrovaAROverlayRefresh /*type*/) { return ZentrovaAROverlayRefresh::rate30Hz; }
-constexpr auto LastOf(ZentrovaARLocationType /*type*/) { return ZentrovaARLocationType::boundingBox; }
-constexpr auto LastOf(ZentrovaARHeaderShowMode /*type*/) { return ZentrovaARHeaderShowMode::selectedOnly; }
-
 float AsFloat(double number) {
     constexpr double kLargest = std::numeric_limits<float>::max();
     return static_cast<float>(std::clamp(number, -kLargest, kLargest));
@@ -43,7 +38,8 @@ std::optional<T> Convert(const JsonObject& object, std::string_view key) {
     } else if constexpr (std::is_same_v<T, Color>) {
         if (const auto packed = Exactly<std::int64_t>(object, key)) return ColorOfArgb(*packed);
     } else if constexpr (std::is_enum_v<T>) {
-        if (const auto value = object.Whole(key, 0, static_cast<int>(LastOf(T{})))) return static_cast<T>(*value);
+        constexpr std::int64_t kAny = std::numeric_limits<std::int64_t>::max();
+        if (const auto value = object.Whole(key, -kAny, kAny)) return fromRawValue<T>(*value);
     } else if constexpr (std::is_same_v<T, std::uint32_t>) {
         return Exactly<T>(object, key);
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -118,7 +114,10 @@ std::optional<Error> applyRegionOfInterest(ZentrovaConfig& settings, const JsonO
     };
     const Rect region{value(0), value(1), withinEdge(value(0), value(2)), withinEdge(value(1), value(3))};
     if (region.size().isEmpty()) return nsError(ZentrovaError::invalidROIFormat);
-    return settings.setRegionOfInterest(region);
+    if (auto error = settings.setRegionOfInterest(region)) return error;
+    // Each of the four values counts as a change of the view's settings.
+    for (std::size_t key = 1; key < kRegionKeys.size(); ++key) settings.announceUISetting();
+    return std::nullopt;
 }
 
 // These are taken only in their exact form, and nothing is said about them.

@@ -15,13 +15,13 @@ using ZentrovaCore::Config;
 constexpr float kSlowestTransition = 0.1F;
 constexpr float kFastestTransition = 1;
 
-// Tells whoever is the delegate on a later turn of the main loop, never from within the setter.
+// Tells whoever is the delegate on a later turn of the main loop, never from within the setter. Settings held by a
+// shared_ptr are kept until then; others may be gone, which their lifetime token tells.
 template <class Settings, class Message>
-void Announce(Settings& settings, Message message) {
-    const std::shared_ptr<Settings> shared = settings.weak_from_this().lock();
-    if (!shared) return;
-    MainLoop::post([shared, message] {
-        if (const auto delegate = shared->configChangeDelegate().lock()) std::invoke(message, *delegate);
+void Announce(Settings& settings, std::weak_ptr<const bool> lifetime, Message message) {
+    MainLoop::post([shared = settings.weak_from_this().lock(), &settings, lifetime = std::move(lifetime), message] {
+        if (!shared && lifetime.expired()) return;
+        if (const auto delegate = settings.configChangeDelegate().lock()) std::invoke(message, *delegate);
     });
 }
 
@@ -37,7 +37,7 @@ bool LiesWithinTheView(const Rect& region) {
 
 void ZentrovaARConfig::setArMode(ZentrovaARMode value) {
     arMode_.set(value);
-    Announce(*this, &ZentrovaConfigChangeDelegate::didChangeARSetting);
+    Announce(*this, lifetime_, &ZentrovaConfigChangeDelegate::didChangeARSetting);
 }
 
 void ZentrovaARConfig::setLocationTransitionSpeed(float value) {
@@ -52,7 +52,7 @@ std::shared_ptr<ZentrovaConfig> ZentrovaConfig::initWithDefaultDecoderConfig() {
 
 std::optional<Error> ZentrovaConfig::setRegionOfInterest(const Rect& region) {
     if (!LiesWithinTheView(region.standardized())) return nsError(ZentrovaError::invalidROIFormat);
-    setAndAnnounce(regionOfInterest_, region.standardized());
+    setAndAnnounce(regionOfInterest_, region);
     return std::nullopt;
 }
 
@@ -62,16 +62,17 @@ void ZentrovaConfig::setArConfig(std::shared_ptr<ZentrovaARConfig> value) {
 
 void ZentrovaConfig::setZentrovaResolution(ZentrovaResolution value) {
     zentrovaResolution_.set(value);
-    Announce(*this, [this](ZentrovaConfigChangeDelegate& delegate) {
+    Announce(*this, lifetime_, [this](ZentrovaConfigChangeDelegate& delegate) {
         delegate.didChangeCameraResolutionWithResolution(zentrovaResolution());
     });
 }
 
-void ZentrovaConfig::announceUISetting() { Announce(*this, &ZentrovaConfigChangeDelegate::didChangeUISetting); }
+void ZentrovaConfig::announceUISetting() {
+    Announce(*this, lifetime_, &ZentrovaConfigChangeDelegate::didChangeUISetting);
+}
 
 std::optional<Error> ZentrovaConfig::setThreadsLimit(std::int64_t limit) {
-    const std::int64_t processors = std::max(1U, std::thread::hardware_concurrency());
-    if (limit < 1 || limit > processors ||
+    if (limit < 1 || limit > maxThreads_ ||
         Config::setGlobalOption(Config::kMaximumThreads, static_cast<int>(limit)) != 0)
         return nsError(ZentrovaError::argumentOutOfBounds);
     setDecoderThreads(limit);

@@ -51,7 +51,7 @@ Answer handleStillImageResults(Results results, const ZentrovaConfig& settings, 
 std::optional<Config> PrepareConfig(const ZentrovaHelper::Settings& settings) {
     const auto config = settings ? settings->decoderConfig() : nullptr;
     if (!config) return std::nullopt;
-    const Rect region = settings->getRegionOfInterest();
+    const Rect region = settings->getRegionOfInterest().standardized();
     config->setMaximumResultsCount(kMaximumResults);
     config->setRegionOfInterestWithLeft(region.x, region.y, region.width, region.height);
     return *config;

@@ -18,8 +18,7 @@ public:
         const std::chrono::duration<double> threshold(thresholdSeconds);
         bool anyNew = false;
         for (const ZVDecoderResult& result : results) {
-            // Located documents cannot be told apart, so they all count as one.
-            const auto [entry, unknown] = lastReported_.try_emplace(IsDocument(result) ? "" : IdentityOf(result), now);
+            const auto [entry, unknown] = lastReported_.try_emplace(KeyOf(result), now);
             if (!unknown && (thresholdSeconds < 0 || now - entry->second <= threshold)) continue;
             entry->second = now;
             anyNew = true;
@@ -30,6 +29,13 @@ public:
     void Clear() { lastReported_.clear(); }
 
 private:
+    // Located documents cannot be told apart, so they all count as one. A result without text is not one with an
+    // empty text.
+    static std::string KeyOf(const ZVDecoderResult& result) {
+        if (IsDocument(result)) return "";
+        return (result.textualData() ? "=" : "-") + IdentityOf(result);
+    }
+
     std::unordered_map<std::string, MainLoop::Time> lastReported_;
 };
 

@@ -25,7 +25,7 @@ void ScanController::cameraFrameReceivedWithSampleBuffer(const SampleBuffer& sam
 }
 
 void ScanController::handleFrameResults(FrameReport frame) {
-    stats_->recordDecode();
+    if (frame.decoded) stats_->recordDecode();
     // Frames that were under way when decoding ended come to nothing.
     if (!settings_ || !decoderActive_ || frame.results.empty()) return;
 
@@ -37,12 +37,16 @@ void ScanController::handleFrameResults(FrameReport frame) {
     } else if (ArIsOn() && arManager_) {
         arManager_->processNewResults(frame);
     } else {
+        // The locations are drawn after the application has had the results, whatever it did with the view then.
         const bool anyNew = duplicates_.AnyNew(frame.results, settings_->thresholdBetweenDuplicatesScans());
-        if (anyNew || settings_->showDuplicatesLocations())
-            locationsView_.drawLocations(frame.results, *settings_, frame.geometry);
-        if (!anyNew) return;
-        SignalSuccess(*settings_);
-        deliverResults(std::move(frame));
+        const Results results = frame.results;
+        const FrameGeometry geometry = frame.geometry;
+        if (anyNew) {
+            SignalSuccess(*settings_);
+            deliverResults(std::move(frame));
+        }
+        if (settings_ && (anyNew || settings_->showDuplicatesLocations()))
+            locationsView_.drawLocations(results, *settings_, geometry);
     }
 }
 

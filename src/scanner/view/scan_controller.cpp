@@ -145,7 +145,7 @@ void ScanController::applyRegionOfInterest() {
     const auto frameSize = camera_.FrameSize();
     if (!config || !frameSize || size_.isEmpty()) return;
     const FrameGeometry geometry{*frameSize, size_, Application::interfaceOrientation()};
-    const Rect region = geometry.RegionInImage(settings_->getRegionOfInterest());
+    const Rect region = geometry.RegionInImage(settings_->getRegionOfInterest().standardized());
     config->setRegionOfInterestWithLeft(region.x, region.y, region.width, region.height);
 }
 

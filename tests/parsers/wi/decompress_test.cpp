@@ -163,9 +163,10 @@ class RegionStream {
 public:
     static constexpr Size kSize{30, 40};
 
-    explicit RegionStream(int version = 3) : version_(version) {
+    explicit RegionStream(int version = 3, int countB = 0) : version_(version) {
         CodingParameters coding = kGrey;
         coding.decoderSelect = true;
+        coding.countB = countB;
         out_ = WriteHeader(version, kSize, coding).Put("0").Put(50, 8);
         if (version == 3) out_.Put("1");
         if (version == 4) out_.Put(0, 8).Put("1").Put(2, 16).Append({1, 2}).Put("1").Put(1, 16).Append({3});
@@ -267,6 +268,22 @@ TEST(WiRegions, WorksThroughCallbacks) {
     EXPECT_THAT(image.data, IsEmpty());
     EXPECT_EQ(canvas, stream.expected());
     EXPECT_THAT(blocks, ElementsAre(160, 270));
+}
+
+TEST(WiRegions, StretchTheContrastOfWhatInheritsIt) {
+    const auto decode = [](int countB) {
+        return Decoded(RegionStream(3, countB).Region(kRegion, 60).Chunk(kChunk).bytes(), kAllRegions).data;
+    };
+    const Bytes plain = decode(0);
+    const Bytes stretched = decode(1);
+    ASSERT_THAT(stretched, SizeIs(plain.size()));
+    int changed = 0;
+    kChunk.ForEach([&](Position p) {
+        const std::size_t at = (kRegion.top + p.row) * RegionStream::kSize.columns + kRegion.left + p.column;
+        EXPECT_EQ(stretched[at], std::clamp(2 * (plain[at] - 128) + 128, 0, 255)) << at;
+        changed += stretched[at] != plain[at] ? 1 : 0;
+    });
+    EXPECT_GT(changed, 0);
 }
 
 TEST(WiRegions, ReducesPartsWithFewerLevelsThanTheImage) {

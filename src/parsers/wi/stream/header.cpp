@@ -93,12 +93,7 @@ Geometry WiReadRegionGeometry(WiBitReader& reader, Size parentSize, const Coding
     Geometry geometry{.inheritParameters = reader.ReadBit()};
     geometry.origin = {reader.ReadBits(rowBits), reader.ReadBits(columnBits)};
     geometry.size = {reader.ReadBits(rowBits), reader.ReadBits(columnBits)};
-    if (geometry.inheritParameters) {
-        geometry.coding = parentCoding;
-        geometry.coding.countB = 0;  // the contrast is not inherited
-    } else {
-        geometry.coding = WiReadCodingParameters(reader);
-    }
+    geometry.coding = geometry.inheritParameters ? parentCoding : WiReadCodingParameters(reader);
     reader.Align();
     return geometry;
 }
