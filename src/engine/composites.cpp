@@ -53,26 +53,40 @@ void SeekLinearSymbol(const BaseResult& component, const RegionDecoder& decodeRe
 }
 
 // A component has 3 to 90 rows, and must fill a third of a strip to be found in it.
+// The ends of the bars that a linear symbol's outline gives, on the side from `a` to `b`, squared to the bars: its
+// sides give their direction more surely than its ends do where those were found on few lines, and a row a few
+// pixels high is lost to lines that slant across it. None where that changes nothing.
+std::optional<std::pair<ZVPoint, ZVPoint>> SquaredToBars(ZVPoint a, ZVPoint b, ZVPoint down) {
+    constexpr float kLeastShift = 0.5f;  // pixels
+    const ZVPoint along = Normalized(Perpendicular(down)) * (Cross(down, b - a) > 0 ? -1.f : 1.f);
+    const ZVPoint middle = ZVMiddlePoint(a, b);
+    const ZVPoint half = along * (Dot(b - a, along) / 2);
+    if (Length(middle + half - b) < kLeastShift) return std::nullopt;
+    return std::pair(middle - half, middle + half);
+}
+
+// A component lies above its linear symbol or, turned, below it, as deep as a part of the symbol's width. The strips
+// are laid along the outline's ends and, where they slant across the bars, square to the bars too.
 std::optional<BaseResult> SearchStrips(Frame& frame, const BaseResult& linear, StackedLook look) {
     constexpr std::array kDepthsInWidths{0.12f, 0.3f, 0.05f, 0.75f, 1.8f};
     const pdf417::Variants variants{.standard = linear.barcodeType == BarcodeType::kCode128};  // CC-C
     const ZVQuad& bars = linear.location;
     const ZVPoint down = bars[3] - bars[0] + bars[2] - bars[1];
-    // The rows of a component run square to the bars, whose length the sides of the outline give more surely than the
-    // ends do their direction: a row a few pixels high is lost to lines that slant across it.
-    const ZVPoint along = Normalized(Perpendicular(down)) * (Cross(down, bars[1] - bars[0]) > 0 ? -1.f : 1.f);
-    const auto squared = [&](ZVPoint a, ZVPoint b) {
-        const ZVPoint middle = ZVMiddlePoint(a, b);
-        const ZVPoint half = along * (Dot(b - a, along) / 2);
-        return std::pair(middle - half, middle + half);
-    };
-    const auto [topLeft, topRight] = squared(bars[0], bars[1]);
-    const auto [bottomLeft, bottomRight] = squared(bars[3], bars[2]);
+    std::vector<std::pair<ZVPoint, ZVPoint>> tops{{bars[0], bars[1]}};
+    std::vector<std::pair<ZVPoint, ZVPoint>> bottoms{{bars[3], bars[2]}};
+    if (const auto top = SquaredToBars(bars[0], bars[1], down)) tops.push_back(*top);
+    if (const auto bottom = SquaredToBars(bars[3], bars[2], down)) bottoms.push_back(*bottom);
     for (const float share : kDepthsInWidths) {
         const float depth = share * Length(bars[1] - bars[0]);
-        for (const ZVRegion& region :
-             {RegionBeside(topLeft, topRight, -down, depth, ZVRegionType::kAboveLinear),
-              RegionBeside(bottomLeft, bottomRight, down, depth, ZVRegionType::kBelowLinear)}) {
+        std::vector<ZVRegion> strips;
+        for (size_t k = 0; k < std::max(tops.size(), bottoms.size()); ++k) {
+            if (k < tops.size())
+                strips.push_back(RegionBeside(tops[k].first, tops[k].second, -down, depth, ZVRegionType::kAboveLinear));
+            if (k < bottoms.size())
+                strips.push_back(
+                    RegionBeside(bottoms[k].first, bottoms[k].second, down, depth, ZVRegionType::kBelowLinear));
+        }
+        for (const ZVRegion& region : strips) {
             if (frame.Images().deadline.Passed()) return std::nullopt;
             auto found = ReadStackedSymbol(frame, region, variants, look);
             if (found && IsComponent(*found) && IsBelow(linear, *found)) return found;
