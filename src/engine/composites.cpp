@@ -98,11 +98,43 @@ std::optional<BaseResult> SearchStrips(Frame& frame, const BaseResult& linear, S
 // Most retail symbols have no component, so they are not worth the same effort.
 bool IsWorthEffort(const BaseResult& linear, const Config& config) { return linear.linkageFlag || config.Speed() >= 2; }
 
+// Whether the strip beside the outline's side from `a` to `b`, `depth` pixels deep towards `outwards`, is as busy with
+// edges as the rows of a component are. Paper is not, nor is most of what is printed beside a retail symbol.
+bool IsBusyBeside(Frame& frame, ZVPoint a, ZVPoint b, ZVPoint outwards, float depth) {
+    constexpr int kSamples = 16;  // each way
+    constexpr float kBusyShare = 0.3f;
+    const ZVImage& edges = frame.Images().Magnitudes(1);
+    const ZVPoint across = Normalized(outwards) * depth;
+    int busy = 0;
+    int seen = 0;
+    for (int i = 0; i < kSamples; ++i)
+        for (int j = 0; j < kSamples; ++j) {
+            const ZVPoint point = Lerp(a, b, (i + 0.5f) / kSamples) + across * ((j + 0.5f) / kSamples);
+            const int x = Round(point.x);
+            const int y = Round(point.y);
+            if (x < 0 || y < 0 || x >= edges.width || y >= edges.height) continue;
+            ++seen;
+            busy += edges.At(x, y) != 0 ? 1 : 0;
+        }
+    return seen > 0 && static_cast<float>(busy) >= kBusyShare * static_cast<float>(seen);
+}
+
+// Composites were asked for, and what lies beside the symbol may be one.
+bool MayHaveComponentBeside(Frame& frame, const BaseResult& linear) {
+    constexpr float kDepth = 0.12f;  // of the symbol's width: the shallowest components
+    if (!frame.config.enableComposite) return false;
+    const ZVQuad& bars = linear.location;
+    const ZVPoint down = bars[3] - bars[0] + bars[2] - bars[1];
+    const float depth = kDepth * Length(bars[1] - bars[0]);
+    return IsBusyBeside(frame, bars[0], bars[1], -down, depth) || IsBusyBeside(frame, bars[3], bars[2], down, depth);
+}
+
 std::optional<BaseResult> SeekComponent(Frame& frame, const BaseResult& linear) {
     using enum StackedLook;
+    const bool worthEffort = IsWorthEffort(linear, frame.config) || MayHaveComponentBeside(frame, linear);
     for (const StackedLook look : {kAsFound, kSharpened, kEnlarged}) {
         if (auto component = SearchStrips(frame, linear, look)) return component;
-        if (!IsWorthEffort(linear, frame.config)) break;
+        if (!worthEffort) break;
     }
     return std::nullopt;
 }
