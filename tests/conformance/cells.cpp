@@ -938,7 +938,6 @@ constexpr std::array kKnownWrong{
     KnownWrong{"MicroPDF417 ECI", "", "the ECI's character set is not applied"},
     KnownWrong{"MaxiCode ECI", "", "the ECI's character set is not applied"},
     KnownWrong{"Aztec structured append", "", "the structured append header comes out as text"},
-    KnownWrong{"Composite UPC-A", "", "the linear half alone is given for a composite"},
     KnownWrong{"Micro QR mirrored grid", "1 pitch 3.0", "a mirrored M1 symbol is read as other digits"},
     KnownWrong{"Micro QR binary", "", "bytes without an ECI are taken for Shift JIS, and the binary data loses them"},
     KnownWrong{"HIBC 39", "", "Full ASCII pairs are read in a plain Code 39 symbol: \"+A\" becomes \"a\""},
