@@ -193,9 +193,8 @@ Match UpcEan::CheckCharacter(RunCursor runs, const MatchQuery& query) const {
 }
 
 bool UpcEan::ShouldCancel(std::span<const int> values) const {
-    return values.size() > kMaxCharacters || std::ranges::none_of(kLayouts, [&](const Layout& layout) {
-               return layout.Allows(values);
-           });
+    return values.size() > kMaxCharacters ||
+           std::ranges::none_of(kLayouts, [&](const Layout& layout) { return layout.Allows(values); });
 }
 
 bool UpcEan::IsStopExpectedAtPosition(int position) const {
