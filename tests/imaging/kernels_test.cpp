@@ -263,13 +263,14 @@ TEST_P(Kernels, MorphologyWritesTheRowsOfItsRectangleAcrossTheImage) {
         {131, 21, ZVRect{-4, -4, 500, 500}, 1, 18, 1, 129},
         {131, 21, ZVRect{10, 5, 3, 2}, 6, 5, 11, 129},  // too low for any row
     };
-    for (const auto& [width, height, rectangle, firstRow, lastRow, firstColumn, lastColumn] : cases)
+    for (const auto& area : cases)
         for (const bool dilate : {true, false}) {
-            const ZVImage in = Noise(width, height);
+            const ZVImage in = Noise(area.width, area.height);
             ZVImage out = ZVImage::Filled(in.width, in.height, kUntouched);
-            (dilate ? DilateImage : ErodeImage)(in, out, rectangle);
+            (dilate ? DilateImage : ErodeImage)(in, out, area.rectangle);
             ExpectPixels(out, [&](int x, int y) {
-                if (x < firstColumn || x > lastColumn || y < firstRow || y > lastRow) return kUntouched;
+                if (x < area.firstColumn || x > area.lastColumn || y < area.firstRow || y > area.lastRow)
+                    return kUntouched;
                 std::vector<uint8_t> window;
                 for (int dy = -1; dy <= 1; ++dy)
                     window.insert(window.end(), in.Row(y + dy) + x - 1, in.Row(y + dy) + x + 2);

@@ -58,7 +58,7 @@ TEST(PDFErrorCorrection, KeepsItsPromiseWithinAndBeyondItsCapacity) {
 // A symbol of level 1, whose four check codewords are those of the example.
 TEST(PDFErrorCorrection, ReportsOnTheCodewordsOfAContainer) {
     const ZVImage image;
-    const auto containerWith = [&](std::vector<int> values) {
+    const auto containerWith = [&](const std::vector<int>& values) {
         PDFContainer container{image, 1};
         container.checkCount = kCheckCount;
         for (const int value : values) container.codewords.push_back({.value = value});
