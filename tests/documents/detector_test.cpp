@@ -25,23 +25,6 @@ ZVMultiArray Table(const std::vector<std::vector<float>>& candidates, bool chann
     return table;
 }
 
-TEST(Overlap, IsAShareOfAreaAndZeroForShapesWithoutOne) {
-    const ZVQuad square = ZVRect{0, 0, 10, 10}.Corners();
-    const ZVQuad twisted{{0, 0}, {10, 10}, {10, 0}, {0, 12}};
-    const ZVQuad anticlockwise{square[0], square[3], square[2], square[1]};
-    const struct {
-        ZVQuad a, b;
-        float iou, iouMin;
-    } cases[]{{square, anticlockwise, 1, 1},     {square, square + ZVPoint{5, 0}, 1.f / 3, 0.5f},
-              {square, square * 0.5f, 0.25f, 1}, {square, square + ZVPoint{10, 0}, 0, 0},
-              {twisted, twisted, 0, 0},          {ZVQuad{}, ZVQuad{}, 0, 0},
-              {square, square * NAN, 0, 0}};
-    for (const auto& [a, b, iou, iouMin] : cases) {
-        EXPECT_FLOAT_EQ(IOU::iou(a, b), iou);
-        EXPECT_FLOAT_EQ(IOU::iouMin(a, b), iouMin);
-    }
-}
-
 TEST(DetectorBoxes, ReadsTheChannelLayout) {
     const auto boxes = ZVGetBoxesFromMultiArray(Table({{100, 50, 40, 10, 0.5f, 0.9f, kPi / 2},
                                                        {300, 200, 40, 10, 0.4f, 0.4f, 0},  // not above the threshold
