@@ -38,6 +38,26 @@ TEST(DetectorBoxes, ReadsTheChannelLayout) {
     EXPECT_THAT(boxes[0].imageCorners, IsNear({{105, 30}, {105, 70}, {95, 70}, {95, 30}}, 0.01f));
     EXPECT_EQ(boxes[1].classId, DetectorClass{0});
     EXPECT_THAT(boxes[1].imageCorners, IsNear(ZVRect{96, 96, 192, 64}.Corners(), 0.01f));
+    EXPECT_EQ(boxes[1].label, "page");
+    EXPECT_THAT(boxes[1].scores, ElementsAre(0.7f, 0.7f));
+    EXPECT_EQ(boxes[1].width, 192);
+    EXPECT_EQ(boxes[1].height, 64);
+}
+
+TEST(DetectorBoxes, KeepsTheModelsViewBesideTheFrames) {
+    const TransformationMatrix doubled{{2, 0, 10, 0, 2, 0, 0, 0, 1}};
+    const auto box = ZVAngledBox::Make({0.2f, 0.9f}, 1, "zone", 100, 50, 40, 10, 0, {200, 100}, doubled);
+    EXPECT_EQ(box.score, 0.9f);
+    EXPECT_EQ(box.aspectRatio, 4);
+    EXPECT_FLOAT_EQ(box.area, 0.02f);
+    EXPECT_THAT(box.modelCorners, IsNear({{0.4f, 0.45f}, {0.6f, 0.45f}, {0.6f, 0.55f}, {0.4f, 0.55f}}, 1e-6f));
+    EXPECT_THAT(box.imageCorners, IsNear({{170, 90}, {250, 90}, {250, 110}, {170, 110}}, 1e-4f));
+    // A transform that mirrors the frame would leave the corners anticlockwise.
+    const TransformationMatrix mirrored{{-1, 0, 200, 0, 1, 0, 0, 0, 1}};
+    const auto turned = ZVAngledBox::Make({0.9f}, 3, "", 100, 50, 40, 10, 0, {200, 100}, mirrored);
+    EXPECT_TRUE(ZVIsClockwise(turned.imageCorners));
+    EXPECT_EQ(turned.score, 0);
+    EXPECT_EQ(ZVAngledBox::Make({}, 0, "", 0, 0, 40, 0, 0, {200, 100}, doubled).aspectRatio, kNoAgreement);
 }
 
 TEST(DetectorBoxes, ReadsTheGridLayout) {
@@ -63,7 +83,10 @@ TEST(DetectorBoxes, RefusesATableOfTheWrongShape) {
 
 TEST(DetectorBoxes, KeepsTheBetterOfTwoThatOverlap) {
     const auto box = [](int classId, float score, float width) {
-        return ZVAngledBox{DetectorClass{classId}, score, ZVRect{0, 0, width, 10}.Corners(), width * 10};
+        return ZVAngledBox{.classId = DetectorClass{classId},
+                           .score = score,
+                           .imageCorners = ZVRect{0, 0, width, 10}.Corners(),
+                           .area = width * 10};
     };
     std::vector<ZVAngledBox> boxes;
     for (const ZVAngledBox& next : {box(0, 0.9f, 20), box(1, 0.9f, 20), box(0, 0.95f, 15), box(1, 0.9005f, 15),
