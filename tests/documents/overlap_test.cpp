@@ -111,9 +111,10 @@ TEST(Overlap, MeetsSegmentsThatCrossButNeverParallelOnes) {
         EXPECT_THAT(found, FieldsAre(DoubleEq(point.x), DoubleEq(point.y)));
     }
     bool met = false;
-    EXPECT_THAT(Line({1, 1}, {1, 1}).intersection({{1, 1}, {1, 1}}, &met), FieldsAre(1, 1));
+    const Line point{{1, 1}, {1, 1}};
+    EXPECT_THAT(point.intersection({{1, 1}, {1, 1}}, &met), FieldsAre(1, 1));
     EXPECT_TRUE(met);
-    EXPECT_TRUE(Line({1, 1}, {1, 1}).isOnEdge({1, 1 + 1e-7}));
+    EXPECT_TRUE(point.isOnEdge({1, 1 + 1e-7}));
     EXPECT_FALSE(across.isOnEdge({3, 3}));
 }
 

@@ -20,6 +20,7 @@ struct Candidate {
 
 std::vector<float> ScoresOf(const ZVMultiArray& output, int index, int firstScore, int classCount) {
     std::vector<float> scores;
+    scores.reserve(classCount);
     for (int classId = 0; classId < classCount; ++classId) scores.push_back(output.At(index, firstScore + classId));
     return scores;
 }
