@@ -966,13 +966,7 @@ struct KnownWrong {
     std::string_view fault;
 };
 constexpr std::array kKnownWrong{
-    KnownWrong{"KIX pose", "turned", "KIX read in the direction that the symbol does not prove"},
-    KnownWrong{"DataBar Expanded neighbours", "", "the chain search joins the finders of two symbols"},
-    KnownWrong{"Composite EAN-13", "", "the linear half alone is given for a composite"},
-    KnownWrong{"Composite EAN-8", "", "the linear half alone is given for a composite"},
-    KnownWrong{"Composite UPC-A", "", "the linear half alone is given for a composite"},
     KnownWrong{"Micro QR binary", "", "bytes without an ECI are taken for Shift JIS, and the binary data loses them"},
-    KnownWrong{"Datalogic 2 of 5 pose grid", "pitch 1.5", "narrow bars are read as other digits at speed 3"},
     KnownWrong{"HIBC 39", "", "Full ASCII pairs are read in a plain Code 39 symbol: \"+A\" becomes \"a\""},
 };
 
