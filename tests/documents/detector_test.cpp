@@ -10,6 +10,7 @@ namespace {
 using testing::ElementsAre;
 using testing::Field;
 using testing::IsEmpty;
+using testing::Optional;
 
 const ZVModelInfo kTwoClasses{.classNames = {"page", "zone"}};
 
@@ -105,6 +106,23 @@ TEST(Alignment, IgnoresPartsOfAnotherDocument) {
     EXPECT_FALSE(ZVFindAndAlignImageForMRZ(boxes, zone));
     EXPECT_FALSE(ZVFindAndAlignSignatureForMRZ(boxes, zone));
     EXPECT_FALSE(ZVFindAndAlignDocumentForMRZ(boxes, zone));
+}
+
+TEST(Alignment, TakesTheFirstOfADocumentsEquallyNearCorners) {
+    // The zone's bottom edge is a point as far from the page's corner 0 as from its corner 2, and nearer to corner 3,
+    // so corners 2 and 3 make equally good bottom right corners; corner 2 comes first.
+    const ZVQuad zone{{-3, -2.5f}, {15, 12.5f}, {3.5f, 8}, {3.5f, 8}};
+    const ZVQuad page = ZVRect{0, 0, 12, 10}.Corners();
+    const std::vector<ZVAngledBox> boxes{{.classId = DetectorClass::kDocumentWithZone, .imageCorners = page}};
+    EXPECT_THAT(ZVFindAndAlignDocumentForMRZ(boxes, zone), Optional(IsNear(page, 1e-4f)));
+}
+
+TEST(Alignment, RotatesCornerListsEitherWay) {
+    const ZVQuad quad{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    EXPECT_EQ(ZVPointsRotateClockwise(quad, 4), quad);
+    EXPECT_EQ(ZVPointsRotateClockwise(quad, 1), (ZVQuad{quad[3], quad[0], quad[1], quad[2]}));
+    EXPECT_EQ(ZVPointsRotateClockwise(quad, -1), (ZVQuad{quad[1], quad[2], quad[3], quad[0]}));
+    EXPECT_EQ(ZVPointsRotateClockwise(quad, -6), ZVPointsRotateClockwise(quad, 2));
 }
 
 TEST(Alignment, GrowsOnlyTheSidesThatCutAPart) {

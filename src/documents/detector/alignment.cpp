@@ -1,5 +1,6 @@
 #include "documents/detector/alignment.h"
 
+#include <cmath>
 #include <limits>
 
 #include "documents/detector/overlap.h"
@@ -12,11 +13,22 @@ constexpr float kNever = std::numeric_limits<float>::infinity();
 
 float WidthOf(const ZVQuad& zone) { return Length(zone[1] - zone[0]); }
 
+// In double precision, so that turning a box back and forth brings back its corners.
 ZVQuad ZVPointsRotateAroundCenter(ZVQuad quad, float angle) {
-    const ZVPoint centre = quad.Centre();
-    const ZVPoint axis = Direction(angle);
-    for (ZVPoint& corner : quad)
-        corner = centre + axis * (corner - centre).x + Perpendicular(axis) * (corner - centre).y;
+    double centreX = 0;
+    double centreY = 0;
+    for (const ZVPoint corner : quad) {
+        centreX += corner.x / 4.0;
+        centreY += corner.y / 4.0;
+    }
+    const double c = std::cos(double{angle});
+    const double s = std::sin(double{angle});
+    for (ZVPoint& corner : quad) {
+        const double x = corner.x - centreX;
+        const double y = corner.y - centreY;
+        corner.x = static_cast<float>(centreX + x * c - y * s);
+        corner.y = static_cast<float>(centreY + x * s + y * c);
+    }
     return quad;
 }
 
@@ -94,7 +106,8 @@ void ZVexpandBoxToFitBoxes(ZVQuad& box, std::span<const ZVQuad> parts) {
 
 ZVQuad ZVPointsRotateClockwise(const ZVQuad& quad, int places) {
     ZVQuad rotated;
-    for (int i = 0; i < 4; ++i) rotated[(i + places) % 4] = quad[i];
+    const int right = (places % 4 + 4) % 4;
+    for (int i = 0; i < 4; ++i) rotated[(i + right) % 4] = quad[i];
     return rotated;
 }
 
