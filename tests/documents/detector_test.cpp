@@ -132,12 +132,14 @@ TEST(Alignment, GrowsOnlyTheSidesThatCutAPart) {
 }
 
 TEST(Model, IsDescribedByItsMetadata) {
-    const ZVModelInfo full = DescribeModel({{"imgsz", "[384, 512]"}, {"names", "{0: 'a b', 1: 'c'}"}});
-    EXPECT_EQ(std::tuple(full.inputWidth, full.inputHeight), std::tuple(512, 384));
+    const ZVModelInfo full =
+        DescribeModel({{"imgsz", "[384, 512]"}, {"names", "{0: 'a b', 1: 'c'}"}, {"Version", "3"}});
+    EXPECT_EQ(std::tuple(full.inputWidth, full.inputHeight, full.version), std::tuple(512, 384, 3));
     EXPECT_THAT(full.classNames, ElementsAre("ab", "c"));
 
     const ZVModelInfo bare = DescribeModel({{"author", "x"}}, "640x480");
-    EXPECT_EQ(std::tuple(bare.inputWidth, bare.inputHeight, bare.classNames.size()), std::tuple(384, 256, 8));
+    EXPECT_EQ(std::tuple(bare.inputWidth, bare.inputHeight, bare.classNames.size(), bare.version),
+              std::tuple(384, 256, 8, 1));
     EXPECT_EQ(DescribeModel({{"imgsz", "[-1, -1]"}}, "640x480").inputWidth, 640);
     EXPECT_EQ(DescribeModel({{"imgsz", "[-1, -1]"}}, "640x127").inputWidth, 384);
 }
