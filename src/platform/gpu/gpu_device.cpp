@@ -32,13 +32,17 @@ struct Context {
     }
 };
 
-// Compute programs need 3.1.
+// Compute programs need 3.1; without it, fragment programs still run on 3.0.
 std::optional<Context> CreateContext() {
     constexpr EGLint kVersion31[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 1, EGL_NONE};
+    constexpr EGLint kVersion3[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
     Context made{eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)};
     if (made.display == EGL_NO_DISPLAY) made.display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (eglInitialize(made.display, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_ES_API))
+    if (eglInitialize(made.display, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_ES_API)) {
         made.context = eglCreateContext(made.display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, kVersion31);
+        if (made.context == EGL_NO_CONTEXT)
+            made.context = eglCreateContext(made.display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, kVersion3);
+    }
     if (made.context == EGL_NO_CONTEXT || !made.MakeCurrent(made.context)) {
         SystemLog("Failed to find the command queue.");
         return std::nullopt;
