@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
+#include <utility>
 
 #include "foundation/geometry.h"
 
@@ -25,6 +27,8 @@ public:
             moments_[row] += weight * terms[row] * target;
         }
     }
+
+    void Remove(const Vector& terms, double target, double weight) { Add(terms, target, -weight); }
 
     // The normal matrix is symmetric and positive, so elimination needs no pivoting.
     std::optional<Vector> Solve() const {
@@ -50,21 +54,149 @@ private:
     Vector moments_{};
 };
 
-std::optional<ZVLine> FitLine(std::span<const ZVPoint> points, FitAxis axis, Weigher weigh) {
-    const ZVRect bounds = ZVPointsToRectangle(points);
-    const bool overY = axis == FitAxis::kWidest && bounds.width <= bounds.height;
-    const auto turned = [overY](ZVPoint p) { return overY ? ZVPoint{p.y, p.x} : ZVPoint{p.x, p.y}; };
+// Fitted over y, a point's coordinates trade places.
+ZVPoint Turned(ZVPoint p, bool overY) { return overY ? ZVPoint{p.y, p.x} : ZVPoint{p.x, p.y}; }
 
-    LeastSquares<2> squares;
-    for (const ZVPoint& p : points) squares.Add({1, turned(p).x}, turned(p).y, weigh(p));
+void AddTo(LeastSquares<2>& squares, ZVPoint p, bool overY, double weight) {
+    const ZVPoint turned = Turned(p, overY);
+    squares.Add({1, turned.x}, turned.y, weight);
+}
+
+std::optional<ZVLine> SolveLine(const LeastSquares<2>& squares, const ZVRect& bounds, bool overY) {
     const auto solution = squares.Solve();
     if (!solution) return std::nullopt;
-
     const double intercept = (*solution)[0];
     const double slope = (*solution)[1];
-    const auto pointAt = [&](float along) { return turned({along, static_cast<float>(intercept + slope * along)}); };
-    return ZVLine{pointAt(turned(bounds.Min()).x), pointAt(turned(bounds.Max()).x), static_cast<float>(intercept),
-                  static_cast<float>(slope), overY};
+    const auto pointAt = [&](float along) {
+        return Turned({along, static_cast<float>(intercept + slope * along)}, overY);
+    };
+    return ZVLine{pointAt(Turned(bounds.Min(), overY).x), pointAt(Turned(bounds.Max(), overY).x),
+                  static_cast<float>(intercept), static_cast<float>(slope), overY};
+}
+
+bool IsOverY(FitAxis axis, const ZVRect& bounds) { return axis == FitAxis::kWidest && bounds.width <= bounds.height; }
+
+std::optional<ZVLine> FitLine(std::span<const ZVPoint> points, FitAxis axis, Weigher weigh) {
+    const ZVRect bounds = ZVPointsToRectangle(points);
+    const bool overY = IsOverY(axis, bounds);
+    LeastSquares<2> squares;
+    for (const ZVPoint& p : points) AddTo(squares, p, overY, weigh(p));
+    return SolveLine(squares, bounds, overY);
+}
+
+// The points that are left while the farthest are dropped one by one, with the sums of the fit over either axis and
+// the order along each axis kept up to date, so that a refit costs the same however many points there are.
+class ThinningPoints {
+public:
+    explicit ThinningPoints(std::span<const ZVPoint> points)
+        : points_(points), kept_(points.size(), true), left_(points.size()) {
+        for (const ZVPoint& p : points) {
+            AddTo(overX_, p, false, p.weight);
+            AddTo(overY_, p, true, p.weight);
+        }
+        byX_ = Order(&ZVPoint::x);
+        byY_ = Order(&ZVPoint::y);
+        toX_ = byX_.size();
+        toY_ = byY_.size();
+    }
+
+    std::size_t Count() const { return left_; }
+
+    // The same rectangle that the points left would give, from the first and last of them along each axis.
+    ZVRect Bounds() {
+        const auto first = [this](std::vector<std::size_t>& order, std::size_t& from) {
+            while (!kept_[order[from]]) ++from;
+            return order[from];
+        };
+        const auto last = [this](std::vector<std::size_t>& order, std::size_t& to) {
+            while (!kept_[order[to - 1]]) --to;
+            return order[to - 1];
+        };
+        const float left = points_[first(byX_, fromX_)].x;
+        const float right = points_[last(byX_, toX_)].x;
+        const float top = points_[first(byY_, fromY_)].y;
+        const float bottom = points_[last(byY_, toY_)].y;
+        return {left, top, right - left, bottom - top};
+    }
+
+    std::optional<ZVLine> Fit(FitAxis axis) {
+        const ZVRect bounds = Bounds();
+        const bool overY = IsOverY(axis, bounds);
+        return SolveLine(overY ? overY_ : overX_, bounds, overY);
+    }
+
+    void Drop(std::size_t index) {
+        kept_[index] = false;
+        --left_;
+        RemoveFrom(overX_, points_[index], false);
+        RemoveFrom(overY_, points_[index], true);
+    }
+
+    template <class Visit>
+    void ForEachKept(Visit visit) const {
+        for (std::size_t i = 0; i < points_.size(); ++i)
+            if (kept_[i]) visit(i, points_[i]);
+    }
+
+    std::vector<ZVPoint> Kept() const {
+        std::vector<ZVPoint> kept;
+        kept.reserve(left_);
+        ForEachKept([&kept](std::size_t /*index*/, ZVPoint p) { kept.push_back(p); });
+        return kept;
+    }
+
+private:
+    static void RemoveFrom(LeastSquares<2>& squares, ZVPoint p, bool overY) {
+        const ZVPoint turned = Turned(p, overY);
+        squares.Remove({1, turned.x}, turned.y, p.weight);
+    }
+
+    std::vector<std::size_t> Order(float ZVPoint::*axis) const {
+        std::vector<std::size_t> order(points_.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::ranges::stable_sort(order, {}, [&](std::size_t i) { return points_[i].*axis; });
+        return order;
+    }
+
+    std::span<const ZVPoint> points_;
+    std::vector<bool> kept_;
+    std::size_t left_;
+    LeastSquares<2> overX_;
+    LeastSquares<2> overY_;
+    std::vector<std::size_t> byX_;
+    std::vector<std::size_t> byY_;
+    std::size_t fromX_ = 0;
+    std::size_t toX_ = 0;
+    std::size_t fromY_ = 0;
+    std::size_t toY_ = 0;
+};
+
+// The farthest point, and whether the choice of it, or of stopping, is too close to be left to sums that have lost
+// some precision to the points taken out of them.
+struct Farthest {
+    std::size_t index = 0;
+    float distance = -1;
+    float runnerUp = -1;
+
+    bool IsCloseCall(float maxDistance) const {
+        constexpr float kTolerance = 1e-3f;  // relative; the sums are good to far better
+        const auto near = [](float a, float b) { return std::abs(a - b) <= kTolerance * std::max(1.f, std::abs(b)); };
+        return near(distance, runnerUp) || near(distance, maxDistance);
+    }
+};
+
+Farthest FindFarthest(const ThinningPoints& points, const ZVLine& line) {
+    Farthest farthest;
+    points.ForEachKept([&](std::size_t index, ZVPoint p) {
+        const float distance = ZVPointDistanceFromLine(p, line.start, line.end);
+        if (distance > farthest.distance) {
+            farthest.runnerUp = farthest.distance;
+            farthest = {index, distance, farthest.runnerUp};
+        } else {
+            farthest.runnerUp = std::max(farthest.runnerUp, distance);
+        }
+    });
+    return farthest;
 }
 
 QuadraticCurve FitQuadratic(std::span<const ZVPoint> points, Weigher weigh) {
@@ -111,17 +243,28 @@ std::optional<ZVLine> ZVLineFromPointsArrayWeight(std::span<const ZVPoint> point
     return FitLine(points, axis, ByWeight);
 }
 
+// Each round drops the farthest point from the line through the others. The line comes from sums that points leave
+// as they are dropped; where the next choice is a close call, and for the line returned, the points left are fitted
+// afresh, so that the outcome is the same as refitting them in every round.
 std::optional<ZVLine> ZVLineFromPointsArrayWithCorrection(std::vector<ZVPoint>& points, FitAxis axis, int minPoints,
                                                           float maxDistance) {
-    while (std::ssize(points) >= minPoints) {
-        const auto line = ZVLineFromPointsArrayWeight(points, axis);
-        if (!line) break;
-        const auto distance = [&line](ZVPoint p) { return ZVPointDistanceFromLine(p, line->start, line->end); };
-        const auto farthest = std::ranges::max_element(points, {}, distance);
-        if (distance(*farthest) <= maxDistance) return line;
-        points.erase(farthest);
+    if (std::ssize(points) < minPoints || points.empty()) return std::nullopt;
+    ThinningPoints thinning(points);
+    std::optional<ZVLine> line;
+    while (std::cmp_greater_equal(thinning.Count(), minPoints)) {
+        line = thinning.Fit(axis);
+        Farthest farthest = line ? FindFarthest(thinning, *line) : Farthest{};
+        if (!line || farthest.IsCloseCall(maxDistance)) {
+            line = ZVLineFromPointsArrayWeight(thinning.Kept(), axis);
+            if (!line) break;
+            farthest = FindFarthest(thinning, *line);
+        }
+        if (farthest.distance <= maxDistance) break;
+        thinning.Drop(farthest.index);
+        line.reset();
     }
-    return std::nullopt;
+    points = thinning.Kept();
+    return line ? ZVLineFromPointsArrayWeight(points, axis) : std::nullopt;
 }
 
 QuadraticCurve ZVQuadraticLineFromPointsArray(std::span<const ZVPoint> points) { return FitQuadratic(points, Equally); }
