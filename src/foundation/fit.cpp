@@ -101,6 +101,8 @@ public:
     }
 
     std::size_t Count() const { return left_; }
+    bool IsKept(std::size_t index) const { return kept_[index]; }
+    ZVPoint operator[](std::size_t index) const { return points_[index]; }
 
     // The same rectangle that the points left would give, from the first and last of them along each axis.
     ZVRect Bounds() {
@@ -172,32 +174,136 @@ private:
 };
 
 // The farthest point, and whether the choice of it, or of stopping, is too close to be left to sums that have lost
-// some precision to the points taken out of them.
+// some precision to the points taken out of them: closer than `tolerance`, in pixels.
 struct Farthest {
     std::size_t index = 0;
     float distance = -1;
     float runnerUp = -1;
 
-    bool IsCloseCall(float maxDistance) const {
-        constexpr float kTolerance = 1e-3f;  // relative; the sums are good to far better
-        const auto near = [](float a, float b) { return std::abs(a - b) <= kTolerance * std::max(1.f, std::abs(b)); };
+    bool IsCloseCall(float maxDistance, float tolerance) const {
+        const auto near = [tolerance](float a, float b) { return std::abs(a - b) <= tolerance; };
         return near(distance, runnerUp) || near(distance, maxDistance);
+    }
+
+    void Offer(std::size_t candidate, float candidateDistance) {
+        if (candidateDistance > distance) {
+            runnerUp = distance;
+            index = candidate;
+            distance = candidateDistance;
+        } else {
+            runnerUp = std::max(runnerUp, candidateDistance);
+        }
     }
 };
 
-Farthest FindFarthest(const ThinningPoints& points, const ZVLine& line) {
-    Farthest farthest;
-    points.ForEachKept([&](std::size_t index, ZVPoint p) {
-        const float distance = ZVPointDistanceFromLine(p, line.start, line.end);
-        if (distance > farthest.distance) {
-            farthest.runnerUp = farthest.distance;
-            farthest = {index, distance, farthest.runnerUp};
-        } else {
-            farthest.runnerUp = std::max(farthest.runnerUp, distance);
+// Finds the farthest point from each new line without measuring every point again. Between two lines a point's
+// distance changes by at most how far the line moved where the point is: the change of the normal times the point's
+// distance from a fixed origin, plus the change at the origin. So a point is now no farther than when it was last
+// measured plus all the moves since, and a heap by that bound yields first the points that may be farthest; only they
+// are measured again.
+class FarthestSearch {
+public:
+    explicit FarthestSearch(std::span<const ZVPoint> points)
+        : measured_(points.size(), 0), distances_(points.size(), 0) {
+        for (const ZVPoint& p : points) origin_ += p / static_cast<float>(points.size());
+        for (const ZVPoint& p : points) reach_ = std::max(reach_, static_cast<double>(Length(p - origin_)));
+        // Distances are measured in floats: allow for their rounding, which does not add up over the rounds.
+        constexpr double kRounding = 1e-4;
+        slack_ = kRounding * (1 + reach_ + Length(origin_));
+    }
+
+    // Lines from sums that points have left may end a float's step or two away from a fresh fit's, at the points'
+    // coordinates, and so may the distances from them.
+    float Tolerance() const {
+        constexpr double kSteps = 1e-6;  // of the coordinates, about eight steps of a float
+        return static_cast<float>(kSteps * (1 + reach_ + Length(origin_)));
+    }
+
+    // Measures every point left, the first farthest winning a tie.
+    Farthest MeasureAll(const ThinningPoints& points, const ZVLine& line) {
+        ++round_;
+        const bool followed = Follow(line);
+        heap_.clear();
+        Farthest farthest;
+        points.ForEachKept([&](std::size_t index, ZVPoint p) {
+            const float distance = ZVPointDistanceFromLine(p, line.start, line.end);
+            farthest.Offer(index, distance);
+            heap_.push_back({distance - drift_ + 2 * slack_, index});
+            measured_[index] = round_;
+        });
+        std::ranges::make_heap(heap_);
+        // Distances from a point are no guide to those from the next line.
+        if (!followed) heap_.clear();
+        return farthest;
+    }
+
+    // The same farthest point and the same distance of the runner-up, unless the two tie, which is a close call.
+    Farthest Measure(const ThinningPoints& points, const ZVLine& line) {
+        if (heap_.empty() || !Follow(line)) return MeasureAll(points, line);
+        ++round_;
+        Farthest farthest;
+        std::vector<Bound> measuredFirst;
+        while (!heap_.empty() && farthest.runnerUp < 0) {
+            std::ranges::pop_heap(heap_);
+            const Bound top = heap_.back();
+            heap_.pop_back();
+            if (!points.IsKept(top.index)) continue;
+            if (measured_[top.index] == round_) {  // no point left unmeasured can be farther
+                farthest.Offer(top.index, distances_[top.index]);
+                measuredFirst.push_back(top);
+                continue;
+            }
+            const float distance = ZVPointDistanceFromLine(points[top.index], line.start, line.end);
+            measured_[top.index] = round_;
+            distances_[top.index] = distance;
+            Push({distance - drift_ + 2 * slack_, top.index});
         }
-    });
-    return farthest;
-}
+        for (const Bound& bound : measuredFirst) Push(bound);
+        return farthest;
+    }
+
+private:
+    struct Bound {
+        double key;  // the distance when last measured, less the moves of the line until then
+        std::size_t index;
+
+        auto operator<=>(const Bound&) const = default;
+    };
+
+    void Push(Bound bound) {
+        heap_.push_back(bound);
+        std::ranges::push_heap(heap_);
+    }
+
+    // Adds the line's move to the drift; false for a line too short to have a direction.
+    bool Follow(const ZVLine& line) {
+        constexpr float kShortest = 0.1f;  // squared, as distances from it are measured
+        const ZVPoint along = line.end - line.start;
+        if (Dot(along, along) <= kShortest) return false;
+        const double length = Length(along);
+        std::array<double, 2> normal{-along.y / length, along.x / length};
+        if (normal[0] * normal_[0] + normal[1] * normal_[1] < 0) normal = {-normal[0], -normal[1]};
+        const double offset = -(normal[0] * line.start.x + normal[1] * line.start.y);
+        const double turn = std::hypot(normal[0] - normal_[0], normal[1] - normal_[1]);
+        const double shift =
+            (normal[0] - normal_[0]) * origin_.x + (normal[1] - normal_[1]) * origin_.y + offset - offset_;
+        drift_ += turn * reach_ + std::abs(shift);
+        normal_ = normal;
+        offset_ = offset;
+        return true;
+    }
+
+    ZVPoint origin_;
+    double reach_ = 0;  // from the origin to the farthest point
+    double slack_ = 0;
+    std::array<double, 2> normal_{};
+    double offset_ = 0;
+    double drift_ = 0;  // how far the lines have moved in all, at the reach
+    std::vector<Bound> heap_;
+    std::vector<int> measured_;  // the round in which each point was last measured
+    std::vector<float> distances_;
+    int round_ = 0;
+};
 
 QuadraticCurve FitQuadratic(std::span<const ZVPoint> points, Weigher weigh) {
     LeastSquares<3> squares;
@@ -250,14 +356,15 @@ std::optional<ZVLine> ZVLineFromPointsArrayWithCorrection(std::vector<ZVPoint>& 
                                                           float maxDistance) {
     if (std::ssize(points) < minPoints || points.empty()) return std::nullopt;
     ThinningPoints thinning(points);
+    FarthestSearch search(points);
     std::optional<ZVLine> line;
     while (std::cmp_greater_equal(thinning.Count(), minPoints)) {
         line = thinning.Fit(axis);
-        Farthest farthest = line ? FindFarthest(thinning, *line) : Farthest{};
-        if (!line || farthest.IsCloseCall(maxDistance)) {
+        Farthest farthest = line ? search.Measure(thinning, *line) : Farthest{};
+        if (!line || farthest.IsCloseCall(maxDistance, search.Tolerance())) {
             line = ZVLineFromPointsArrayWeight(thinning.Kept(), axis);
             if (!line) break;
-            farthest = FindFarthest(thinning, *line);
+            farthest = search.MeasureAll(thinning, *line);
         }
         if (farthest.distance <= maxDistance) break;
         thinning.Drop(farthest.index);
