@@ -231,7 +231,7 @@ public:
             heap_.push_back({distance - drift_ + 2 * slack_, index});
             measured_[index] = round_;
         });
-        std::ranges::make_heap(heap_);
+        std::make_heap(heap_.begin(), heap_.end());
         // Distances from a point are no guide to those from the next line.
         if (!followed) heap_.clear();
         return farthest;
@@ -244,7 +244,7 @@ public:
         Farthest farthest;
         std::vector<Bound> measuredFirst;
         while (!heap_.empty() && farthest.runnerUp < 0) {
-            std::ranges::pop_heap(heap_);
+            std::pop_heap(heap_.begin(), heap_.end());
             const Bound top = heap_.back();
             heap_.pop_back();
             if (!points.IsKept(top.index)) continue;
@@ -267,12 +267,14 @@ private:
         double key;  // the distance when last measured, less the moves of the line until then
         std::size_t index;
 
-        auto operator<=>(const Bound&) const = default;
+        bool operator<(const Bound& other) const {
+            return key < other.key || (key == other.key && index < other.index);
+        }
     };
 
     void Push(Bound bound) {
         heap_.push_back(bound);
-        std::ranges::push_heap(heap_);
+        std::push_heap(heap_.begin(), heap_.end());
     }
 
     // Adds the line's move to the drift; false for a line too short to have a direction.
@@ -349,16 +351,36 @@ std::optional<ZVLine> ZVLineFromPointsArrayWeight(std::span<const ZVPoint> point
     return FitLine(points, axis, ByWeight);
 }
 
-// Each round drops the farthest point from the line through the others. The line comes from sums that points leave
-// as they are dropped; where the next choice is a close call, and for the line returned, the points left are fitted
-// afresh, so that the outcome is the same as refitting them in every round.
+namespace {
+
+// The first rounds refit every point: most fits drop few or none, and the sums and the heap would cost more to build.
+std::optional<std::optional<ZVLine>> DropFirstOutliers(std::vector<ZVPoint>& points, FitAxis axis, int minPoints,
+                                                       float maxDistance) {
+    constexpr int kPlainRounds = 8;
+    for (int round = 0; round < kPlainRounds; ++round) {
+        if (std::ssize(points) < minPoints) return std::optional<ZVLine>();
+        const auto line = ZVLineFromPointsArrayWeight(points, axis);
+        if (!line) return std::optional<ZVLine>();
+        const auto distance = [&line](ZVPoint p) { return ZVPointDistanceFromLine(p, line->start, line->end); };
+        const auto farthest = std::ranges::max_element(points, {}, distance);
+        if (distance(*farthest) <= maxDistance) return line;
+        points.erase(farthest);
+    }
+    return std::nullopt;  // not settled yet
+}
+
+}  // namespace
+
+// Each round drops the farthest point from the line through the others. After the first rounds the line comes from
+// sums that points leave as they are dropped; where the next choice is a close call, and for the line returned, the
+// points left are fitted afresh, so that the outcome is the same as refitting them in every round.
 std::optional<ZVLine> ZVLineFromPointsArrayWithCorrection(std::vector<ZVPoint>& points, FitAxis axis, int minPoints,
                                                           float maxDistance) {
-    if (std::ssize(points) < minPoints || points.empty()) return std::nullopt;
+    if (auto settled = DropFirstOutliers(points, axis, minPoints, maxDistance)) return *settled;
     ThinningPoints thinning(points);
     FarthestSearch search(points);
     std::optional<ZVLine> line;
-    while (std::cmp_greater_equal(thinning.Count(), minPoints)) {
+    while (thinning.Count() > 0 && std::cmp_greater_equal(thinning.Count(), minPoints)) {
         line = thinning.Fit(axis);
         Farthest farthest = line ? search.Measure(thinning, *line) : Farthest{};
         if (!line || farthest.IsCloseCall(maxDistance, search.Tolerance())) {
