@@ -7,6 +7,8 @@ pkg_check_modules(GLES REQUIRED IMPORTED_TARGET egl glesv2)
 pkg_check_modules(KissFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(Leptonica REQUIRED IMPORTED_TARGET lept)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 
 # Libraries of the modules that the core loads on first use.
 find_path(TESSERACT_INCLUDE_DIR tesseract/baseapi.h REQUIRED)

@@ -1,6 +1,7 @@
 #include "documents/id_document.h"
 
 #include <future>
+#include <thread>
 
 #include "documents/detector/alignment.h"
 #include "documents/detector/overlap.h"
@@ -18,25 +19,21 @@ using DocumentDetection::ZVDetectDocumentQuad;
 // An outline is believed when it overlaps the detector's box this much.
 constexpr float kTrustedOverlap = 0.7f;
 
-struct Models {
-    std::shared_ptr<ZVModel> small;
-    std::shared_ptr<ZVModel> large;
-};
-
-Models LoadModels() {
-    auto large = std::async(std::launch::async, ZVLoadModelWithName, "n2_512x384_int8");
-    return {ZVLoadModelWithName("n2_384x256_int8"), large.get()};
+ZVModel* SmallModel() {
+    static const auto& model = *new std::shared_ptr(ZVLoadModelWithName("n2_384x256_int8"));  // never destroyed
+    return model.get();
 }
 
-const Models& SharedModels() {
-    static const auto& models = *new Models(LoadModels());  // never destroyed: a frame may outlast main()
-    return models;
+ZVModel* LargeModel() {
+    static const auto& model = *new std::shared_ptr(ZVLoadModelWithName("n2_512x384_int8"));
+    return model.get();
 }
 
+// The large model sees more, but not everything that the small one sees, so it is followed by the small one: a higher
+// speed must never read fewer zones than a lower one.
 std::vector<ZVModel*> ModelsToTry(DecodingSpeed speed) {
-    const Models& models = SharedModels();
-    if (speed == 3) return {models.large.get(), models.small.get()};
-    return {speed == 2 ? models.large.get() : models.small.get()};
+    if (speed == 2 || speed == 3) return {LargeModel(), SmallModel()};
+    return {SmallModel()};
 }
 
 void NoteLocation(BaseResult& result, const char* key, const ZVQuad& corners) {
@@ -105,7 +102,18 @@ std::optional<BaseResult> ReadZone(const Config& config, const ZVImage& grey, co
 
 }  // namespace
 
-void ZVInitModel() { SharedModels(); }
+void ZVInitModel() {
+    auto large = std::async(std::launch::async, LargeModel);
+    SmallModel();
+    large.wait();
+}
+
+void ZVInitModelInBackground() {
+    // What the runtime sets up for its first load stays until the process ends, and must outlast the second load,
+    // which the end of the process waits for.
+    SmallModel();
+    static const std::jthread kLoader(LargeModel);
+}
 
 std::optional<BaseResult> OCR::DecodeBoxes(const Config& config, const ZVImage& grey,
                                            std::span<const ZVAngledBox> boxes) {

@@ -11,8 +11,13 @@
 
 namespace NSZentrova {
 
-// Loads the detector's models on the first call. Those that cannot be loaded are logged, and find nothing.
+// Loads the detector's models on the first call. Those that cannot be loaded are logged, and find nothing. A call
+// while they are loading waits for them.
 void ZVInitModel();
+
+// Loads the small model now, and starts loading the large one on a thread of its own, which the end of the process
+// waits for.
+void ZVInitModelInBackground();
 
 namespace OCR {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/readers/linear_reader.h"
 #include "engine/readers/pdf417_reader.h"
 #include "foundation/text.h"
 #include "linear/upc_ean/upc_ean.h"
@@ -52,15 +53,40 @@ void SeekLinearSymbol(const BaseResult& component, const RegionDecoder& decodeRe
 }
 
 // A component has 3 to 90 rows, and must fill a third of a strip to be found in it.
+// The ends of the bars that a linear symbol's outline gives, on the side from `a` to `b`, squared to the bars: its
+// sides give their direction more surely than its ends do where those were found on few lines, and a row a few
+// pixels high is lost to lines that slant across it. None where that changes nothing.
+std::optional<std::pair<ZVPoint, ZVPoint>> SquaredToBars(ZVPoint a, ZVPoint b, ZVPoint down) {
+    constexpr float kLeastShift = 0.5f;  // pixels
+    const ZVPoint along = Normalized(Perpendicular(down)) * (Cross(down, b - a) > 0 ? -1.f : 1.f);
+    const ZVPoint middle = ZVMiddlePoint(a, b);
+    const ZVPoint half = along * (Dot(b - a, along) / 2);
+    if (Length(middle + half - b) < kLeastShift) return std::nullopt;
+    return std::pair(middle - half, middle + half);
+}
+
+// A component lies above its linear symbol or, turned, below it, as deep as a part of the symbol's width. The strips
+// are laid along the outline's ends and, where they slant across the bars, square to the bars too.
 std::optional<BaseResult> SearchStrips(Frame& frame, const BaseResult& linear, StackedLook look) {
     constexpr std::array kDepthsInWidths{0.12f, 0.3f, 0.05f, 0.75f, 1.8f};
     const pdf417::Variants variants{.standard = linear.barcodeType == BarcodeType::kCode128};  // CC-C
     const ZVQuad& bars = linear.location;
     const ZVPoint down = bars[3] - bars[0] + bars[2] - bars[1];
+    std::vector<std::pair<ZVPoint, ZVPoint>> tops{{bars[0], bars[1]}};
+    std::vector<std::pair<ZVPoint, ZVPoint>> bottoms{{bars[3], bars[2]}};
+    if (const auto top = SquaredToBars(bars[0], bars[1], down)) tops.push_back(*top);
+    if (const auto bottom = SquaredToBars(bars[3], bars[2], down)) bottoms.push_back(*bottom);
     for (const float share : kDepthsInWidths) {
         const float depth = share * Length(bars[1] - bars[0]);
-        for (const ZVRegion& region : {RegionBeside(bars[0], bars[1], -down, depth, ZVRegionType::kAboveLinear),
-                                       RegionBeside(bars[3], bars[2], down, depth, ZVRegionType::kBelowLinear)}) {
+        std::vector<ZVRegion> strips;
+        for (size_t k = 0; k < std::max(tops.size(), bottoms.size()); ++k) {
+            if (k < tops.size())
+                strips.push_back(RegionBeside(tops[k].first, tops[k].second, -down, depth, ZVRegionType::kAboveLinear));
+            if (k < bottoms.size())
+                strips.push_back(
+                    RegionBeside(bottoms[k].first, bottoms[k].second, down, depth, ZVRegionType::kBelowLinear));
+        }
+        for (const ZVRegion& region : strips) {
             if (frame.Images().deadline.Passed()) return std::nullopt;
             auto found = ReadStackedSymbol(frame, region, variants, look);
             if (found && IsComponent(*found) && IsBelow(linear, *found)) return found;
@@ -72,11 +98,43 @@ std::optional<BaseResult> SearchStrips(Frame& frame, const BaseResult& linear, S
 // Most retail symbols have no component, so they are not worth the same effort.
 bool IsWorthEffort(const BaseResult& linear, const Config& config) { return linear.linkageFlag || config.Speed() >= 2; }
 
+// Whether the strip beside the outline's side from `a` to `b`, `depth` pixels deep towards `outwards`, is as busy with
+// edges as the rows of a component are. Paper is not, nor is most of what is printed beside a retail symbol.
+bool IsBusyBeside(Frame& frame, ZVPoint a, ZVPoint b, ZVPoint outwards, float depth) {
+    constexpr int kSamples = 16;  // each way
+    constexpr float kBusyShare = 0.3f;
+    const ZVImage& edges = frame.Images().Magnitudes(1);
+    const ZVPoint across = Normalized(outwards) * depth;
+    int busy = 0;
+    int seen = 0;
+    for (int i = 0; i < kSamples; ++i)
+        for (int j = 0; j < kSamples; ++j) {
+            const ZVPoint point = Lerp(a, b, (i + 0.5f) / kSamples) + across * ((j + 0.5f) / kSamples);
+            const int x = Round(point.x);
+            const int y = Round(point.y);
+            if (x < 0 || y < 0 || x >= edges.width || y >= edges.height) continue;
+            ++seen;
+            busy += edges.At(x, y) != 0 ? 1 : 0;
+        }
+    return seen > 0 && static_cast<float>(busy) >= kBusyShare * static_cast<float>(seen);
+}
+
+// Composites were asked for, and what lies beside the symbol may be one.
+bool MayHaveComponentBeside(Frame& frame, const BaseResult& linear) {
+    constexpr float kDepth = 0.12f;  // of the symbol's width: the shallowest components
+    if (!frame.config.enableComposite) return false;
+    const ZVQuad& bars = linear.location;
+    const ZVPoint down = bars[3] - bars[0] + bars[2] - bars[1];
+    const float depth = kDepth * Length(bars[1] - bars[0]);
+    return IsBusyBeside(frame, bars[0], bars[1], -down, depth) || IsBusyBeside(frame, bars[3], bars[2], down, depth);
+}
+
 std::optional<BaseResult> SeekComponent(Frame& frame, const BaseResult& linear) {
     using enum StackedLook;
+    const bool worthEffort = IsWorthEffort(linear, frame.config) || MayHaveComponentBeside(frame, linear);
     for (const StackedLook look : {kAsFound, kSharpened, kEnlarged}) {
         if (auto component = SearchStrips(frame, linear, look)) return component;
-        if (!IsWorthEffort(linear, frame.config)) break;
+        if (!worthEffort) break;
     }
     return std::nullopt;
 }
@@ -157,6 +215,32 @@ std::optional<BaseResult> ComponentOf(const BaseResult& linear, const std::vecto
     return above != known.end() ? *above : SeekComponent(frame, linear);
 }
 
+// The linear symbols that carry components and have not been asked for have not been read, yet their components lie
+// beside them, where the stacked readers hardly find them: the region finder sees both halves as one block of bars.
+// So in a frame that has given nothing, the most promising regions are read for those symbols, to seek their
+// components beside them.
+std::vector<BaseResult> ReadUnwantedHosts(Frame& frame) {
+    constexpr std::array kHostTypes{DecoderType::kEan13,          DecoderType::kEan8,           DecoderType::kUpcA,
+                                    DecoderType::kUpcE,           DecoderType::kCode128,        DecoderType::kDatabar14,
+                                    DecoderType::kDatabarLimited, DecoderType::kDatabarExpanded};
+    constexpr std::array<size_t, 4> kMostRegions{2, 3, 4, 6};  // by speed
+    std::vector<DecoderType> unwanted;
+    for (const DecoderType type : kHostTypes)
+        if (!frame.config.IsEnabled(type)) unwanted.push_back(type);
+    std::vector<BaseResult> hosts;
+    if (unwanted.empty() || !frame.Results().empty()) return hosts;
+    size_t regionsLeft = kMostRegions[frame.config.Speed()];
+    for (const ZVRegion& region : frame.Regions()) {
+        if (regionsLeft == 0 || frame.IsFinished()) break;
+        const bool hasBars = region.type == ZVRegionType::kUndecided || region.type == ZVRegionType::kLinear;
+        if (!hasBars || frame.IsRead(region)) continue;
+        --regionsLeft;
+        for (BaseResult& host : ReadLinearSymbols(frame, region, unwanted))
+            if (MayCarryComponent(host)) hosts.push_back(std::move(host));
+    }
+    return hosts;
+}
+
 }  // namespace
 
 void JoinComposites(Frame& frame, const RegionDecoder& decodeRegion) {
@@ -174,15 +258,19 @@ void JoinComposites(Frame& frame, const RegionDecoder& decodeRegion) {
 
 void AddComponents(Frame& frame) {
     if (!frame.Wants(DecoderType::kPDF417Micro) && !frame.Wants(DecoderType::kPDF417)) return;
-    const std::vector<BaseResult> read = frame.Results();
-    for (const BaseResult& linear : read) {
+    const auto seekComponent = [&frame](const BaseResult& linear) {
         const auto isItsComponent = [&](const BaseResult& r) { return IsComponent(r) && IsBelow(linear, r); };
         const bool wanted = frame.Wants(DecoderType::kPDF417Micro) || linear.barcodeType == BarcodeType::kCode128;
-        if (!wanted || frame.IsFinished() || !MayCarryComponent(linear) || !IsWorthEffort(linear, frame.config) ||
-            std::ranges::any_of(read, isItsComponent))
-            continue;
+        if (!wanted || frame.IsFinished() || !MayCarryComponent(linear) ||
+            std::ranges::any_of(frame.Results(), isItsComponent))
+            return;
         if (auto component = SeekComponent(frame, linear)) frame.Add(std::move(*component));
-    }
+    };
+    const std::vector<BaseResult> read = frame.Results();
+    for (const BaseResult& linear : read)
+        if (IsWorthEffort(linear, frame.config)) seekComponent(linear);
+    // A symbol read for no other purpose is worth it, whatever it is.
+    for (const BaseResult& host : ReadUnwantedHosts(frame)) seekComponent(host);
 }
 
 }  // namespace NSZentrova

@@ -13,7 +13,7 @@ namespace NSZentrova {
 
 ConfigResponse CreateConfig() {
     linear::Templates::InitTemplatesSets();  // now, so that no frame pays for it
-    if (options::lazyInitialization == 0) PrepareIdDocuments();
+    PrepareIdDocuments(options::lazyInitialization != 0);
     return {0, "OK", std::make_shared<Config>()};
 }
 

@@ -1,6 +1,9 @@
 #include "foundation/eci.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "foundation/text.h"
 
 namespace NSZentrova {
 namespace {
@@ -20,6 +23,29 @@ std::optional<ECICharacterSet> ECICharacterSet::ByValue(int value) {
     for (const auto& [number, name] : kAssignments)
         if (number == value) return ECICharacterSet(name);
     return std::nullopt;
+}
+
+std::optional<ECICharacterSet> EciRuns::Last() const {
+    if (designators_.empty()) return std::nullopt;
+    return designators_.back().set;
+}
+
+std::string EciRuns::Text(std::span<const uint8_t> bytes, std::string_view configured, std::string_view initial) const {
+    if (!configured.empty()) return byteArrayToStingUsingEncoding(bytes, configured);
+    std::string text;
+    size_t start = 0;
+    std::string_view characterSet = initial;
+    const auto readUpTo = [&](size_t end) {
+        end = std::clamp(end, start, bytes.size());
+        if (end > start) text += byteArrayToStingUsingEncoding(bytes.subspan(start, end - start), characterSet);
+        start = end;
+    };
+    for (const Designator& designator : designators_) {
+        readUpTo(designator.offset);
+        characterSet = designator.set.Name();
+    }
+    readUpTo(bytes.size());
+    return text;
 }
 
 }  // namespace NSZentrova

@@ -45,7 +45,11 @@ constexpr size_t NUMBER_OF_SEQUENCE_CODEWORDS = 2;
 constexpr std::string_view MACRO_STRING_05 = "[)>\03605\035";
 constexpr std::string_view MACRO_STRING_06 = "[)>\03606\035";
 
-// Every ECI designator becomes one ECI_CHARSET without parameters, so that no mode can take those for data.
+// The number of a character set that an ECI designator selects, carried in one codeword above all others.
+constexpr int kSelectedCharacterSet = 1000;
+
+// Every ECI designator becomes one codeword without parameters, so that no mode can take those for data: one that
+// selects a character set keeps its number, the others become ECI_CHARSET.
 std::optional<std::vector<int>> WithoutEciParameters(Codewords words) {
     std::vector<int> kept;
     kept.reserve(words.size());
@@ -53,10 +57,23 @@ std::optional<std::vector<int>> WithoutEciParameters(Codewords words) {
         const int word = words[i];
         const bool isEci = word >= ECI_USER_DEFINED && word <= ECI_CHARSET;
         if (isEci) i += word == ECI_GENERAL_PURPOSE ? 2 : 1;
-        if (word == ECI_CHARSET && i < words.size() && !ECICharacterSet::ByValue(words[i])) return std::nullopt;
+        if (word == ECI_CHARSET && i < words.size()) {
+            if (!ECICharacterSet::ByValue(words[i])) return std::nullopt;
+            kept.push_back(kSelectedCharacterSet + words[i]);
+            continue;
+        }
         kept.push_back(isEci ? ECI_CHARSET : word);
     }
     return kept;
+}
+
+bool IsEci(int word) { return word == ECI_CHARSET || word >= kSelectedCharacterSet; }
+
+// The bytes that follow a designator are in the character set that it selects.
+void NoteEci(int word, Message& message) {
+    if (word < kSelectedCharacterSet) return;
+    if (const auto set = ECICharacterSet::ByValue(word - kSelectedCharacterSet))
+        message.eci.Change(message.bytes.size(), *set);
 }
 
 bool EndsRun(int word) {
@@ -125,16 +142,17 @@ private:
     std::string& out_;
 };
 
-void DecodeCompactText(Codewords run, Mode mode, std::string& out) {
-    TextDecoder text(mode, out);
+void DecodeCompactText(Codewords run, Mode mode, Message& out) {
+    TextDecoder text(mode, out.bytes);
     for (size_t i = 0; i < run.size(); ++i) {
         if (run[i] < kBase) {
             text.Decode(run[i] / 30);
             text.Decode(run[i] % 30);
         } else if (run[i] == MODE_SHIFT_TO_BYTE_COMPACTION_MODE && i + 1 < run.size()) {
             text.ShiftedByte(run[++i]);
-        } else if (run[i] == ECI_CHARSET) {
+        } else if (IsEci(run[i])) {
             text.EndShift();  // it was the padding of an odd number of values
+            NoteEci(run[i], out);
         }
     }
 }
@@ -146,15 +164,16 @@ bool Take(Codewords& rest, Control latch) {
     return true;
 }
 
-void MakeTextCompact(Codewords& rest, Mode mode, std::string& out) {
+void MakeTextCompact(Codewords& rest, Mode mode, Message& out) {
     DecodeCompactText(TakeRun(rest), mode, out);
     while (Take(rest, TEXT_COMPACTION_MODE_LATCH)) DecodeCompactText(TakeRun(rest), Mode::ALPHA, out);
 }
 
 // Five codewords hold six bytes. After latch 901 the last one to five codewords hold one byte each.
-void MakeBytesCompact(Codewords& rest, bool wholeGroups, std::string& out) {
+void MakeBytesCompact(Codewords& rest, bool wholeGroups, Message& message) {
     constexpr size_t kGroupSize = 5;
     std::vector<int> group;
+    std::string& out = message.bytes;
     const auto flush = [&](bool packed) {
         if (packed) {
             uint64_t value = 0;
@@ -166,7 +185,10 @@ void MakeBytesCompact(Codewords& rest, bool wholeGroups, std::string& out) {
         group.clear();
     };
     for (const int word : TakeRun(rest)) {
-        if (word == ECI_CHARSET && group.size() < kGroupSize) flush(false);
+        if (IsEci(word)) {
+            flush(group.size() == kGroupSize);
+            NoteEci(word, message);
+        }
         if (word >= kBase) continue;
         if (group.size() == kGroupSize) flush(true);
         group.push_back(word);
@@ -186,13 +208,14 @@ std::string DecodeBase900ToBase10(Codewords group) {
     return digits.front() == '1' ? digits.substr(1) : "";
 }
 
-void MakeNumericsCompact(Codewords& rest, std::string& out) {
+void MakeNumericsCompact(Codewords& rest, Message& out) {
     std::vector<int> group;
-    const auto flush = [&] { out += DecodeBase900ToBase10(std::exchange(group, {})); };
+    const auto flush = [&] { out.bytes += DecodeBase900ToBase10(std::exchange(group, {})); };
     do {
         for (const int word : TakeRun(rest)) {
             if (word < kBase) group.push_back(word);
-            if (word == ECI_CHARSET || group.size() == MAX_NUMERIC_CODEWORDS) flush();
+            if (IsEci(word) || group.size() == MAX_NUMERIC_CODEWORDS) flush();
+            NoteEci(word, out);
         }
         flush();
     } while (Take(rest, NUMERIC_COMPACTION_MODE_LATCH));
@@ -202,7 +225,7 @@ void MakeNumericsCompact(Codewords& rest, std::string& out) {
 bool DecodeMacroBlock(Codewords& rest) {
     if (rest.size() < NUMBER_OF_SEQUENCE_CODEWORDS) return false;
     rest = rest.subspan(NUMBER_OF_SEQUENCE_CODEWORDS);
-    std::string fileId;
+    Message fileId;
     MakeTextCompact(rest, Mode::ALPHA, fileId);
     bool hasFields = false;
     while (Take(rest, BEGIN_MACRO_PDF417_OPTIONAL_FIELD)) {
@@ -213,14 +236,14 @@ bool DecodeMacroBlock(Codewords& rest) {
 }
 
 // The modes that stand for a field of a structured message: a header, one run and a group separator.
-void DecodeField(int latch, Codewords& rest, std::string& out) {
-    if (latch == kMacro05) out += MACRO_STRING_05;
-    if (latch == kMacro06) out += MACRO_STRING_06;
+void DecodeField(int latch, Codewords& rest, Message& out) {
+    if (latch == kMacro05) out.bytes += MACRO_STRING_05;
+    if (latch == kMacro06) out.bytes += MACRO_STRING_06;
     if (latch == NUMERIC_MODE_LATCH_GS || latch == kMacro05)
         MakeNumericsCompact(rest, out);
     else
         MakeTextCompact(rest, latch == ALPHA_SUB_MODE_LATCH_GS ? Mode::ALPHA : Mode::MIXED, out);
-    out += kGroupSeparator;
+    out.bytes += kGroupSeparator;
 }
 
 // Acts on the first codeword of `rest` and consumes all that belongs to it.
@@ -228,24 +251,27 @@ bool DecodeMode(Codewords& rest, Message& message) {
     const Codewords whole = std::exchange(rest, rest.subspan(1));
     const int word = whole.front();
     if (word >= kBase && rest.empty()) return true;  // a mode without data
+    if (IsEci(word)) {
+        NoteEci(word, message);
+        return true;
+    }
     switch (word) {
-        case BYTE_COMPACTION_MODE_LATCH: MakeBytesCompact(rest, false, message.bytes); return true;
-        case BYTE_COMPACTION_MODE_LATCH_6: MakeBytesCompact(rest, true, message.bytes); return true;
-        case NUMERIC_COMPACTION_MODE_LATCH: MakeNumericsCompact(rest, message.bytes); return true;
+        case BYTE_COMPACTION_MODE_LATCH: MakeBytesCompact(rest, false, message); return true;
+        case BYTE_COMPACTION_MODE_LATCH_6: MakeBytesCompact(rest, true, message); return true;
+        case NUMERIC_COMPACTION_MODE_LATCH: MakeNumericsCompact(rest, message); return true;
         case ALPHA_SUB_MODE_LATCH_GS:
         case MIXED_SUB_MODE_LATCH_GS:
         case NUMERIC_MODE_LATCH_GS:
         case kMacro05:
-        case kMacro06: DecodeField(word, rest, message.bytes); return true;
+        case kMacro06: DecodeField(word, rest, message); return true;
         case kOtherLinkage:
         case kGs1Linkage: message.linked = true; return true;
-        case ECI_CHARSET: return true;
         case BEGIN_MACRO_PDF417_CONTROL_BLOCK: return DecodeMacroBlock(rest);
         case MACRO_PDF417_TERMINATOR:
         case BEGIN_MACRO_PDF417_OPTIONAL_FIELD: return false;
         default:  // text is the mode that needs no latch
             rest = whole;
-            MakeTextCompact(rest, Mode::ALPHA, message.bytes);
+            MakeTextCompact(rest, Mode::ALPHA, message);
             return true;
     }
 }

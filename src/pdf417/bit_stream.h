@@ -4,12 +4,16 @@
 #include <span>
 #include <string>
 
+#include "foundation/eci.h"
+
 // From corrected codewords to a symbol's bytes: the compaction modes of ISO/IEC 15438 and the composite components of
-// ISO/IEC 24723. ECI designators are checked but not applied, and a macro control block is checked and dropped.
+// ISO/IEC 24723. ECI designators divide the bytes into runs of their character sets, and a macro control block is
+// checked and dropped.
 namespace NSZentrova::pdf417 {
 
 struct Message {
     std::string bytes;
+    EciRuns eci;          // where the character set changes
     bool linked = false;  // the 2D component of a GS1 composite symbol; `bytes` is an element string
 };
 

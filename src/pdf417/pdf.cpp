@@ -70,7 +70,8 @@ std::optional<BaseResult> PDF::DecodeCodewords() const {
     BaseResult result;
     result.SetType(micro ? BarcodeType::kPDF417Micro : BarcodeType::kPDF417);
     result.binaryData.assign(message->bytes.begin(), message->bytes.end());
-    result.textualData = ZentrovaResult::binaryToTextual(result.binaryData, config_.encodingCharacterSet);
+    result.textualData =
+        message->eci.Text(result.binaryData, config_.encodingCharacterSet, config_.encodingCharacterSet);
     result.location = container_.corners;
     result.gs1 = result.linkageFlag = message->linked;
     if (message->linked) result.extra = {{"gs1", "1"}, {"link", "1"}};

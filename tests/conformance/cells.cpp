@@ -176,7 +176,7 @@ const std::vector<std::string> kVariedTexts{
 };
 
 // The matrix symbologies' own options.
-struct MatrixSpec {
+struct MatrixSymbology {
     const Kind& kind;
     std::string oneCharacter;
     std::string typical;
@@ -187,25 +187,25 @@ struct MatrixSpec {
     std::size_t binaryChunk;  // the most bytes of binary data that one symbol is given
 };
 
-void AddMatrixContent(Table& table, const MatrixSpec& spec) {
-    const Kind& kind = spec.kind;
+void AddMatrixContent(Table& table, const MatrixSymbology& entry) {
+    const Kind& kind = entry.kind;
     const RenderOptions plain{.pitch = 4};
-    table.Add(kind, "content", "one character", spec.oneCharacter, plain).ci = true;
-    table.Add(kind, "content", "typical", spec.typical, plain).ci = true;
-    for (const RenderOptions& size : spec.largest) {
+    table.Add(kind, "content", "one character", entry.oneCharacter, plain).ci = true;
+    table.Add(kind, "content", "typical", entry.typical, plain).ci = true;
+    for (const RenderOptions& size : entry.largest) {
         RenderOptions options = size;
         options.pitch = 3;
         table.Add(kind, "content", "largest " + Describe(options),
                   Largest(kind.symbology, "Largest 0123456789 Text ", size), options);
     }
-    for (const RenderOptions& level : spec.ecLevels) {
+    for (const RenderOptions& level : entry.ecLevels) {
         RenderOptions options = level;
         options.pitch = 4;
-        table.Add(kind, "EC level", Describe(options), spec.typical, options).ci = true;
+        table.Add(kind, "EC level", Describe(options), entry.typical, options).ci = true;
     }
-    for (std::size_t first = 0; first < 256; first += spec.binaryChunk) {
+    for (std::size_t first = 0; first < 256; first += entry.binaryChunk) {
         const std::string bytes =
-            Bytes(static_cast<int>(first), static_cast<int>(std::min<std::size_t>(255, first + spec.binaryChunk - 1)));
+            Bytes(static_cast<int>(first), static_cast<int>(std::min<std::size_t>(255, first + entry.binaryChunk - 1)));
         table
             .Add(kind, "binary", "bytes " + std::to_string(first) + " on", bytes, plain,
                  {{TypesOf(kind.decoders), std::nullopt, bytes}})
@@ -311,7 +311,7 @@ bool FitsAFrame(int symbology, const std::string& content, const RenderOptions& 
         const ZVPoint size = PrintedSize(symbology, content, options);
         return std::max(size.x, size.y) <= kLargestSide;
     } catch (const std::runtime_error&) {
-        return true;  // the sweep reports what zint refuses
+        return true;  // the table refuses it later, by name
     }
 }
 
@@ -354,40 +354,40 @@ void AddEciGrid(Table& table, const Kind& kind) {
             }
 }
 
-void AddMatrixGrids(Table& table, const MatrixSpec& spec) {
-    AddPoseGrid(table, spec.kind, {spec.oneCharacter, spec.typical}, spec.mirrorable);
-    AddBlurGrid(table, spec.kind, spec.typical);
-    AddEciGrid(table, spec.kind);
+void AddMatrixGrids(Table& table, const MatrixSymbology& entry) {
+    AddPoseGrid(table, entry.kind, {entry.oneCharacter, entry.typical}, entry.mirrorable);
+    AddBlurGrid(table, entry.kind, entry.typical);
+    AddEciGrid(table, entry.kind);
     for (const float pitch : {1.5f, 2.5f, 3.5f, 5.f, 6.f, 8.f}) {
         const RenderOptions options{.pitch = pitch};
-        Cell& cell = table.Add(spec.kind, "quiet zone grid",
-                               Describe(options) + " margin " + std::to_string(static_cast<int>(spec.quietZone)),
-                               spec.typical, options);
-        cell.quietZone = spec.quietZone;
+        Cell& cell = table.Add(entry.kind, "quiet zone grid",
+                               Describe(options) + " margin " + std::to_string(static_cast<int>(entry.quietZone)),
+                               entry.typical, options);
+        cell.quietZone = entry.quietZone;
     }
     for (const float pitch : {2.f, 5.f})
         for (const float gap : {5.f, 10.f, 20.f}) {
             const RenderOptions options{.pitch = pitch};
-            Cell& cell =
-                table.Add(spec.kind, "neighbours grid",
-                          Describe(options) + " " + std::to_string(static_cast<int>(gap)) + " modules apart",
-                          spec.oneCharacter, options, {Reads(spec.kind, spec.oneCharacter), Reads(spec.kind, "B2")});
+            Cell& cell = table.Add(entry.kind, "neighbours grid",
+                                   Describe(options) + " " + std::to_string(static_cast<int>(gap)) + " modules apart",
+                                   entry.oneCharacter, options,
+                                   {Reads(entry.kind, entry.oneCharacter), Reads(entry.kind, "B2")});
             cell.neighbour = Neighbour{"B2", gap};
         }
     for (const std::string& text : kVariedTexts) {
         const RenderOptions options{.pitch = 4};
-        if (Encodes(spec.kind.symbology, text, options)) table.Add(spec.kind, "texts", text, text, options);
+        if (Encodes(entry.kind.symbology, text, options)) table.Add(entry.kind, "texts", text, text, options);
     }
 }
 
-void AddMatrix(Table& table, const MatrixSpec& spec) {
-    AddMatrixContent(table, spec);
-    AddMatrixEncoding(table, spec.kind);
-    AddPoses(table, spec.kind, spec.typical, {1.5f, 2, 3, 5, 8, 12, 20}, spec.mirrorable);
-    AddBlur(table, spec.kind, spec.typical, 4);
-    AddQuietZone(table, spec.kind, spec.typical, spec.quietZone);
-    AddNeighbours(table, spec.kind, spec.typical, "Neighbour 2");
-    AddMatrixGrids(table, spec);
+void AddMatrix(Table& table, const MatrixSymbology& entry) {
+    AddMatrixContent(table, entry);
+    AddMatrixEncoding(table, entry.kind);
+    AddPoses(table, entry.kind, entry.typical, {1.5f, 2, 3, 5, 8, 12, 20}, entry.mirrorable);
+    AddBlur(table, entry.kind, entry.typical, 4);
+    AddQuietZone(table, entry.kind, entry.typical, entry.quietZone);
+    AddNeighbours(table, entry.kind, entry.typical, "Neighbour 2");
+    AddMatrixGrids(table, entry);
 }
 
 void AddAztecFaults(Table& table) {
@@ -398,29 +398,19 @@ void AddAztecFaults(Table& table) {
 
 void AddDataMatrixRectangles(Table& table) {
     // zint's numbers for the 8-row rectangles of 18, 32, 48, 64, 80, 96, 120 and 144 columns.
-    for (const int size : {25, 26, 31, 32, 33, 34, 35, 36}) {
-        for (const float pitch : {2.f, 3.f, 4.f, 5.f}) {
+    for (const int size : {25, 26, 31, 32, 33, 34, 35, 36})
+        for (const float pitch : {1.5f, 2.f, 2.5f, 3.f, 3.5f, 4.f, 4.5f, 5.f, 6.f, 8.f}) {
             const RenderOptions options{.option2 = size, .option3 = DM_DMRE, .pitch = pitch};
-            const Modules modules = Encode(BARCODE_DATAMATRIX, "1", options);
-            Cell& cell = table.Add(kDataMatrixSymbol, "8-row rectangle",
-                                   std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " +
-                                       Describe(options) + " margin 1",
-                                   "R8", options);
-            cell.quietZone = 1;
-            cell.ci = true;
-            table.Add(kDataMatrixSymbol, "8-row rectangle wide margin",
-                      std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " + Describe(options),
-                      "R8", options);
-        }
-        for (const float pitch : {1.5f, 2.5f, 3.5f, 4.5f, 6.f, 8.f}) {
-            const RenderOptions options{.option2 = size, .option3 = DM_DMRE, .pitch = pitch};
-            const Modules modules = Encode(BARCODE_DATAMATRIX, "1", options);
+            const Modules modules = Encode(BARCODE_DATAMATRIX, "R8", options);
             const std::string name =
                 std::to_string(modules.height) + "x" + std::to_string(modules.width) + " " + Describe(options);
-            table.Add(kDataMatrixSymbol, "8-row rectangle grid", name + " margin 1", "R8", options).quietZone = 1;
+            const bool subset = pitch == 2 || pitch == 3 || pitch == 4 || pitch == 5;
+            Cell& cell = table.Add(kDataMatrixSymbol, subset ? "8-row rectangle" : "8-row rectangle grid",
+                                   name + " margin 1", "R8", options);
+            cell.quietZone = 1;
+            cell.ci = subset;
             table.Add(kDataMatrixSymbol, "8-row rectangle wide margin", name, "R8", options);
         }
-    }
 }
 
 // Every size of each matrix symbology filled to its capacity.
@@ -449,7 +439,8 @@ void AddSizes(Table& table) {
         largest(kAztecSymbol, {.option2 = layers}, kText);
     for (const int columns : {1, 2, 4, 8, 16})
         for (const int level : {0, 4, 8})
-            largest(kPdf417Symbol, {.option1 = level, .option2 = columns, .option3 = 12}, kText);
+            for (const int rows : {0, 12})
+                largest(kPdf417Symbol, {.option1 = level, .option2 = columns, .option3 = rows}, kText);
     for (const int columns : {1, 2, 3, 4}) largest(kMicroPdf417Symbol, {.option2 = columns}, kText);
     for (const int mode : {4, 5}) largest(kMaxiCodeSymbol, {.option1 = mode}, kText);
 }
@@ -507,7 +498,7 @@ LinearCase WithoutSeparatorsInText(std::string content, std::string bytes) {
     return {std::move(content), std::move(text), std::move(bytes)};
 }
 
-struct LinearSpec {
+struct LinearSymbology {
     Kind kind;
     std::vector<LinearCase> cases;  // the shortest first; the second, where there is one, is posed
     RenderOptions options{};
@@ -523,19 +514,19 @@ Cell& AddLinear(Table& table, const Kind& kind, const std::string& option, std::
     return table.Add(kind, option, std::move(name), c.content, options, {Reads(kind, c)});
 }
 
-void AddLinearSymbology(Table& table, const LinearSpec& spec) {
-    const Kind& kind = spec.kind;
-    RenderOptions options = spec.options;
+void AddLinearSymbology(Table& table, const LinearSymbology& entry) {
+    const Kind& kind = entry.kind;
+    RenderOptions options = entry.options;
     options.pitch = 3;
-    for (const LinearCase& c : spec.cases) AddLinear(table, kind, "content", c.content, c, options).ci = true;
-    const LinearCase& posed = spec.cases.size() > 1 ? spec.cases[1] : spec.cases.front();
+    for (const LinearCase& c : entry.cases) AddLinear(table, kind, "content", c.content, c, options).ci = true;
+    const LinearCase& posed = entry.cases.size() > 1 ? entry.cases[1] : entry.cases.front();
     for (const float pitch : {1.5f, 2.f, 3.f, 5.f, 8.f, 12.f, 20.f}) {
         options.pitch = pitch;
         AddLinear(table, kind, "pose", Describe(options), posed, options).ci = true;
     }
     options.pitch = 3;
     // Every content is turned: a symbol read the wrong way round may look valid for one content and not another.
-    for (const LinearCase& c : spec.cases)
+    for (const LinearCase& c : entry.cases)
         for (const float degrees : {90.f, 180.f, 270.f, 5.f}) {
             options.degrees = degrees;
             AddLinear(table, kind, "pose", c.content + " " + Describe(options), c, options).ci = true;
@@ -552,9 +543,9 @@ void AddLinearSymbology(Table& table, const LinearSpec& spec) {
     for (const float pitch : {2.f, 3.f}) {
         options.pitch = pitch;
         Cell& cell = AddLinear(table, kind, "quiet zone",
-                               Describe(options) + " margin " + std::to_string(static_cast<int>(spec.quietZone)), posed,
-                               options);
-        cell.quietZone = spec.quietZone;
+                               Describe(options) + " margin " + std::to_string(static_cast<int>(entry.quietZone)),
+                               posed, options);
+        cell.quietZone = entry.quietZone;
         cell.ci = true;
     }
 }
@@ -570,7 +561,7 @@ void AddLinearNeighbours(Table& table, const Kind& kind, const LinearCase& left,
     }
 }
 
-std::vector<LinearSpec> LinearSpecs() {
+std::vector<LinearSymbology> LinearSymbologies() {
     const auto upc = [](const std::string& digits) { return LinearCase{digits, WithCheckDigit(digits)}; };
     const auto upce = [](const std::string& digits) { return LinearCase{digits, digits + CheckDigit(UpcAOf(digits))}; };
     const auto gtin = [](const std::string& digits) { return LinearCase{digits, "01" + WithCheckDigit(digits)}; };
@@ -641,35 +632,35 @@ std::vector<LinearSpec> LinearSpecs() {
     };
 }
 
-void AddLinearGrid(Table& table, const LinearSpec& spec) {
-    for (const LinearCase& c : spec.cases)
+void AddLinearGrid(Table& table, const LinearSymbology& entry) {
+    for (const LinearCase& c : entry.cases)
         for (const float pitch : kGridPitches)
             for (const float degrees : kGridTurns) {
-                RenderOptions options = spec.options;
+                RenderOptions options = entry.options;
                 options.pitch = pitch;
                 options.degrees = degrees;
-                if (FitsAFrame(spec.kind.symbology, c.content, options))
-                    AddLinear(table, spec.kind, "pose grid", c.content + " " + Describe(options), c, options).ci =
+                if (FitsAFrame(entry.kind.symbology, c.content, options))
+                    AddLinear(table, entry.kind, "pose grid", c.content + " " + Describe(options), c, options).ci =
                         pitch == kGridPitches.front();
             }
-    const LinearCase& posed = spec.cases.size() > 1 ? spec.cases[1] : spec.cases.front();
+    const LinearCase& posed = entry.cases.size() > 1 ? entry.cases[1] : entry.cases.front();
     for (const float pitch : {2.f, 3.f, 4.f, 6.f})
         for (const float blur : {0.5f, 0.8f, 1.1f, 1.4f, 1.7f, 2.f}) {
-            RenderOptions options = spec.options;
+            RenderOptions options = entry.options;
             options.pitch = pitch;
             options.blur = blur * pitch / 3;
-            AddLinear(table, spec.kind, "blur grid", Describe(options), posed, options);
+            AddLinear(table, entry.kind, "blur grid", Describe(options), posed, options);
         }
     for (const float pitch : {1.5f, 2.5f, 4.f, 6.f}) {
-        RenderOptions options = spec.options;
+        RenderOptions options = entry.options;
         options.pitch = pitch;
         options.inverted = true;
-        AddLinear(table, spec.kind, "inverted grid", Describe(options), posed, options);
+        AddLinear(table, entry.kind, "inverted grid", Describe(options), posed, options);
         options.inverted = false;
-        Cell& cell = AddLinear(table, spec.kind, "quiet zone grid",
-                               Describe(options) + " margin " + std::to_string(static_cast<int>(spec.quietZone)), posed,
-                               options);
-        cell.quietZone = spec.quietZone;
+        Cell& cell = AddLinear(table, entry.kind, "quiet zone grid",
+                               Describe(options) + " margin " + std::to_string(static_cast<int>(entry.quietZone)),
+                               posed, options);
+        cell.quietZone = entry.quietZone;
     }
 }
 
@@ -715,6 +706,40 @@ void AddLinearBytes(Table& table) {
                      {{TypesOf(kind.decoders), std::nullopt, bytes}})
                 .ci = true;
         }
+}
+
+// Retail symbols with a 2 or 5 digit add-on, whose digits follow the main symbol's in the text.
+void AddAddOns(Table& table) {
+    struct AddOn {
+        Kind kind;
+        std::string main;
+        std::string text;
+    };
+    const std::vector<AddOn> symbols{
+        {{"EAN-13", BARCODE_EANX, {kEan13}}, "400638133393", WithCheckDigit("400638133393")},
+        {{"EAN-8", BARCODE_EANX, {kEan8}}, "9638507", WithCheckDigit("9638507")},
+        {{"UPC-A", BARCODE_UPCA, {kUpcA}}, "03600029145", WithCheckDigit("03600029145")},
+        {{"UPC-E", BARCODE_UPCE, {kUpcE}}, "0123456", "0123456" + std::string(1, CheckDigit(UpcAOf("0123456")))},
+    };
+    for (const AddOn& symbol : symbols)
+        for (const std::string addOn : {"12", "52495"})
+            for (const float pitch : {2.f, 3.f, 5.f})
+                for (const float degrees : {0.f, 90.f, 180.f, 270.f}) {
+                    if (pitch != 3 && degrees != 0) continue;
+                    const RenderOptions options{.pitch = pitch, .degrees = degrees};
+                    table
+                        .Add(symbol.kind, "add-on", "+" + addOn + " " + Describe(options), symbol.main + "+" + addOn,
+                             options, {Reads(symbol.kind, symbol.text + addOn)})
+                        .ci = true;
+                }
+    // A blurred add-on must not be dropped from a main symbol that is still read.
+    for (const AddOn& symbol : symbols)
+        for (const std::string addOn : {"12", "52495"})
+            for (const float blur : {0.8f, 1.2f, 1.6f, 2.f}) {
+                const RenderOptions options{.pitch = 3, .blur = blur};
+                table.Add(symbol.kind, "add-on blur", "+" + addOn + " " + Describe(options), symbol.main + "+" + addOn,
+                          options, {Reads(symbol.kind, symbol.text + addOn)});
+            }
 }
 
 // The encoder's other symbologies that our readers read as one of theirs: variants of content, check digit or
@@ -770,9 +795,9 @@ void AddVariants(Table& table) {
 }
 
 void AddLinearFamily(Table& table) {
-    for (const LinearSpec& spec : LinearSpecs()) {
-        AddLinearSymbology(table, spec);
-        AddLinearGrid(table, spec);
+    for (const LinearSymbology& entry : LinearSymbologies()) {
+        AddLinearSymbology(table, entry);
+        AddLinearGrid(table, entry);
     }
     const Kind code128{"Code 128", BARCODE_CODE128, {kCode128}};
     for (const std::string text : {"A", "Programming 123"})
@@ -806,6 +831,15 @@ void AddLinearFamily(Table& table) {
                          "0109501101530003"
                          "21XY9"},
                         {5, 10, 20, 40}, {.gs1 = true, .pitch = 3});
+    for (const float pitch : {2.f, 2.5f, 4.f})
+        AddLinearNeighbours(table, expanded,
+                            {"[01]98898765432106[10]ABC",
+                             "0198898765432106"
+                             "10ABC"},
+                            {"[01]09501101530003[21]XY9",
+                             "0109501101530003"
+                             "21XY9"},
+                            {5, 10, 15, 20, 25, 30, 40}, {.gs1 = true, .pitch = pitch});
 }
 
 // GS1 composites: each host with the components it takes; the result is the linear data and then the 2D data.
@@ -932,20 +966,7 @@ struct KnownWrong {
     std::string_view fault;
 };
 constexpr std::array kKnownWrong{
-    KnownWrong{"Data Matrix ECI", "", "the ECI's character set is not applied"},
-    KnownWrong{"Aztec ECI", "", "the ECI's character set is not applied"},
-    KnownWrong{"PDF417 ECI", "", "the ECI's character set is not applied"},
-    KnownWrong{"MicroPDF417 ECI", "", "the ECI's character set is not applied"},
-    KnownWrong{"MaxiCode ECI", "", "the ECI's character set is not applied"},
-    KnownWrong{"Aztec structured append", "", "the structured append header comes out as text"},
-    KnownWrong{"KIX pose", "turned", "KIX read in the direction that the symbol does not prove"},
-    KnownWrong{"DataBar Expanded neighbours", "", "the chain search joins the finders of two symbols"},
-    KnownWrong{"Composite EAN-13", "", "the linear half alone is given for a composite"},
-    KnownWrong{"Composite EAN-8", "", "the linear half alone is given for a composite"},
-    KnownWrong{"Composite UPC-A", "", "the linear half alone is given for a composite"},
-    KnownWrong{"Micro QR mirrored grid", "1 pitch 3.0", "a mirrored M1 symbol is read as other digits"},
     KnownWrong{"Micro QR binary", "", "bytes without an ECI are taken for Shift JIS, and the binary data loses them"},
-    KnownWrong{"Datalogic 2 of 5 pose grid", "pitch 1.5", "narrow bars are read as other digits at speed 3"},
     KnownWrong{"HIBC 39", "", "Full ASCII pairs are read in a plain Code 39 symbol: \"+A\" becomes \"a\""},
 };
 
@@ -1025,6 +1046,7 @@ std::vector<Cell> AllCells() {
     AddSizes(table);
     AddCloseUps(table);
     AddVariants(table);
+    AddAddOns(table);
     AddMaxiCodeModes(table);
     AddLinearBytes(table);
     AddLinearFamily(table);

@@ -33,8 +33,9 @@ struct Cell {
     bool composite = false;     // joins the two halves of a GS1 composite
     std::string content;        // handed to zint
     RenderOptions options;
-    // Modules of light margin on each side when the cell tests the smallest quiet zone; 0 for a wide margin.
-    float quietZone = 0;
+    // Modules of light margin on each side, where the frame ends, when the cell tests the smallest quiet zone; none
+    // for a wide margin.
+    std::optional<float> quietZone;
     std::optional<Neighbour> neighbour;
     std::optional<Modules> modules;  // drawn instead of what zint makes of the content, as when modules are changed
     std::vector<Expected> expected;

@@ -16,36 +16,39 @@ namespace {
 using ZentrovaCore::Results;
 using ZentrovaCore::ZVDecoderResult;
 
+// As wide a margin as a single symbol gets from Render, and a frame at least as large as a camera's: some searches
+// work in blocks of many pixels.
 constexpr float kMinimumMargin = 48;
 constexpr float kMarginModules = 14;
+constexpr int kSmallestFrameWidth = 480;
+constexpr int kSmallestFrameHeight = 360;
 
 float Margin(float pitch) { return std::max(kMarginModules * pitch, kMinimumMargin); }
 
-// Two symbols of one kind side by side, their middles on one line.
+// Two symbols of one kind side by side in the middle of the frame, their middles on one line.
 ZVImage RenderNeighbours(const Cell& cell) {
     const ZVPoint left = PrintedSize(cell.symbology, cell.content, cell.options);
     const ZVPoint right = PrintedSize(cell.symbology, cell.neighbour->content, cell.options);
     const float gap = cell.neighbour->gapModules * cell.options.pitch;
+    const float both = left.x + gap + right.x;
     const float margin = Margin(cell.options.pitch);
-    const int width = static_cast<int>(std::ceil(left.x + gap + right.x + 2 * margin));
-    const int height = static_cast<int>(std::ceil(std::max(left.y, right.y) + 2 * margin));
+    const int width = std::max(kSmallestFrameWidth, static_cast<int>(std::ceil(both + 2 * margin)));
+    const int height =
+        std::max(kSmallestFrameHeight, static_cast<int>(std::ceil(std::max(left.y, right.y) + 2 * margin)));
+    const float start = (width - both) / 2;
     Scene scene(width, height);
     RenderOptions options = cell.options;
-    options.centre = ZVPoint{margin + left.x / 2, height / 2.f};
+    options.centre = ZVPoint{start + left.x / 2, height / 2.f};
     scene.Place(cell.symbology, cell.content, options);
-    options.centre = ZVPoint{margin + left.x + gap + right.x / 2, height / 2.f};
+    options.centre = ZVPoint{start + left.x + gap + right.x / 2, height / 2.f};
     scene.Place(cell.symbology, cell.neighbour->content, options);
     return scene.Photograph(cell.options);
 }
 
-// A camera's frame is larger than most symbols, and some searches work in blocks of many pixels.
-constexpr int kSmallestFrameWidth = 480;
-constexpr int kSmallestFrameHeight = 360;
-
 ZVImage RenderCell(const Cell& cell) {
     if (cell.neighbour) return RenderNeighbours(cell);
     RenderOptions options = cell.options;
-    if (cell.quietZone <= 0) {
+    if (!cell.quietZone) {
         const ZVPoint size = cell.modules ? ToPoint({cell.modules->width, cell.modules->height}) * options.pitch
                                           : PrintedSize(cell.symbology, cell.content, options);
         const float radians = options.degrees * kPi / 180;
@@ -57,7 +60,7 @@ ZVImage RenderCell(const Cell& cell) {
     } else {
         // The frame ends where the quiet zone does.
         const ZVPoint size = PrintedSize(cell.symbology, cell.content, options);
-        const float margin = cell.quietZone * options.pitch;
+        const float margin = *cell.quietZone * options.pitch;
         options.frameWidth = static_cast<int>(std::round(size.x + 2 * margin));
         options.frameHeight = static_cast<int>(std::round(size.y + 2 * margin));
         options.centre = ZVPoint{options.frameWidth / 2.f, options.frameHeight / 2.f};

@@ -1,6 +1,7 @@
 #include "documents/free_text.h"
 
 #include <future>
+#include <numbers>
 
 #include "documents/pictures.h"
 #include "model/options.h"
@@ -36,6 +37,43 @@ TEST(FreeText, ReadsEveryLineOrOnlyTheVin) {
 
     config.SetRegionOfInterest(0, 0, 100, 50);
     EXPECT_THAT(Scan(label, config), IsEmpty());
+}
+
+// The picture turned clockwise about its centre, on paper of its corner's grey, and where that takes its points.
+std::pair<ZVImage, TransformationMatrix> Turned(const ZVImage& picture, float degrees) {
+    const float radians = degrees * std::numbers::pi_v<float> / 180;
+    const ZVPoint centre{picture.width / 2.f, picture.height / 2.f};
+    const auto turn = [&](ZVPoint p) {
+        const ZVPoint d = p - centre;
+        return centre + ZVPoint{d.x * std::cos(radians) - d.y * std::sin(radians),
+                                d.x * std::sin(radians) + d.y * std::cos(radians)};
+    };
+    const ZVQuad whole = ZVRect{0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)}.Corners();
+    const auto toTurned =
+        quadrilateralToQuadrilateral(whole, {turn(whole[0]), turn(whole[1]), turn(whole[2]), turn(whole[3])});
+    const auto fromTurned = inverseMatix(toTurned);
+    ZVImage turned(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const ZVPoint source = fromTurned(ToPoint({x, y}));
+            turned.At(x, y) =
+                ZVIsPointInsideImage(source, picture, 0) ? Round(Bilinear(picture, source)) : picture.At(0, 0);
+        }
+    }
+    return {std::move(turned), toTurned};
+}
+
+// Tesseract breaks a line turned by a few degrees into pieces, so the text is levelled first.
+TEST(FreeText, FindsAVinOnATurnedLineWithCornersAlongIt) {
+    const ScopedOption allowed(options::enableOCRFunctionality, 1);
+    Config config = ConfigFor({DecoderType::kOCRText});
+    config.enableVINRestrictions = true;
+    for (const float degrees : {-6.f, 4.f}) {
+        const auto [label, toLabel] = Turned(LoadPicture("label.png"), degrees);
+        const auto results = Scan(label, config);
+        ASSERT_THAT(results, ReadsOnly(BarcodeType::kOCRText, kVin)) << degrees;
+        EXPECT_THAT(results[0].location, IsNear(toLabel(ZVRect{119, 156, 363, 24}.Corners()), 8)) << degrees;
+    }
 }
 
 TEST(FreeText, ReportsVinsCorrected) {

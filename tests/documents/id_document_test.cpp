@@ -41,13 +41,17 @@ TEST(IdDocument, ReadsZonesInAnyPose) {
     }
 }
 
+// Every character right at every speed: the shape classifier alone reads the last 0 as an O, which the parser would
+// mend in the fields but not in the raw text.
 TEST(IdDocument, ReadsAnUpsideDownPassportAtEverySpeed) {
     const Photo photo(kPassport, {.degrees = 177});
+    std::string zone = kPassport.zoneText;
+    std::erase(zone, '\n');
     for (const DecodingSpeed speed : {0, 1, 2, 3}) {
         auto results = ScanDocument(photo.frame, speed);
         ASSERT_EQ(results.size(), 1) << speed;
         EXPECT_THAT(results[0].textualData, HasSubstr("last_name: Vyjxivjtcgb"));
-        EXPECT_THAT(results[0].extra["raw"], HasSubstr("8171361<<5JPN1701083F5212017"));
+        EXPECT_EQ(results[0].extra["raw"], zone) << speed;
         EXPECT_THAT(results[0].extra["non-formatted"], HasSubstr("170108"));
         EXPECT_THAT(results[0].extra["JSON"], HasSubstr("PRAEPCZFYI"));
     }

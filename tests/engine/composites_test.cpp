@@ -110,5 +110,61 @@ TEST(Composites, LeavesANeighboursComponentAlone) {
                 UnorderedElementsAre(HasText("4006381333931"), HasText("01033123456789032112")));
 }
 
+// Every linear symbol that can carry a component, with the element string that it contributes.
+struct Host {
+    int symbology;
+    DecoderType decoder;
+    std::string primary;
+    std::string elements;
+};
+const Host kHosts[] = {
+    {BARCODE_EANX_CC, kEan13, "331234567890", "0103312345678903"},
+    {BARCODE_EANX_CC, kEan8, "1234567", "0100000012345670"},
+    {BARCODE_UPCA_CC, kUpcA, "61414101234", "0100614141012343"},
+    {BARCODE_UPCE_CC, kUpcE, "0121230", "0100012000001239"},
+    {BARCODE_GS1_128_CC, kCode128, "[01]03212345678906", "0103212345678906"},
+    {BARCODE_DBAR_OMN_CC, kDatabar14, "0361234567890", "0103612345678904"},
+    {BARCODE_DBAR_OMNSTK_CC, kDatabar14, "0361234567890", "0103612345678904"},
+    {BARCODE_DBAR_STK_CC, kDatabar14, "0361234567890", "0103612345678904"},
+    {BARCODE_DBAR_LTD_CC, kDatabarLimited, "0351234567890", "0103512345678907"},
+    {BARCODE_DBAR_EXP_CC, kDatabarExpanded, "[01]03212345678906[10]A1", "010321234567890610A1\035"},
+    {BARCODE_DBAR_EXPSTK_CC, kDatabarExpanded, "[01]03212345678906[11]250101", "010321234567890611250101"},
+};
+
+// Only GS1-128 takes CC-C.
+std::vector<int> ComponentsOf(const Host& host) {
+    if (host.symbology == BARCODE_GS1_128_CC) return {kCcA, kCcB, kCcC};
+    return {kCcA, kCcB};
+}
+
+// A clean composite reads whole at every speed, down to modules of two pixels.
+TEST(Composites, ReadsEveryCleanCompositeWholeAtEverySpeed) {
+    for (const Host& host : kHosts)
+        for (const int component : ComponentsOf(host))
+            for (int speed = 0; speed <= 3; ++speed) {
+                Config config = CompositeConfig({host.decoder, kPDF417, kPDF417Micro});
+                config.decodingSpeed = speed;
+                RenderOptions options = Composite(host.primary, component);
+                options.pitch = 2;
+                EXPECT_THAT(Scan(Render(host.symbology, "[17]261231[21]Ab-12", options), config),
+                            ReadsOnly(BarcodeTypeOf(host.decoder), host.elements + "1726123121Ab-12"))
+                    << host.primary << " CC-" << static_cast<char>('A' + component - 1) << " at speed " << speed;
+            }
+}
+
+// Wanted alone, a component is found where its linear symbol is, though that is not read for itself.
+TEST(Composites, ReadsAComponentThatIsWantedAloneAtEverySpeed) {
+    for (const Host& host : kHosts)
+        for (const int component : ComponentsOf(host))
+            for (int speed = 0; speed <= 3; ++speed) {
+                const DecoderType wanted = component == kCcC ? kPDF417 : kPDF417Micro;
+                Config config = ConfigFor({wanted});
+                config.decodingSpeed = speed;
+                const ZVImage image = Render(host.symbology, "[17]261231[21]Ab-12", Composite(host.primary, component));
+                EXPECT_THAT(Scan(image, config), ReadsOnly(BarcodeTypeOf(wanted), "1726123121Ab-12"))
+                    << host.primary << " CC-" << static_cast<char>('A' + component - 1) << " at speed " << speed;
+            }
+}
+
 }  // namespace
 }  // namespace NSZentrova

@@ -91,5 +91,23 @@ TEST(Databar, RefusesHalvesOfDifferentSymbols) {
     }
 }
 
+// Two symbols of the same size have the same finders; the chain of each follows its own, even when they stand close.
+TEST(Databar, ReadsNeighbouringExpandedSymbolsApart) {
+    for (const int symbology : {BARCODE_DBAR_EXP, BARCODE_DBAR_EXPSTK})
+        for (const int gap : {10, 20, 40}) {
+            constexpr float kPitch = 3;
+            const Modules left = Encode(symbology, "[01]03212345678906[10]A1");
+            const float width = left.width * kPitch;
+            Scene scene(Round(2 * width + (gap + 40) * kPitch), 240);
+            for (const auto& [text, x] : {std::pair{"[01]03212345678906[10]A1", 20 * kPitch + width / 2},
+                                          {"[01]09501101530003[21]XY9", 20 * kPitch + width * 1.5f + gap * kPitch}})
+                scene.Place(symbology, text, {.pitch = kPitch, .centre = ZVPoint{x, 120}});
+            EXPECT_THAT(
+                Scan(scene.Photograph(), {kDatabarExpanded}),
+                testing::UnorderedElementsAre(HasText("010321234567890610A1"), HasText("010950110153000321XY9")))
+                << symbology << " " << gap << " modules apart";
+        }
+}
+
 }  // namespace
 }  // namespace NSZentrova

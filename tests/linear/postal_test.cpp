@@ -52,8 +52,8 @@ struct Symbol {
     std::string text;
 };
 
-// Each code reads the way up it is printed, and turned half round. KIX has no frame to tell which way up it is.
-TEST(Postal, ReadsEveryCodeUprightAndUpsideDown) {
+// Each code reads at every quarter turn, and read the other way up gives no other data.
+TEST(Postal, ReadsEveryCodeAtEveryTurn) {
     const Symbol symbols[] = {
         {BARCODE_USPS_IMAIL, kPostalIMB, "01234567094987654321-01234567891", "0123456709498765432101234567891"},
         {BARCODE_USPS_IMAIL, kPostalIMB, "00040912345678901234", "00040912345678901234"},
@@ -67,8 +67,7 @@ TEST(Postal, ReadsEveryCodeUprightAndUpsideDown) {
         {BARCODE_JAPANPOST, kJapanesePost, "123-4ABZ", "123-4ABZ"},
     };
     for (const auto& [symbology, type, data, text] : symbols)
-        for (const float degrees : {0.f, 20.f, 180.f}) {
-            if (type == kKIX && degrees == 180) continue;
+        for (const float degrees : {0.f, 20.f, 90.f, 180.f, 270.f}) {
             EXPECT_THAT(Scan(Render(symbology, data, {.pitch = 3, .degrees = degrees}), {type}),
                         ReadsOnly(BarcodeTypeOf(type), text))
                 << data << " at " << degrees;
@@ -86,6 +85,30 @@ TEST(Postal, ReadsNoMirrorImageOfASymbolTurnedHalfRound) {
         const Config config = ConfigFor({kPostalIMB, kPostnet, kPlanet, kJapanesePost});
         EXPECT_THAT(Scan(Render(symbology, data, {.pitch = 3, .degrees = 180}), config), ReadsOnly(text)) << data;
     }
+}
+
+// KIX has no frame and no check: turned half round, its bars spell other characters just as well ("2500GG30250"
+// turned is "Z5HZN88ZZ5H"). Only a reading that alone begins like an address, with a postcode's four digits, shows
+// which way up the symbol is.
+TEST(Postal, ReadsKixOnlyTheWayUpThatItsTextProves) {
+    const struct {
+        std::string data;
+        bool proven;
+    } cases[] = {
+        {"2500GG30250", true},
+        {"1231FZ13XHS", true},
+        {"ABCD1234", false},    // neither way begins with digits
+        {"2500GG5555", false},  // turned half round it begins "5555"
+    };
+    for (const auto& [data, proven] : cases)
+        for (const float degrees : {0.f, 90.f, 180.f, 270.f, 185.f})
+            for (const float pitch : {3.f, 5.f}) {
+                const auto results = Scan(Render(BARCODE_KIX, data, {.pitch = pitch, .degrees = degrees}), {kKIX});
+                if (proven)
+                    EXPECT_THAT(results, ReadsOnly(BarcodeType::kKIX, data)) << data << " at " << degrees;
+                else
+                    EXPECT_THAT(results, IsEmpty()) << data << " at " << degrees;
+            }
 }
 
 // The outline begins where the symbol's own first bar begins, at its top, whichever way up it is.

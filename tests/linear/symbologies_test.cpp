@@ -223,5 +223,68 @@ TEST(UpcEan, RefusesAWrongCheckDigit) {
     EXPECT_THAT(ReadRegion(symbol, ConfigFor({kEan13})), IsEmpty());
 }
 
+// Close up, ten modules of quiet zone, which the standards of these symbologies ask for, are many pixels; a symbol
+// printed with no more reads at every speed.
+TEST(LinearSymbologies, ReadWithTheQuietZoneOfTheirStandard) {
+    constexpr int kQuietZone = 10;  // modules
+    const struct {
+        int symbology;
+        DecoderType type;
+        std::string data;
+    } cases[] = {{BARCODE_C25STANDARD, kMatrix25, "12345678"}, {BARCODE_C25INTER, kInterleaved25, "12345678"},
+                 {BARCODE_CODE128, kCode128, "Zentrova"},      {BARCODE_CODE39, kCode39, "ZENTROVA"},
+                 {BARCODE_CODE93, kCode93, "Zentrova"},        {BARCODE_CODABAR, kCodabar, "A12345678B"}};
+    for (const auto& [symbology, type, data] : cases) {
+        const Modules modules = Encode(symbology, data);
+        for (const float pitch : {2.f, 4.f, 8.f})
+            for (int speed = 0; speed <= 3; ++speed) {
+                Config config = ConfigFor({type});
+                config.decodingSpeed = speed;
+                const RenderOptions options{.pitch = pitch,
+                                            .frameWidth = Round((modules.width + 2 * kQuietZone) * pitch),
+                                            .frameHeight = Round(60 * pitch)};
+                EXPECT_THAT(Scan(Render(symbology, data, options), config), ReadsOnly(data))
+                    << TypeName(type) << " at " << pitch << " pixels a module, speed " << speed;
+            }
+    }
+}
+
+// DataLogic 2 of 5 starts with three narrow elements and stops with a wide bar and two narrow ones: read backwards,
+// the stop would pass for a start, and the digits for others, where fine print blurs the wide bar. The start is
+// told by its width against the character after it.
+TEST(LinearSymbologies, ReadDatalogicOnlyForwards) {
+    for (const std::string data : {"12345678", "0123456789012345"})
+        for (const float degrees : {0.f, 90.f, 180.f, 270.f}) {
+            for (int speed = 0; speed <= 3; ++speed) {
+                Config config = ConfigFor({kDatalogic25});
+                config.decodingSpeed = speed;
+                EXPECT_THAT(Scan(Render(BARCODE_C25LOGIC, data, {.pitch = 1.5f, .degrees = degrees}), config),
+                            testing::AnyOf(IsEmpty(), ReadsOnly(data)))
+                    << data << " at " << degrees << ", speed " << speed;
+            }
+            EXPECT_THAT(Scan(Render(BARCODE_C25LOGIC, data, {.pitch = 3, .degrees = degrees}), {kDatalogic25}),
+                        ReadsOnly(data));
+        }
+}
+
+// A symbol of more characters than most is followed to its end at every speed.
+TEST(LinearSymbologies, ReadLongSymbolsAtEverySpeed) {
+    const struct {
+        int symbology;
+        DecoderType type;
+        std::string data;
+    } cases[] = {
+        {BARCODE_CODE128, kCode128, "The quick brown fox jumps over the lazy dog 0123456789 ABCDEFG"},
+        {BARCODE_CODE93, kCode93, "The quick brown fox jumps over the lazy dog"},
+    };
+    for (const auto& [symbology, type, data] : cases)
+        for (int speed = 0; speed <= 3; ++speed) {
+            Config config = ConfigFor({type});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(Render(symbology, data, {.pitch = 2}), config), ReadsOnly(data))
+                << TypeName(type) << " at speed " << speed;
+        }
+}
+
 }  // namespace
 }  // namespace NSZentrova

@@ -1,6 +1,7 @@
 #include "matrix/aztec/aztec.h"
 
 #include <numeric>
+#include <tuple>
 
 #include "matrix/aztec/decoder.h"
 #include "matrix/support.h"
@@ -9,7 +10,6 @@ namespace NSZentrova::aztec {
 namespace {
 
 using testing::Contains;
-using testing::IsEmpty;
 using testing::Pair;
 
 constexpr int kCompactSizes = 4;  // the encoder numbers these first, then 32 full-range sizes
@@ -65,7 +65,26 @@ TEST(Aztec, ReadsTheArgumentOfAFlag) {
     for (const int eci : {3, 26, 170}) EXPECT_THAT(RoundTrip("after an ECI", {.eci = eci}), ReadsOnly("after an ECI"));
 }
 
-TEST(Aztec, RefusesFewerThanEightDataCodewords) { EXPECT_THAT(RoundTrip("TINY"), IsEmpty()); }
+TEST(Aztec, ReadsTheShortestMessages) {
+    for (const std::string_view text : {"A", "HI", "ABC", "1234", "HELLO"}) {
+        EXPECT_THAT(RoundTrip(text), ReadsOnly(BarcodeType::kAztecCompact, text));
+        EXPECT_THAT(RoundTrip(text, {.degrees = 90, .inverted = true}), ReadsOnly(text));
+    }
+}
+
+TEST(Aztec, ReadsASymbolThatInitialisesTheReader) {
+    for (const int size : {1, 10})  // a compact symbol of one layer, and a full-range one of six
+        EXPECT_THAT(RoundTrip("SET UP", {.option2 = size, .outputOptions = READER_INIT}), ReadsOnly("SET UP")) << size;
+}
+
+TEST(Aztec, LeavesTheHeaderOfASequenceOutOfTheData) {
+    for (const auto& [index, count, id] : {std::tuple{1, 2, ""}, std::tuple{3, 3, ""}, std::tuple{2, 26, "ID42"}}) {
+        RenderOptions options;
+        options.structuredAppend = {.index = index, .count = count};
+        std::string(id).copy(options.structuredAppend.id, sizeof options.structuredAppend.id - 1);
+        EXPECT_THAT(RoundTrip("Part of it", options), ReadsOnly("Part of it")) << index << id;
+    }
+}
 
 TEST(AztecDecoder, DoesNotTrustACorrectionWithoutCheckWordsToSpare) {
     // Any valid word stays valid when check words are taken for data, as after a misread mode message.
@@ -75,6 +94,20 @@ TEST(AztecDecoder, DoesNotTrustACorrectionWithoutCheckWordsToSpare) {
     };
     EXPECT_THAT(decode(10), testing::Optional(HasText("ABCDEFGHIJKL")));
     for (const int dataCodewords : {15, 16, 17, 18}) EXPECT_FALSE(decode(dataCodewords)) << dataCodewords;
+}
+
+TEST(AztecDecoder, CorrectsAsManyErrorsAsTheCheckWordsAllow) {
+    // Ten data and seven check words of six bits; each flipped module lies in another word of the outer layer.
+    const Modules modules = Encode(BARCODE_AZTEC, "ABCDEFGHIJKL", {.option2 = 1});
+    for (const auto& [flips, readable] : {std::pair{1, true}, std::pair{3, true}, std::pair{4, false}}) {
+        Modules damaged = modules;
+        for (int k = 0; k < flips; ++k) damaged.Flip(0, 1 + 3 * k);
+        const auto result = AztecDecoder("").DecodeBitMatrix(ToGrid(damaged), {true, 1, 10});
+        if (readable)
+            EXPECT_THAT(result, testing::Optional(HasText("ABCDEFGHIJKL"))) << flips;
+        else
+            EXPECT_FALSE(result) << flips;
+    }
 }
 
 }  // namespace

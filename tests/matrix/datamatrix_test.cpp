@@ -67,8 +67,36 @@ TEST(DatamatrixBitStream, KeepsASeparatorAfterAShortField) {
     EXPECT_THAT(result->extra, Contains(Pair("gs1", "1")));
 }
 
+// Where it stands tells whether an FNC1 marks GS1 data or separates fields.
+TEST(DatamatrixBitStream, MarksGs1DataByTheFirstFunction1) {
+    const struct {
+        std::vector<uint8_t> codewords;
+        std::string_view text;
+        bool gs1;
+    } kCases[] = {
+        {{232, 142}, "12", true},
+        {{66, 232, 142}, "A12", true},
+        {{66, 67, 232, 142},
+         "AB\xE8"
+         "12",
+         false},
+        {{66, 67, 68, 69, 232, 142}, "ABCD12", true},
+        {{66, 67, 68, 69, 70, 232, 142}, "ABCDE12", true},
+        {{66, 67, 68, 69, 70, 71, 232, 142},
+         "ABCDEF\xE8"
+         "12",
+         false},
+    };
+    for (const auto& [codewords, text, gs1] : kCases) {
+        const auto result = Parse(codewords);
+        ASSERT_TRUE(result) << text;
+        EXPECT_EQ(AsText(result->binaryData), text);
+        EXPECT_EQ(result->gs1, gs1) << text;
+    }
+}
+
 TEST(DatamatrixBitStream, LeavesHeadersOutOfTheText) {
-    for (const int eci : {3, 170, 20000}) EXPECT_THAT(Decode("text", {.eci = eci}), Optional(HasText("text"))) << eci;
+    for (const int eci : {3, 170}) EXPECT_THAT(Decode("text", {.eci = eci}), Optional(HasText("text"))) << eci;
     EXPECT_THAT(Decode("text", {.structuredAppend = {2, 3, "65066"}}), Optional(HasText("text")));
     EXPECT_THAT(Decode("text", {.outputOptions = READER_INIT}), Optional(HasText("text")));
 }
@@ -80,6 +108,7 @@ TEST(DatamatrixBitStream, RefusesWhatIsInvalidOrCutShort) {
     EXPECT_FALSE(Parse({231, 47, 1, 2}));    // three bytes announced
     EXPECT_FALSE(Parse({66, 241, 130}));
     EXPECT_FALSE(Parse({233, 1, 1}));
+    EXPECT_FALSE(Decode("text", {.eci = 20000}));  // no character set has that number
     EXPECT_THAT(Parse({66, 230}), Optional(HasText("A")));
 }
 
@@ -107,6 +136,31 @@ TEST(Datamatrix, ReadsEverySizeFromAPicture) {
         EXPECT_THAT(Datamatrix(image, ConfigFor({DecoderType::kDatamatrix})).Decode(region), Optional(HasText(text)))
             << size;
     }
+}
+
+// With the one module of quiet zone that the standard asks for, the picture ends just beyond the symbol. Each module is
+// a square of whole pixels, as an encoder prints it.
+TEST(Datamatrix, ReadsLongNarrowRectanglesCloseToTheEdgeOfThePicture) {
+    constexpr int kDmre8x64 = 32;
+    constexpr int kDmre8x144 = 36;
+    constexpr int kDmre12x88 = 38;
+    for (const int size : {kDmre8x64, kDmre8x144, kDmre12x88})
+        for (const int pitch : {3, 6, 12}) {
+            const Modules modules = Encode(BARCODE_DATAMATRIX, "DM32", {.option2 = size, .option3 = DM_DMRE});
+            ZVImage image = ZVImage::Filled((modules.width + 2) * pitch, (modules.height + 2) * pitch, 255);
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width; ++x) {
+                    const ZVPointInt module{x / pitch - 1, y / pitch - 1};
+                    const bool inside =
+                        module.x >= 0 && module.y >= 0 && module.x < modules.width && module.y < modules.height;
+                    if (inside && modules.At(module.x, module.y)) image.At(x, y) = 0;
+                }
+            for (int speed = 0; speed <= 3; ++speed) {
+                Config config = ConfigFor({DecoderType::kDatamatrix});
+                config.decodingSpeed = speed;
+                EXPECT_THAT(Scan(image, config), ReadsOnly("DM32")) << size << " at " << pitch << " speed " << speed;
+            }
+        }
 }
 
 TEST(Datamatrix, IsLocatedFromItsTopLeft) {

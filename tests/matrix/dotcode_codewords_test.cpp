@@ -15,6 +15,9 @@ constexpr int kLatchB = 106;
 constexpr int kLatchAFromB = 102;
 constexpr int kFunction1 = 107;
 constexpr int kFunction2 = 108;
+constexpr int kFunction3 = 109;
+constexpr int kUpperShiftA = 110;
+constexpr int kUpperShiftB = 111;
 constexpr int kBinaryLatch = 112;
 
 DotcodeData Data(std::string_view text, bool gs1 = false) {
@@ -45,14 +48,34 @@ TEST(DotcodeData, DecodesEveryCodeSet) {
         {{1, 23}, Data("0123", true)},                        // digits first imply GS1
         {{kFunction1, 1, 23}, Data("0123")},                  // unless a function 1 says otherwise
         {{kLatchB, 17, 33, 34, 35, 36, 37}, Data("1ABCDE")},  // one digit does not make GS1
+        {{kLatchB, 33, kFunction3, 34}, Data("AB")},          // a command for the reader is no data
+        {{kLatchB, 33, kUpperShiftB, 33, 34},
+         Data("A\xC1"
+              "B")},
+        {{kLatchB, kUpperShiftA, 64, 33},
+         Data("\x80"
+              "A")},                                                // set A's controls, shifted, and set B again
+        {{kBinaryLatch, 2, 27, kFunction3, 65}, Data("\xE9\x01")},  // binary compaction ends in set A
+        {{kLatchB, 33, 34, 17, 33, kFunction2}, Data("AB")},        // first of ten symbols
     };
     for (const auto& [codewords, data] : kCases)
         EXPECT_THAT(DecodeCodewords(codewords), Optional(data)) << testing::PrintToString(codewords);
 }
 
+// An ECI after the data begins changes the character set of what follows it.
+TEST(DotcodeData, ChangesTheCharacterSetWithinTheData) {
+    const auto data = DecodeCodewords(std::vector{kLatchB, 33, kFunction2, 9, kUpperShiftB, 33});
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->eci.Text(data->bytes, ""), "A\xCE\x91");
+}
+
 TEST(DotcodeData, RefusesWhatItCannotDecode) {
-    for (const int unread : {kFunction2, 109, 110, 111})
-        EXPECT_EQ(DecodeCodewords(std::vector{kLatchB, 33, unread, 34}), std::nullopt) << unread;
+    // An ECI in the middle that names no character set, a place after the size of the sequence, digits of set C in
+    // place of the place and size, and a shift to no character.
+    for (const auto& codewords :
+         {std::vector{kLatchB, 33, kFunction2, 34}, std::vector{kLatchB, 33, 19, 18, kFunction2},
+          std::vector{kLatchB, 33, kLatchB, 18, 19, kFunction2}, std::vector{kLatchB, kUpperShiftB, kLatchAFromB, 33}})
+        EXPECT_EQ(DecodeCodewords(codewords), std::nullopt) << testing::PrintToString(codewords);
     // A channel without a character set, and one whose number is cut short.
     for (const auto& channel : {std::vector{kFunction2, 14, kLatchB, 33}, std::vector{kFunction2, 41, 0}})
         EXPECT_EQ(DecodeCodewords(channel), std::nullopt) << testing::PrintToString(channel);

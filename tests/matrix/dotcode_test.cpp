@@ -28,7 +28,10 @@ TEST(Dotcode, ReadsEveryCharacterSet) {
                                     std::string("tab\there\x1c"
                                                 "fs\x1dgs\x1ers"),
                                     std::string("line\r\nbreak"), std::string("A\x01\x02\x03 controls\x7f"), ascii,
-                                    std::string("caf\xe9 na\xefve"), std::string(12, '\xff') + "binary"}) {
+                                    std::string("caf\xe9 na\xefve"), std::string(12, '\xff') + "binary",
+                                    std::string("ABCDEFGHIJKLM\xC1NOPQRSTUVWXYZ"),
+                                    std::string("0123456789\xe9"
+                                                "0123456789")}) {
         const auto results = RoundTrip(text);
         ASSERT_EQ(results.size(), 1U) << text;
         EXPECT_EQ(AsText(results[0].binaryData), text);
@@ -50,12 +53,14 @@ TEST(Dotcode, ReadsAnExtendedChannel) {
     }
 }
 
-// Rather than guess at their meaning, the reader leaves alone what it cannot decode.
-TEST(Dotcode, ReadsNothingRatherThanWhatItCannotDecode) {
-    RenderOptions part;
-    part.structuredAppend = {.index = 2, .count = 3};
-    EXPECT_THAT(RoundTrip("PART", part), IsEmpty());
-    EXPECT_THAT(RoundTrip("PROGRAM THE READER", {.outputOptions = READER_INIT}), IsEmpty());
+TEST(Dotcode, ReadsTheDataOfASequenceOrACommandForTheReader) {
+    for (const auto& [index, count] : {std::pair{2, 3}, std::pair{12, 35}}) {
+        RenderOptions part;
+        part.structuredAppend = {.index = index, .count = count};
+        EXPECT_THAT(RoundTrip("PART", part), ReadsOnly("PART")) << index;
+        EXPECT_THAT(RoundTrip("part", part), ReadsOnly("part")) << index;
+    }
+    EXPECT_THAT(RoundTrip("PROGRAM THE READER", {.outputOptions = READER_INIT}), ReadsOnly("PROGRAM THE READER"));
 }
 
 TEST(Dotcode, ReadsGs1) {
@@ -83,6 +88,29 @@ TEST(Dotcode, ReadsEverySizeAndPose) {
         if (name == "blurred") options.pitch = 6;
         EXPECT_THAT(RoundTrip("Lot 42, bin 7", options), ReadsOnly("Lot 42, bin 7")) << name;
     }
+}
+
+// Close up a block holds too few dots, and blur wears their edges; no speed may read less than a faster one.
+TEST(Dotcode, ReadsCloseUpAndBlurredSymbolsAtEverySpeed) {
+    const std::vector<std::pair<std::string_view, RenderOptions>> kCases{
+        {"close", {.pitch = 16}},
+        {"closer", {.pitch = 20, .degrees = 17}},
+        {"blurred", {.pitch = 2.5f, .frameWidth = 800, .frameHeight = 600, .blur = 1}},
+        {"more blurred", {.pitch = 3, .frameWidth = 800, .frameHeight = 600, .blur = 1.2f}},
+    };
+    for (const std::string_view text : {"Hello DotCode 123", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefgh"})
+        for (const auto& [name, options] : kCases)
+            for (const float degrees : {options.degrees, options.degrees + 17}) {
+                RenderOptions turned = options;
+                turned.degrees = degrees;
+                const ZVImage image = Render(BARCODE_DOTCODE, text, turned);
+                for (int speed = 0; speed <= 3; ++speed) {
+                    Config config = ConfigFor({DecoderType::kDotcode});
+                    config.decodingSpeed = speed;
+                    EXPECT_THAT(Scan(image, config), ReadsOnly(text))
+                        << name << ' ' << degrees << " at speed " << speed;
+                }
+            }
 }
 
 TEST(Dotcode, IsLocatedClockwise) {

@@ -105,6 +105,21 @@ TEST(FinderSearch, MapsACircleOntoASlantedBullseye) {
     for (const ZVPoint p : finders[0].edgePoints) EXPECT_NEAR(ringAt(p), 6, 0.7f);
 }
 
+TEST(Bullseye, FindsTheMiddleOfTheRingThatHoldsAPoint) {
+    // A light square from 40 to 70 in a dark ring, the paper beyond it light again.
+    ZVImage image = ZVImage::Filled(120, 120, 230);
+    for (int y = 30; y < 80; ++y)
+        for (int x = 30; x < 80; ++x) image.At(x, y) = x < 40 || x >= 70 || y < 40 || y >= 70 ? 20 : 230;
+    const ZVPoint middle{55, 55};
+    for (const ZVPoint start : {ZVPoint{42, 66}, ZVPoint{68, 45}, middle}) {
+        const ZVPoint found = FindBetterCenter(image, start, {0.5f, 0}, 128);
+        EXPECT_LT(Length(found - middle), 1) << start.x << ',' << start.y;
+    }
+    // On the ring the point keeps to the ring, and without a step it stays.
+    EXPECT_NEAR(FindBetterCenter(image, {35, 50}, {0.5f, 0}, 128).x, 35, 1);
+    EXPECT_EQ(FindBetterCenter(image, {42, 66}, {0, 0}, 128), (ZVPoint{42, 66}));
+}
+
 TEST(FinderSearch, LeavesWorkForOthersOnACheckerboard) {
     ZVImage image(1280, 720);
     for (int y = 0; y < image.height; ++y)
@@ -125,6 +140,11 @@ TEST(Triplets, NeedThreeLikeFindersAtTheCornersOfAnEmptySquare) {
     inverted.darkCenter = false;
     ZVFinder coarse = FinderAt(0, 100);
     coarse.moduleSize = 9;
+    // Finders of a symbol already read.
+    ZVFinder disabled = FinderAt(0, 100);
+    disabled.kind = FinderKind::kDisabled;
+    ZVFinder disabledInside = FinderAt(50, 50);
+    disabledInside.kind = FinderKind::kDisabled;
     const std::pair<std::vector<ZVFinder>, size_t> cases[] = {
         {{FinderAt(0, 169), right, corner}, 1},
         {{FinderAt(0, 171), right, corner}, 0},
@@ -133,6 +153,8 @@ TEST(Triplets, NeedThreeLikeFindersAtTheCornersOfAnEmptySquare) {
         {{corner, right, coarse}, 0},
         {{corner, right, FinderAt(0, 100), FinderAt(100, 100)}, 0},
         {{corner, right, FinderAt(0, 100), FinderAt(150, 60)}, 1},
+        {{corner, right, disabled}, 0},
+        {{corner, right, FinderAt(0, 100), disabledInside}, 0},
     };
     for (const auto& [finders, count] : cases)
         EXPECT_THAT(GetQRFinderTriplets(finders), SizeIs(count))

@@ -85,7 +85,7 @@ TEST(MaxiCodeDecoder, ReadsWhatTheEncoderPlacedInEveryMode) {
          "B1050" + std::string(kGS) + "056" + std::string(kGS) + "999" + std::string(kGS) + text},
         {{.option1 = 4}, text},
         {{.option1 = 5}, text},
-        {{.option1 = 6}, ""},
+        {{.option1 = 6}, text},  // for the reader, but its text all the same
     };
     for (const auto& [options, expected] : cases) {
         const ZVMaxi_DecoderResult result = DecodeEncoded(text, options);
@@ -121,9 +121,11 @@ TEST(MaxiCodeDecoder, PutsTheCarrierFieldsAfterTheHeaderOfAStructuredMessage) {
 }
 
 TEST(MaxiCodeDecoder, ConsumesWhatIsNotText) {
-    // An ECI of 32 or more takes more than one codeword; structured append a position after the first pad.
-    for (const int eci : {3, 40, 899, 20000, 999999})
-        EXPECT_EQ(DecodeEncoded("HELLO", {.eci = eci}).text, "HELLO") << eci;
+    // An ECI of 32 or more takes more than one codeword; structured append a position after the first pad. Numbers
+    // that select no character set leave the text unknown.
+    for (const int eci : {3, 170}) EXPECT_EQ(DecodeEncoded("HELLO", {.eci = eci}).text, "HELLO") << eci;
+    for (const int eci : {40, 899, 20000, 999999})
+        EXPECT_EQ(DecodeEncoded("HELLO", {.eci = eci}).errorCode, kUnknownEci);
     for (const int mode : {2, 4}) {
         RenderOptions options{.option1 = mode, .structuredAppend = {.index = 2, .count = 3}};
         if (mode == 2) options.primary = "12345840001";
@@ -224,7 +226,7 @@ TEST(MaxiCode, ReadsEveryModeFromAPicture) {
                                                                                                      text));
     for (const int mode : {4, 5, 6}) {
         const auto results = RoundTrip(text, {.option1 = mode, .degrees = 70.f * mode});
-        ASSERT_THAT(results, ReadsOnly(mode == 6 ? "" : text)) << mode;
+        ASSERT_THAT(results, ReadsOnly(text)) << mode;
         EXPECT_THAT(results[0].extra, Contains(Pair("mode", std::to_string(mode))));
         EXPECT_EQ(AsText(results[0].binaryData), results[0].textualData);
     }

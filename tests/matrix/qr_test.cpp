@@ -56,6 +56,19 @@ TEST(QRDecoder, ReadsEveryMicroVersionFilledToItsLastBit) {
     }
 }
 
+// M1's two check codewords only detect errors: a repaired reading would as often be another symbol's.
+TEST(QRDecoder, RepairsNoMicroVersionM1) {
+    for (const int version : {1, 2}) {
+        Modules modules = Encode(BARCODE_MICROQR, "1", {.option1 = 1, .option2 = version});
+        EXPECT_THAT(Decode(modules), Optional(HasText("1"))) << version;
+        modules.Flip(modules.width - 1, modules.height - 1);  // in the first data codeword
+        if (version == 1)
+            EXPECT_FALSE(Decode(modules));
+        else
+            EXPECT_THAT(Decode(modules), Optional(HasText("1")));
+    }
+}
+
 TEST(QRDecoder, NeedsOnlyOneCopyOfTheFormatAndTheVersion) {
     Modules modules = Encode(BARCODE_QRCODE, "spare copies", {.option2 = 7});
     for (int i = 0; i < 6; ++i) {
@@ -140,6 +153,18 @@ TEST(QR, ReadsEveryVersionFromAPicture) {
         const std::string text = Letters(version * version + 5);
         const RenderOptions options{.option2 = version, .pitch = 3, .degrees = 9.f * version};
         EXPECT_THAT(ScanQR(Render(BARCODE_QRCODE, text, options)), ReadsOnly(text)) << version;
+    }
+}
+
+// A large picture of a large symbol has many rows that look like rings to the search for bull's-eyes, which must not
+// use up the work that the QR finders need, least of all at the speed that tries hardest.
+TEST(QR, ReadsALargeSymbolCloseUpAtEverySpeed) {
+    const ZVImage image = Render(BARCODE_QRCODE, "close up", {.option1 = 4, .option2 = 40, .pitch = 12});
+    for (int speed = 0; speed <= 3; ++speed) {
+        Config config = ConfigFor({DecoderType::kQR, DecoderType::kAztec, DecoderType::kAztecCompact,
+                                   DecoderType::kMaxiCode, DecoderType::kDatamatrix});
+        config.decodingSpeed = speed;
+        EXPECT_THAT(Scan(image, config), ReadsOnly("close up")) << speed;
     }
 }
 

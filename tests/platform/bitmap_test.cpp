@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "zentrova/sample_buffer.h"
 
@@ -89,6 +90,41 @@ TEST_F(ImageFile, ReadsOtherDepthsAndChannelOrder) {
         std::ofstream(path) << contents << "\n\n";
         EXPECT_EQ(BytesOf(Bitmap::fromFile(path).value()), pixels) << contents;
     }
+}
+
+std::string Contents(const std::string& path) {
+    std::ostringstream contents;
+    contents << std::ifstream(path, std::ios::binary).rdbuf();
+    return std::move(contents).str();
+}
+
+// What the image libraries would warn about is read as well as it can be, and nothing is printed.
+TEST_F(ImageFile, ReadsDamagedFilesQuietly) {
+    const std::string photo = Contents(DOCUMENT_PICTURES "/passport.jpg");
+    const Bitmap intact = Bitmap::fromFile(DOCUMENT_PICTURES "/passport.jpg").value();
+    const std::size_t scan = photo.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+
+    ASSERT_TRUE(Bitmap(kGrey, 3, 1, {7, 8, 9}).writePNG(path + ".png"));
+    std::string png = Contents(path + ".png");
+    png.insert(8 + 25, std::string("\0\0\0\4tEXtabcd\0\0\0\0", 16));  // after the header, with a wrong checksum
+    const std::pair<std::string, std::optional<Bytes>> cases[] = {
+        {photo.substr(0, scan) + "\1\2\3" + photo.substr(scan), BytesOf(intact)},  // stray bytes before the scan
+        {photo.substr(0, photo.size() * 3 / 4), std::nullopt},                     // cut short
+        {png, Bytes{7, 8, 9}},
+    };
+    for (const auto& [contents, pixels] : cases) {
+        std::ofstream(path, std::ios::binary) << contents;
+        testing::internal::CaptureStderr();
+        const auto read = Bitmap::fromFile(path);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_TRUE(read);
+        if (pixels)
+            EXPECT_EQ(BytesOf(*read), *pixels);
+        else
+            EXPECT_EQ(read->width(), intact.width());
+    }
+    std::filesystem::remove(path + ".png");
 }
 
 TEST_F(ImageFile, GivesNoneForWhatIsNoImage) {

@@ -43,6 +43,15 @@ Symbol EncodeSymbol(int symbology, std::string_view text, const RenderOptions& o
     // ITF-14 has its quiet zones inside its box.
     if (symbology != BARCODE_ITF14) symbol->output_options |= BARCODE_NO_QUIET_ZONES;
 
+    if (!options.segments.empty()) {
+        symbol->input_mode = UNICODE_MODE;
+        std::vector<zint_seg> segments;
+        for (const auto& [eci, segment] : options.segments)
+            segments.push_back(
+                {const_cast<unsigned char*>(AsBytes(segment).data()), static_cast<int>(segment.size()), eci});
+        Check(ZBarcode_Encode_Segs(symbol.get(), segments.data(), static_cast<int>(segments.size())), *symbol);
+        return symbol;
+    }
     const std::string terminated(text);
     Check(ZBarcode_Encode(symbol.get(), AsBytes(terminated).data(), static_cast<int>(text.size())), *symbol);
     return symbol;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/image.h"
@@ -28,7 +29,8 @@ struct RenderOptions {
     bool gs1 = false;      // the text is "[01]...[10]..."
     bool unicode = false;  // the text is UTF-8, to be converted for the symbology or ECI; otherwise it is bytes
     int eci = 0;
-    std::string primary;  // MaxiCode's primary message, or the linear half of a composite
+    std::vector<std::pair<int, std::string>> segments;  // in place of the text: UTF-8 texts under their ECI numbers
+    std::string primary;                                // MaxiCode's primary message, or the linear half of a composite
     zint_structapp structuredAppend{};
     int outputOptions = 0;  // such as READER_INIT
 

@@ -116,15 +116,43 @@ def print_fields(rng, paper, box, mm):
     paper[top:bottom, left:right] = panel
 
 
-def print_zone(rng, paper, lines, mm):
+@dataclass
+class Printer:
+    """How one machine prints a zone: its ink weight in pixels of a 28-pixel face (negative is thinner), its letter
+    spacing as a factor of the pitch, and how far, in digit heights, each character strays from the baseline."""
+    weight: float = 0
+    spacing: float = 1
+    wander: float = 0
+
+
+def typeset_zone(rng, lines, leading, printer, face, sheet_size):
+    sheet = Image.new("L", sheet_size)
+    draw, advance, digit = ImageDraw.Draw(sheet), face.getlength("<") * printer.spacing, face.size * 0.7
+    for row, line in enumerate(lines):
+        for column, character in enumerate(line):
+            stray = rng.gauss(0, printer.wander) * digit
+            draw.text((4 + column * advance, 4 + row * leading + stray), character, 255, face)
+    ink = np.asarray(sheet)
+    if printer.weight:
+        reach = int(abs(printer.weight) * 2) + 1
+        grown = (cv2.dilate if printer.weight > 0 else cv2.erode)(ink, np.ones((reach, reach), np.uint8))
+        ink = cv2.addWeighted(ink, 1 - min(1, abs(printer.weight)), grown, min(1, abs(printer.weight)), 0)
+    return Image.fromarray(ink)
+
+
+def print_zone(rng, paper, lines, mm, printer=None):
     """Prints the zone along the bottom of the page and returns the tight box of its ink."""
     height, width = paper.shape
     pitch = min(2.54 * mm * rng.uniform(0.92, 1.06), 0.96 * width / len(lines[0]))
     leading = mm * (rng.uniform(3.9, 4.8) if len(lines) == 3 else rng.uniform(4.4, 6.8))
     face, zoom = font(zones.OCR_B, 28), font(zones.OCR_B, 28).getlength("<") / pitch
-    sheet = Image.new("L", (int(width * zoom), int((len(lines) + 1) * leading * zoom)))
-    for row, line in enumerate(lines):
-        ImageDraw.Draw(sheet).text((4, 4 + row * leading * zoom), line, 255, face, stroke_width=rng.random() < 0.15)
+    sheet_size = (int(width * zoom), int((len(lines) + 1) * leading * zoom))
+    if printer:
+        sheet = typeset_zone(rng, lines, leading * zoom, printer, face, sheet_size)
+    else:
+        sheet = Image.new("L", sheet_size)
+        for row, line in enumerate(lines):
+            ImageDraw.Draw(sheet).text((4, 4 + row * leading * zoom), line, 255, face, stroke_width=rng.random() < 0.15)
     ink = np.asarray(sheet.crop(sheet.getbbox()))
     ink = cv2.resize(ink, None, fx=1 / zoom, fy=rng.uniform(0.9, 1.1) / zoom, interpolation=cv2.INTER_AREA) / 255
     left = int((width - ink.shape[1]) * rng.uniform(0.3, 0.7))
@@ -158,9 +186,10 @@ def add_portrait(rng, page, top, bottom, mm):
     return (x + wide + 3 * mm, width - 2 * mm) if on_left else (4 * mm, x - 3 * mm)
 
 
-def document(rng, width=PAGE_PIXELS):
-    layout = rng.choice(("TD1",) * 5 + ("TD3",) * 3 + ("TD2", "MRVA", "MRVB"))
-    has_zone = layout != "TD1" or rng.random() < 0.75
+def document(rng, width=PAGE_PIXELS, layout=None, lines=None, printer=None):
+    """A page drawn at random; `layout`, the zone's `lines` and its `printer` may be given instead."""
+    layout = layout or rng.choice(("TD1",) * 5 + ("TD3",) * 3 + ("TD2", "MRVA", "MRVB"))
+    has_zone = lines is not None or layout != "TD1" or rng.random() < 0.75
     has_face = not has_zone or rng.random() < (0.5 if layout == "TD1" else 0.92)
     mm = width / PAGE_MM[layout][0]
     height = int(PAGE_MM[layout][1] * mm)
@@ -171,8 +200,8 @@ def document(rng, width=PAGE_PIXELS):
 
     top, bottom, left, right = mm * rng.uniform(3, 12), height - 3 * mm, 4 * mm, width - 2 * mm
     if has_zone:
-        page.lines = zones.zone(rng, layout)
-        box = print_zone(rng, page.pixels, page.lines, mm)
+        page.lines = lines or zones.zone(rng, layout)
+        box = print_zone(rng, page.pixels, page.lines, mm, printer)
         page.parts.append((f"mrz_{len(page.lines)}", box))
         bottom = box[1] - mm * rng.uniform(1.5, 6)
     if rng.random() < 0.25:

@@ -30,14 +30,16 @@ def sample_text(rng, length):
 
 def typeset(rng, text):
     """Ink coverage from 0 to 1, with one blank cell at each end, in a stroke weight from thin to heavy."""
-    face = rng.choice(FACES)
-    ink = cv2.GaussianBlur(np.hstack([glyph(face, c) for c in f" {text} "]), (0, 0), 1.6)
+    face, wander = rng.choice(FACES), rng.choice((0, 0, rng.uniform(0, 0.05) * DIGIT_HEIGHT))
+    # Some machines let each character stray a little from the baseline.
+    cells = [np.roll(glyph(face, c), round(rng.gauss(0, wander)), 0) if wander else glyph(face, c) for c in f" {text} "]
+    ink = cv2.GaussianBlur(np.hstack(cells), (0, 0), 1.6)
     return np.clip((ink - rng.uniform(0.2, 0.72)) * 5 + 0.5, 0, 1)
 
 
 def photograph(rng, ink, harshness):
-    """The line on patterned paper as a camera sees it, with digits from 9 to 40 pixels high."""
-    digit_height = 9 + 31 * rng.random() ** (1 + harshness)
+    """The line on patterned paper as a camera sees it, with digits from 6 to 40 pixels high, perhaps through JPEG."""
+    digit_height = 6 + 34 * rng.random() ** (1 + 1.5 * harshness)
     scale = digit_height / DIGIT_HEIGHT
     ink = cv2.resize(ink, None, fx=scale, fy=scale, interpolation=cv2.INTER_AREA)
     height, width = ink.shape
@@ -50,7 +52,11 @@ def photograph(rng, ink, harshness):
     blur = lambda: 0.3 + defocus * rng.uniform(0.5, 1)
     image = cv2.GaussianBlur(image, (0, 0), blur(), sigmaY=blur())
     noise = np.random.default_rng(rng.getrandbits(32)).standard_normal(ink.shape, np.float32)
-    return image + noise * rng.random() ** 2 * 16 * harshness, scale
+    image = image + noise * rng.random() ** 2 * 16 * harshness
+    if rng.random() < 0.5 * harshness:
+        quality = [cv2.IMWRITE_JPEG_QUALITY, rng.randint(15, 70)]
+        image = cv2.imdecode(cv2.imencode(".jpg", np.clip(image, 0, 255).astype(np.uint8), quality)[1], 0)
+    return np.float32(image), scale
 
 
 def flatten(rng, strip):

@@ -121,4 +121,10 @@ LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed) {
     return ReadLines(accurate ? engines.accurate : engines.fast, lines);
 }
 
+LineCandidates ReadUprightStrip(const ZoneStrip& strip) {
+    Engines& engines = SharedEngines();
+    const std::lock_guard lock(engines.reading);
+    return ReadLines(engines.accurate, splitPixByValleys(strip.pix.get()));
+}
+
 }  // namespace NSZentrova

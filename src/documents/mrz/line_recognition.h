@@ -25,4 +25,7 @@ void ZVInitTesseract();
 // Turns the strip, with its corners, when it proves to be upside down.
 LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed);
 
+// Reads a strip that is known to be upright with the line network alone.
+LineCandidates ReadUprightStrip(const ZoneStrip& strip);
+
 }  // namespace NSZentrova

@@ -2,6 +2,10 @@
 
 #include <allheaders.h>
 
+#include <algorithm>
+#include <array>
+
+#include "documents/detector/alignment.h"
 #include "parsers/mrz/mrz.h"
 
 namespace NSZentrova {
@@ -17,6 +21,54 @@ bool HasShapeOfZone(const ZoneStrip& strip) {
     const int elongation = pixGetWidth(strip.pix.get()) / pixGetHeight(strip.pix.get());
     return elongation >= kShortestZone && elongation <= kLongestZone;
 }
+
+std::ptrdiff_t DigitsIn(std::string_view text) {
+    return std::ranges::count_if(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A text and what the parser makes of it.
+struct Reading {
+    std::string text;
+    ZVMRZParserResultFull parsed;
+};
+
+// Names and optional data carry no check digit, so a misread letter there would pass the parser. A reading is
+// therefore believed only when another gives the same fields: the zone cut out of the frame afresh at another size, the
+// way up that the first reading found, and read by the line network whatever the speed. A character in doubt seldom
+// comes out the same from two samplings, and the shape classifier's readings are the least certain of all.
+class OtherReadings {
+public:
+    OtherReadings(const ZVImage& grey, const ZVQuad& upright, int lines, bool masterChecksum)
+        : grey_(grey), upright_(upright), lines_(lines), masterChecksum_(masterChecksum) {}
+
+    // The other reading that agrees with `first`, field for field; the samplings are read only as far as needed.
+    std::optional<Reading> Confirm(const Reading& first) {
+        for (std::size_t i = 0; i < kSamplings.size(); ++i) {
+            if (i == texts_.size()) texts_.push_back(ZVCombineLines(Read(kSamplings[i])));
+            for (const std::string& text : texts_[i]) {
+                if (text == first.text) return first;
+                auto parsed = ZVparseMRZ(text, masterChecksum_);
+                if (parsed.success && parsed.normalResult == first.parsed.normalResult)
+                    return Reading{text, std::move(parsed)};
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::array kSamplings{0.85f, 1.2f};  // of the first reading's size
+
+    LineCandidates Read(float sampling) const {
+        const auto strip = normalizeQuadToRect(grey_, upright_, static_cast<int>(StripHeight(lines_) * sampling));
+        return strip && HasShapeOfZone(*strip) ? ReadUprightStrip(*strip) : LineCandidates{};
+    }
+
+    const ZVImage& grey_;
+    ZVQuad upright_;
+    int lines_;
+    bool masterChecksum_;
+    std::vector<std::vector<std::string>> texts_;  // of each sampling read so far
+};
 
 }  // namespace
 
@@ -41,13 +93,23 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     auto strip = normalizeQuadToRect(grey, zone, StripHeight(lines));
     if (!strip || !HasShapeOfZone(*strip)) return result;
 
+    const ZVQuad asCut = strip->corners;
     const LineCandidates candidates = ZVExtractTextFromImage(*strip, speed);
+    const bool turned = strip->corners != asCut;  // the reading turns them when it finds the zone upside down
     result.location = strip->corners;
+    const bool masterChecksum = config[DecoderType::kIDDocument].masterChecksum == 1;
+    OtherReadings others(grey, turned ? ZVPointsRotateClockwise(zone, 2) : zone, lines, masterChecksum);
     for (const std::string& text : ZVCombineLines(candidates)) {
-        const auto parsed = ZVparseMRZ(text, config[DecoderType::kIDDocument].masterChecksum == 1);
-        if (!parsed.success) continue;
+        Reading first{text, ZVparseMRZ(text, masterChecksum)};
+        if (!first.parsed.success) continue;
+        auto confirmed = others.Confirm(first);
+        if (!confirmed) continue;
+        // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
+        // all, and a zone has far more digits than such letters.
+        const Reading& chosen = DigitsIn(confirmed->text) > DigitsIn(first.text) ? *confirmed : first;
+        const ZVMRZParserResultFull& parsed = chosen.parsed;
         result.textualData = parsed.formattedResult.empty() ? parsed.normalResult : parsed.formattedResult;
-        result.binaryData.assign(text.begin(), text.end());
+        result.binaryData.assign(chosen.text.begin(), chosen.text.end());
         result.extra = {{"non-formatted", parsed.normalResult}, {"raw", parsed.rawResult}, {"JSON", parsed.jsonResult}};
         break;
     }

@@ -45,9 +45,12 @@ Family WithoutRegions(DecoderType type) {
 Family IdDocumentFamily() { return WithoutRegions<IdDocumentReader>(DecoderType::kIDDocument); }
 Family FreeTextFamily() { return WithoutRegions<FreeTextReader>(DecoderType::kOCRText); }
 
-void PrepareIdDocuments() {
+void PrepareIdDocuments(bool modelsInBackground) {
     ZVInitTesseract();
-    ZVInitModel();
+    if (modelsInBackground)
+        ZVInitModelInBackground();
+    else
+        ZVInitModel();
 }
 
 }  // namespace NSZentrova

@@ -9,7 +9,8 @@ Family IdDocumentFamily();
 // Its reader throws std::runtime_error when the decoder may not or cannot run.
 Family FreeTextFamily();
 
-// Loads the models and OCR engines for identity documents now, rather than with the first frame that needs them.
-void PrepareIdDocuments();
+// Makes the OCR engines for identity documents now, rather than with the first frame that needs them, and loads the
+// detector models too, or starts loading them on a thread of their own. A frame that needs them meanwhile waits.
+void PrepareIdDocuments(bool modelsInBackground);
 
 }  // namespace NSZentrova

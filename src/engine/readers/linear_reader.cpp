@@ -256,6 +256,25 @@ private:
 
 }  // namespace
 
+std::vector<BaseResult> ReadLinearSymbols(Frame& frame, const ZVRegion& region, std::span<const DecoderType> types) {
+    Config config = frame.config;
+    std::vector<ZVSymbology> symbologies;
+    for (const DecoderType type : types) {
+        config[type].enabled = true;
+        symbologies.push_back(BarcodeTypeOf(type));
+    }
+    ZVRegion scaled = region.ScaledDown(region.scale);
+    OnedMain scanner(frame.Images().Grey(region.scale), scaled, symbologies, config);
+    scanner.Scan();
+    const auto scale = static_cast<float>(region.scale);
+    const ZVPoint shift = ZVPoint{scale - 1, scale - 1} / 2;
+    for (BaseResult& result : scanner.results()) {
+        result.location = result.location * scale + shift;
+        result.polygonLocation.clear();
+    }
+    return std::move(scanner.results());
+}
+
 Family LinearFamily() {
     return {.types = LinearTypes(),
             .makeReader = []() -> std::unique_ptr<Reader> { return std::make_unique<LinearReader>(); },

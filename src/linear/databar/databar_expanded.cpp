@@ -48,10 +48,13 @@ private:
     const ZVCharacterBlock& Last() const { return blocks_[chain_.back().blockIndex]; }
 
     // Finders alternate in colour, which tells a pattern from its mirrored twin. Of several readings of one finder,
-    // the most complete and then the most often seen is taken.
+    // one that adjoins the chain comes first, as another symbol of the same size has the same finders; then the most
+    // complete, and then the most often seen.
     std::optional<int> FindNext(int finder) const {
         const auto merit = [&](const ZVCharacterBlock& block) {
-            return std::tuple((block.value != finder) == chain_.back().mirrored, HasBothCharacters(block),
+            const bool adjoins = BlocksNearbyWithDirection(Last(), block).AreNeighbours() ||
+                                 BlocksNearbyWithDirection(blocks_[rowStart_], block).AreNeighbours();
+            return std::tuple(adjoins, (block.value != finder) == chain_.back().mirrored, HasBothCharacters(block),
                               block.resultCount);
         };
         std::optional<int> best;

@@ -37,7 +37,7 @@ public:
 
 private:
     Match CheckBlock(RunCursor runs, bool isStart, int position, int requiredCount) const;
-    DecodedSymbol ReadBars(BarReading bars, int stateCount) const;
+    DecodedSymbol ReadBars(BarReading bars, BarReading turned, int stateCount) const;
 };
 
 }  // namespace NSZentrova::linear

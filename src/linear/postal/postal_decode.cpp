@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "linear/postal/australian_post.h"
 #include "linear/postal/intelligent_mail.h"
@@ -66,6 +67,40 @@ std::vector<ZVPostalBarType> Exchanged(BarReading bars) {
             bar = ZVPostalBarTypeAscender;
     }
     return exchanged;
+}
+
+// A reading of the bars, with the corners of the outline in the symbol's own order.
+struct Reading {
+    std::vector<ZVPostalBarType> bars;
+    std::array<int, 4> corners;
+};
+
+// Whether the bars, in the order read and with their start sides on top, show the print mirrored. Upright and read
+// from left to right, the bars run along x and from their start side to their end side along y; in image coordinates
+// (y down) that turns clockwise.
+bool IsMirrorImage(const ZVPostalBarsResult& measured) {
+    const ZVPoint along = measured.lines.back().Middle() - measured.lines.front().Middle();
+    ZVPoint across{};
+    for (const BarLine& line : measured.lines) across = across + (line.end - line.start);
+    return along.x * across.y - along.y * across.x < 0;
+}
+
+// A Dutch address begins with the four digits of its postcode, the first of them not 0.
+bool HasKixAddressForm(std::string_view text) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    return text.size() >= 4 && text[0] != '0' && std::all_of(text.begin(), text.begin() + 4, isDigit);
+}
+
+// KIX has no frame and no check, so its characters read as well the other way up, with other data. The bars read
+// one way are its symbol only where the other way gives the same text, or where this way alone reads as an address.
+DecodedSymbol ReadKix(BarReading bars, BarReading turned, const Config& config) {
+    using RoyalMail::RMSubtype;
+    DecodedSymbol symbol = RoyalMail::Decode(bars, config, RMSubtype::kKIX);
+    if (!symbol) return std::nullopt;
+    const DecodedSymbol other = RoyalMail::Decode(turned, config, RMSubtype::kKIX);
+    if (!other || other->text == symbol->text) return symbol;
+    if (HasKixAddressForm(symbol->text) && !HasKixAddressForm(other->text)) return symbol;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -138,30 +173,28 @@ DecodedSymbol Postal::Decode(const SymbolCandidate& candidate) const {
     const ZVPostalBarsResult measured = DecodeToBars(candidate);
     if (measured.bars.size() < kMinBars) return std::nullopt;
 
-    // Upright, and turned half round. Mirrored print is rare, and a code read mirrored can pass its checks with
-    // other data, so those readings come last; a 2-state code shows which way up it is by its tall bars. Each reading
-    // has the corner of the outline at which the symbol's own first row begins.
-    struct Reading {
-        std::vector<ZVPostalBarType> bars;
-        std::array<int, 4> corners;
-    };
+    // Print that is not mirrored reads in one of two ways, upright or turned half round; which two the bars' order
+    // and sides give depends on the way the scan crossed them. Mirrored readings are never tried: a code without a
+    // frame or check, and some with one, pass them with other data when read mirrored. Each reading has the corner
+    // of the outline at which the symbol's own first row begins.
     const std::vector<ZVPostalBarType>& asRead = measured.bars;
-    std::vector<ZVPostalBarType> turned = Exchanged(asRead);
-    std::ranges::reverse(turned);
-    std::vector<Reading> readings;
-    readings.push_back({asRead, {0, 1, 2, 3}});
-    readings.push_back({std::move(turned), {2, 3, 0, 1}});
-    if (measured.stateCount == 2) {
-        const bool upright = std::ranges::count(asRead, ZVPostalBarTypeAscender) > 0;
-        readings.erase(readings.begin() + (upright ? 1 : 0));
-    } else {
-        readings.push_back({{asRead.rbegin(), asRead.rend()}, {1, 0, 3, 2}});
-        readings.push_back({Exchanged(asRead), {3, 2, 1, 0}});
-    }
-    for (const auto& [bars, corners] : readings) {
-        DecodedSymbol symbol = ReadBars(bars, measured.stateCount);
+    std::vector<ZVPostalBarType> reversed(asRead.rbegin(), asRead.rend());
+    std::vector<ZVPostalBarType> turned = Exchanged(reversed);
+    std::vector<ZVPostalBarType> exchanged = Exchanged(asRead);
+    std::array<Reading, 2> readings =
+        IsMirrorImage(measured)
+            ? std::array{Reading{std::move(reversed), {1, 0, 3, 2}}, Reading{std::move(exchanged), {3, 2, 1, 0}}}
+            : std::array{Reading{asRead, {0, 1, 2, 3}}, Reading{std::move(turned), {2, 3, 0, 1}}};
+    // A 2-state code shows which way up it is: its tall bars reach up.
+    if (measured.stateCount == 2 && std::ranges::count(readings[0].bars, ZVPostalBarTypeAscender) == 0)
+        std::swap(readings[0], readings[1]);
+    const size_t readingCount = measured.stateCount == 2 ? 1 : 2;
+
+    for (size_t k = 0; k < readingCount; ++k) {
+        DecodedSymbol symbol = ReadBars(readings[k].bars, readings[1 - k].bars, measured.stateCount);
         if (!symbol) continue;
         if (const auto outline = Outline(candidate, measured)) {
+            const auto& corners = readings[k].corners;
             symbol->location =
                 ZVQuad((*outline)[corners[0]], (*outline)[corners[1]], (*outline)[corners[2]], (*outline)[corners[3]]);
             symbol->blockCorners.assign(symbol->location->corners.begin(), symbol->location->corners.end());
@@ -171,8 +204,9 @@ DecodedSymbol Postal::Decode(const SymbolCandidate& candidate) const {
     return std::nullopt;
 }
 
-// The codes' readers in a fixed order: the first that reads the bars has them.
-DecodedSymbol Postal::ReadBars(BarReading bars, int stateCount) const {
+// The codes' readers in a fixed order: the first that reads the bars has them. `turned` are the same bars read the
+// other way up, which only KIX needs to see.
+DecodedSymbol Postal::ReadBars(BarReading bars, BarReading turned, int stateCount) const {
     using RoyalMail::RMSubtype;
     const Config& settings = config();
     const auto inRange = [&](DecodedSymbol symbol) -> DecodedSymbol {
@@ -189,11 +223,12 @@ DecodedSymbol Postal::ReadBars(BarReading bars, int stateCount) const {
     }
     if (settings.IsEnabled(DecoderType::kAustralianPost))
         if (auto symbol = inRange(AustralianPost::Decode(bars))) return symbol;
-    for (const auto& [type, subtype] : {std::pair{DecoderType::kRoyalMail, RMSubtype::kRoyalMail},
-                                        {DecoderType::kKIX, RMSubtype::kKIX},
-                                        {DecoderType::kJapanesePost, RMSubtype::kJapanesePost}})
-        if (settings.IsEnabled(type))
-            if (auto symbol = inRange(RoyalMail::Decode(bars, settings, subtype))) return symbol;
+    if (settings.IsEnabled(DecoderType::kRoyalMail))
+        if (auto symbol = inRange(RoyalMail::Decode(bars, settings, RMSubtype::kRoyalMail))) return symbol;
+    if (settings.IsEnabled(DecoderType::kKIX))
+        if (auto symbol = inRange(ReadKix(bars, turned, settings))) return symbol;
+    if (settings.IsEnabled(DecoderType::kJapanesePost))
+        if (auto symbol = inRange(RoyalMail::Decode(bars, settings, RMSubtype::kJapanesePost))) return symbol;
     return std::nullopt;
 }
 

@@ -9,7 +9,9 @@ namespace {
 constexpr float kWidthTolerance = 1.7f;  // between one character and the next
 constexpr int kMinBlockResults = 2;
 constexpr float kMinBlockHeight = 5;
-constexpr int kMaxScanlinePosition = 59;
+// The longest Code 128 has 63 characters with its start, check and stop, and Code 93 of long text has more; the
+// steps below bound the work.
+constexpr int kMaxScanlinePosition = 127;
 // A tree branches wherever a character is doubtful, so a striped texture would otherwise be followed for ever.
 constexpr int kMaxStepsPerStart = 256;
 constexpr int kMaxSteps = 1024;

@@ -100,13 +100,22 @@ constexpr TwoOfFiveVariant WithStrictLimits(TwoOfFiveVariant variant) {
     return variant;
 }
 
+// Matrix 2 of 5 begins with a wide bar of three modules and needs a quiet zone of ten. Four times the bar would ask
+// for more; twice it leaves room for the blur that widens the bar and for scan lines that begin inside the zone.
+constexpr TwoOfFiveVariant WithQuietZone(TwoOfFiveVariant variant, int quietZone) {
+    variant.params.quietZone = quietZone;
+    return variant;
+}
+
 using enum BarcodeType;
 constexpr std::array kVariants{
     WithPlainSpaces(Variant(kCode25, "Code 25", kCode25Patterns, 5.f / 7, 14.f / 5), 2),
     WithPlainSpaces(Variant(kIATA25, "IATA 25", kInterleavedPatterns, 2.f / 7, 7.f / 3), 1.7f),
     Variant(kInterleaved25, "Interleaved 2 of 5", kInterleavedPatterns, 1.f / 4, 32.f / 9),
-    Variant(kMatrix25, "Matrix 2 of 5", kMatrixPatterns, 7.f / 9, 3.f / 2),
-    WithStrictLimits(Variant(kDatalogic25, "DataLogic 2 of 5", kDatalogicPatterns, 4.f / 9, 9.f / 5)),
+    WithQuietZone(Variant(kMatrix25, "Matrix 2 of 5", kMatrixPatterns, 7.f / 9, 3.f / 2), 2),
+    // DataLogic's start is three modules wide and a character ten with its gap. Read backwards, the stop, five
+    // modules wide, would pass for a start at four ninths, where blur makes its wide bar look narrow.
+    WithStrictLimits(Variant(kDatalogic25, "DataLogic 2 of 5", kDatalogicPatterns, 3.f / 10, 9.f / 5)),
     Variant(kCOOP25, "COOP 2/5", kCoopPatterns, 7.f / 9, 3.f / 2),
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "foundation/eci.h"
 #include "foundation/text.h"
 
 namespace NSZentrova::aztec {
@@ -61,15 +62,39 @@ class BitStreamParser {
 public:
     explicit BitStreamParser(Bits bits) : bits_(bits) {}
 
-    BaseResult Decode(std::string_view characterSet) && {
+    std::optional<BaseResult> Decode(std::string_view characterSet) && {
+        if (!SkipStructuredAppendHeader()) return std::nullopt;
         while (table_ == kBinary ? DecodeBinaryRun() : DecodeCode()) {
         }
-        result_.textualData = ZentrovaResult::binaryToTextual(result_.binaryData, characterSet);
+        if (invalid_) return std::nullopt;
+        result_.textualData = eci_.Text(result_.binaryData, characterSet, characterSet);
         if (result_.gs1) result_.extra["gs1"] = "1";
         return std::move(result_);
     }
 
 private:
+    // A symbol of a sequence opens with M/L U/L, which no encoder writes otherwise, and then upper-case text: an
+    // optional message identity between spaces, and the letters of its position and of the number of symbols.
+    bool SkipStructuredAppendHeader() {
+        constexpr uint32_t kMixedThenUpperLatch = 29 << 5 | 29;
+        if (bits_.PreviewBits(10) != kMixedThenUpperLatch) return true;
+        bits_.ReadBits(10);
+        const auto& header = result_.binaryData;
+        const auto isComplete = [&] {
+            const bool hasIdentity = !header.empty() && header.front() == ' ';
+            const auto end = hasIdentity ? std::find(header.begin() + 1, header.end(), ' ') : header.begin();
+            return end != header.end() && header.end() - end >= (hasIdentity ? 3 : 2);
+        };
+        while (!isComplete())
+            if (table_ == kBinary || !DecodeCode() || invalid_) return false;
+        const auto isLetter = [](uint8_t c) { return c >= 'A' && c <= 'Z'; };
+        const uint8_t position = header[header.size() - 2];
+        const uint8_t count = header.back();
+        const bool valid = isLetter(position) && isLetter(count) && position <= count;
+        result_.binaryData.clear();
+        return valid;
+    }
+
     bool DecodeCode() {
         const uint32_t code = bits_.ReadBits(table_ == kDigit ? 4 : 5);
         if (code == Bits::kUnderrun) return false;
@@ -88,13 +113,35 @@ private:
     bool DecodeFlag() {
         constexpr uint32_t kMaxEciDigits = 6;
         const uint32_t digits = bits_.ReadBits(3);
-        if (digits > kMaxEciDigits) return false;
-        if (digits > 0) return bits_.ReadBits(static_cast<int>(4 * digits)) != Bits::kUnderrun;
+        if (digits == Bits::kUnderrun) return false;
+        if (digits > kMaxEciDigits) return Invalid();
+        if (digits > 0) return DecodeEci(static_cast<int>(digits));
         if (result_.binaryData.empty())
             result_.gs1 = true;
         else
             result_.binaryData.push_back(kGroupSeparator);
         return true;
+    }
+
+    // The digits are codes of the digit table, in which 2 stands for 0.
+    bool DecodeEci(int digits) {
+        int number = 0;
+        for (int i = 0; i < digits; ++i) {
+            const uint32_t code = bits_.ReadBits(4);
+            if (code == Bits::kUnderrun) return false;
+            if (code < 2 || code > 11) return Invalid();
+            number = number * 10 + static_cast<int>(code) - 2;
+        }
+        const auto set = ECICharacterSet::ByValue(number);
+        if (!set) return Invalid();
+        eci_.Change(result_.binaryData.size(), *set);
+        return true;
+    }
+
+    // Ends the data, and the symbol is not read.
+    bool Invalid() {
+        invalid_ = true;
+        return false;
     }
 
     bool DecodeBinaryRun() {
@@ -113,11 +160,13 @@ private:
     Table table_ = kUpper;    // of the next code
     Table latched_ = kUpper;  // to which a shift returns
     BaseResult result_;
+    EciRuns eci_;
+    bool invalid_ = false;
 };
 
 }  // namespace
 
-BaseResult ParseBitStream(Bits bits, std::string_view characterSet) {
+std::optional<BaseResult> ParseBitStream(Bits bits, std::string_view characterSet) {
     return BitStreamParser(bits).Decode(characterSet);
 }
 

@@ -1,6 +1,7 @@
 #include "matrix/aztec/decoder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ecc/reed_solomon.h"
 #include "matrix/aztec/bit_stream.h"
@@ -17,12 +18,15 @@ const GaloisField& FieldOf(int codewordBits) {
     }
 }
 
-// A misread mode message can leave so few check words that any noise "corrects". A real correction either has check
-// words to spare or is too long to be luck.
-bool IsConvincing(const Correction& correction) {
-    constexpr int kMinSpareChecks = 3;
-    constexpr int kErrorsWorthACheck = 2;
-    return correction.spareChecks + correction.errors / kErrorsWorthACheck >= kMinSpareChecks;
+// A misread mode message can leave so few check words that noise "corrects" into a valid word. Any correction within
+// the capacity is accepted unless what it leaves to spare would often be met by random codewords as well.
+bool IsConvincing(const Correction& correction, int codewordCount, int codewordBits) {
+    constexpr double kMaxChanceOfAccident = 1e-4;
+    const double values = 1 << codewordBits;
+    double chance = std::pow(values, -correction.spareChecks);
+    for (int i = 0; i < correction.errors; ++i)
+        chance *= (codewordCount - correction.erasures - i) / (values * (i + 1));
+    return chance <= kMaxChanceOfAccident;
 }
 
 // Cuts the codewords down to their corrected data.
@@ -31,8 +35,9 @@ bool CorrectInput(std::vector<int>& codewords, const Parameters& parameters) {
     if (checkCount <= 0) return false;
     const auto correction =
         ReedSolomonDecoder(FieldOf(parameters.CodewordBits())).Decode(std::span(codewords), checkCount);
+    const int codewordCount = static_cast<int>(codewords.size());
     codewords.resize(parameters.dataCodewords);
-    return correction && IsConvincing(*correction);
+    return correction && IsConvincing(*correction, codewordCount, parameters.CodewordBits());
 }
 
 // No codeword is all zeros or all ones: the encoder stuffs in a different last bit, which is dropped here.

@@ -33,7 +33,6 @@ public:
 
     // For a ring that is upright.
     std::optional<LocatedSymbol> ReadModeMessage() const {
-        constexpr int kFewestDataCodewords = 8;
         const int wordCount = compact_ ? 7 : 10;
         const int dataWords = compact_ ? 2 : 4;
         const int lengthBits = compact_ ? 6 : 11;
@@ -52,10 +51,13 @@ public:
 
         int message = 0;
         for (int i = 0; i < dataWords; ++i) message = message << 4 | words[i];
-        const Parameters parameters{.compact = compact_,
-                                    .layers = (message >> lengthBits) + 1,
-                                    .dataCodewords = message % (1 << lengthBits) + 1};
-        if (parameters.dataCodewords < kFewestDataCodewords) return std::nullopt;
+        Parameters parameters{.compact = compact_,
+                              .layers = (message >> lengthBits) + 1,
+                              .dataCodewords = message % (1 << lengthBits) + 1};
+        // A symbol that initialises the reader sets the top bit of the count, which no count of its size reaches.
+        const int readerInitialisation = 1 << (lengthBits - 1);
+        if (parameters.dataCodewords > parameters.Codewords() && parameters.dataCodewords > readerInitialisation)
+            parameters.dataCodewords -= readerInitialisation;
         return LocatedSymbol{parameters, toImage_};
     }
 

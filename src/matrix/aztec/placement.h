@@ -24,6 +24,11 @@ struct Parameters {
         return layers <= 22 ? 10 : 12;
     }
 
+    // Data and check codewords together.
+    constexpr int Codewords() const {
+        return (compact ? 88 + 16 * layers : 112 + 16 * layers) * layers / CodewordBits();
+    }
+
     bool operator==(const Parameters&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/bits.h"
+#include "foundation/eci.h"
 #include "foundation/text.h"
 
 namespace NSZentrova::datamatrix {
@@ -53,7 +54,7 @@ public:
         BaseResult result;
         result.SetType(BarcodeType::kDatamatrix);
         result.binaryData.assign(text_.begin(), text_.end());
-        result.textualData = ZentrovaResult::binaryToTextual(result.binaryData, characterSet);
+        result.textualData = eci_.Text(result.binaryData, characterSet, characterSet);
         result.gs1 = gs1_;
         if (gs1_) result.extra["gs1"] = "1";
         return result;
@@ -98,8 +99,8 @@ private:
             case kLatchToBase256: return DecodeBase256Part();
             case kLatchToEdifact: DecodeEdifactPart(); break;
             case kStructuredAppend: return Skip(3);  // the position in the sequence and two bytes of file identity
-            case kEci: return SkipEciDesignator();
-            case kFnc1: AppendFnc1(text_.size() <= 1); break;
+            case kEci: return DecodeEciDesignator();
+            case kFnc1: AppendFnc1(AnnouncesFormat(text_.size(), gs1_)); break;
             case kUpperShift: upperShift_ = true; break;
             case kMacro05: AppendMacro("05"); break;
             case kMacro06: AppendMacro("06"); break;
@@ -117,10 +118,35 @@ private:
             text_ += {static_cast<char>('0' + pair / 10), static_cast<char>('0' + pair % 10)};
     }
 
-    bool SkipEciDesignator() {
+    // Where an FNC1 marks the data as GS1 instead of separating fields: first, after one byte, or after a prefix of
+    // four or five bytes. In data already marked, the last is a separator after a short field.
+    static bool AnnouncesFormat(size_t bytesBefore, bool marked) {
+        return bytesBefore <= 1 || (!marked && (bytesBefore == 4 || bytesBefore == 5));
+    }
+
+    // One to three codewords: the number counts on from the largest that the fewer codewords hold.
+    bool DecodeEciDesignator() {
+        constexpr int kFirstOfTwo = 128;
+        constexpr int kFirstOfThree = 192;
+        constexpr int kFirstUnused = 254;
         if (CodewordsLeft() == 0) return false;
         const int first = ReadCodeword();
-        return Skip((first >= 128) + (first >= 192));
+        int number = 0;
+        if (first < kFirstOfTwo) {
+            number = first - 1;
+        } else if (first < kFirstOfThree) {
+            if (CodewordsLeft() < 1) return false;
+            number = (first - kFirstOfTwo) * 254 + ReadCodeword() - 1 + 127;
+        } else if (first < kFirstUnused) {
+            if (CodewordsLeft() < 2) return false;
+            const int second = ReadCodeword();
+            number = (first - kFirstOfThree) * 64516 + (second - 1) * 254 + ReadCodeword() - 1 + 16383;
+        } else {
+            return false;
+        }
+        const auto set = ECICharacterSet::ByValue(number);
+        if (set) eci_.Change(text_.size(), *set);
+        return set.has_value();
     }
 
     // C40, Text and X12 pack three base-40 values into two codewords. A single last codeword is ASCII.
@@ -201,6 +227,7 @@ private:
     Bits bits_;
     std::string text_;
     std::string trailer_;
+    EciRuns eci_;
     bool upperShift_ = false;
     bool gs1_ = false;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/eci.h"
 #include "matrix/dotcode/dot_grid.h"
 
 namespace NSZentrova::dotcode {
@@ -22,14 +23,15 @@ std::vector<int> GetCodewordsFromBoundary(const DotGrid& grid, const CellRect& b
 struct DotcodeData {
     std::vector<uint8_t> bytes;
     bool gs1 = false;
-    std::string characterSet;  // of the extended channel that the data selects; none for the default
+    EciRuns eci;  // the character sets of the data, from where their ECIs stand
 
     friend bool operator==(const DotcodeData&, const DotcodeData&) = default;
 };
 
-// Decodes data codewords through the three code sets and binary compaction, in the extended channel that they may
-// select first. None when they hold nothing, or ask for what is not read: a channel that is not known, a part of a
-// message in several symbols, a function for the reader, or a character above 127 outside binary compaction.
+// Decodes data codewords through the three code sets, upper shifts and binary compaction, in the extended channels that
+// they select. The place of a symbol in a sequence and a command for the reader are no data. None when they
+// hold nothing, or ask for what is not read: a channel that is not known, or a value that binary compaction does not
+// hold.
 std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords);
 
 }  // namespace NSZentrova::dotcode

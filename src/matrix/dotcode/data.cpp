@@ -1,8 +1,11 @@
 // The three code sets of DotCode data.
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/eci.h"
 #include "matrix/dotcode/codewords.h"
@@ -14,20 +17,23 @@ enum class CodeSet { kA, kB, kC };
 
 // Values with the same meaning in every code set.
 constexpr int kFunction1 = 107;
-// Before any data it selects an extended channel, whose number follows in one codeword below 40 or in three.
+// Before any data it selects an extended channel, whose number follows in one codeword below 40 or in three. As the
+// last value of the data it says that the two characters before it are the symbol's place in a sequence and the
+// number of symbols.
 constexpr int kFunction2 = 108;
 constexpr int kLeastLongEci = 40;
 constexpr int kValues = 113;  // of a codeword
-// Values with a meaning that is not read: a function 2 elsewhere, which joins a message of several symbols, a command
-// for the reader, and characters above 127 in the code sets. Their data would come out as wrong text.
-constexpr int kFirstUnread = 108;
+// The next value is a character of set A or B, plus 128.
+constexpr int kUpperShiftA = 110;
+constexpr int kUpperShiftB = 111;
 constexpr int kBinaryLatch = 112;
 
 // Binary compaction packs up to five values of base 259, bytes among them, into one more codeword of base 103.
 constexpr int kBinaryBase = 259;
 constexpr int kCodewordBase = 103;
 constexpr size_t kBinaryGroup = 6;
-constexpr int kEndBinary = 110;       // and latch set B
+constexpr int kEndBinaryToA = 109;  // elsewhere a command for the reader, which stands for no data
+constexpr int kEndBinaryToB = 110;
 constexpr int kLatchAfterData = 106;  // a second one in a row ends the data
 
 // Code set C shortens a common GS1 pair: the expiry date (17), whose six digits come next, and a batch number (10).
@@ -38,9 +44,12 @@ class DataDecoder {
 public:
     // False on a value that is not read.
     bool Decode(int value) {
+        if (ended_) return true;
         if (binary_) return DecodeBinary(value);
         if (eciDigits_) return DecodeEci(value);
-        if (value == kFunction2 && bytes_.empty() && !characterSet_) {
+        if (value == kFunction2) {
+            // After data it may also end them, as the mark of a sequence.
+            if (!bytes_.empty()) sequenceEnd_ = charactersInARow_ >= 2 ? std::optional(bytes_.size()) : kNoSequence;
             eciDigits_.emplace();
             return true;
         }
@@ -64,14 +73,32 @@ public:
             else
                 bytes_.push_back(29);  // the group separator between GS1 element strings
         }
-        if (value >= kFirstUnread) return false;
-        if (shiftLeft_ > 0) --shiftLeft_;
-        switch (set_) {
-            case CodeSet::kC: DecodeInC(value); break;
-            case CodeSet::kB: DecodeInB(value); break;
-            case CodeSet::kA: DecodeInA(value); break;
+        if (upperShift_) return DecodeUpperShifted(value);
+        if (value == kUpperShiftA || value == kUpperShiftB) {
+            upperShift_ = value == kUpperShiftA ? CodeSet::kA : CodeSet::kB;
+            return true;
         }
+        if (shiftLeft_ > 0) --shiftLeft_;
+        const size_t before = bytes_.size();
+        const bool inC = set_ == CodeSet::kC;
+        DecodeIn(set_, value);
+        if (bytes_.size() != before)
+            charactersInARow_ = bytes_.size() == before + 1 && !inC ? charactersInARow_ + 1 : 0;
         return true;
+    }
+
+    // A sequence's place and size are digits and capitals from 1 to Z, the place no later than the size. They are
+    // no data.
+    bool TakeSequence() {
+        if (!sequenceEnd_) return true;
+        if (*sequenceEnd_ != bytes_.size() || *sequenceEnd_ == kNoSequence) return false;
+        const auto digit = [](uint8_t c) {
+            return c >= '1' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'Z' ? c - 'A' + 10 : 0);
+        };
+        const int place = digit(bytes_[bytes_.size() - 2]);
+        const int size = digit(bytes_.back());
+        bytes_.resize(bytes_.size() - 2);
+        return place > 0 && place <= size;
     }
 
     // False when the data ends in a group that holds no value.
@@ -82,15 +109,14 @@ public:
     }
 
     // False while the number of an extended channel is incomplete.
-    bool IsComplete() const { return !eciDigits_; }
+    bool IsComplete() const { return !eciDigits_ || (eciDigits_->empty() && sequenceEnd_); }
 
     DotcodeData Finish() const {
         // Data that begins with two digits is GS1 without saying so; a function 1 before it says that it is not.
         const bool flagged = firstFunction1_ || secondFunction1_;
         const auto isDigit = [](uint8_t byte) { return byte >= '0' && byte <= '9'; };
         const bool startsWithDigits = bytes_.size() > 1 && isDigit(bytes_[0]) && isDigit(bytes_[1]);
-        return {bytes_, (bytes_.size() > 1 && flagged) || startsWithDigits ? !flagged : false,
-                characterSet_ ? std::string(characterSet_->Name()) : std::string()};
+        return {bytes_, (bytes_.size() > 1 && flagged) || startsWithDigits ? !flagged : false, eci_};
     }
 
 private:
@@ -105,6 +131,26 @@ private:
         set_ = set;
         shifted_ = false;
         shiftLeft_ = 0;
+    }
+
+    // Values above those of a set's characters and switches stand for nothing here.
+    void DecodeIn(CodeSet set, int value) {
+        switch (set) {
+            case CodeSet::kC: DecodeInC(value); break;
+            case CodeSet::kB: DecodeInB(value); break;
+            case CodeSet::kA: DecodeInA(value); break;
+        }
+    }
+
+    bool DecodeUpperShifted(int value) {
+        constexpr int kCharacters = 96;  // of sets A and B
+        const CodeSet set = *std::exchange(upperShift_, std::nullopt);
+        if (value >= kCharacters) return false;
+        if (shiftLeft_ > 0) --shiftLeft_;
+        DecodeIn(set, value);
+        bytes_.back() += 128;
+        charactersInARow_ = 0;
+        return true;
     }
 
     void DecodeInC(int value) {
@@ -163,14 +209,27 @@ private:
     bool DecodeEci(int value) {
         constexpr int kLongEciDigits = 3;
         std::vector<int>& digits = *eciDigits_;
+        if (digits.empty() && sequenceEnd_) {
+            // Padding after the mark of a sequence ends the data; anything else makes the function 2 an ECI.
+            if (value == kLatchAfterData) {
+                ended_ = true;
+                return true;
+            }
+            sequenceEnd_.reset();
+        }
         digits.push_back(value);
         if (digits[0] >= kLeastLongEci && std::ssize(digits) < kLongEciDigits) return true;
         const int number = digits.size() == 1 ? digits[0]
                                               : (digits[0] - kLeastLongEci) * kValues * kValues + digits[1] * kValues +
                                                     digits[2] + kLeastLongEci;
         eciDigits_.reset();
-        characterSet_ = ECICharacterSet::ByValue(number);
-        return characterSet_.has_value();
+        return ChangeCharacterSet(number);
+    }
+
+    bool ChangeCharacterSet(int eci) {
+        const auto set = ECICharacterSet::ByValue(eci);
+        if (set) eci_.Change(bytes_.size(), *set);
+        return set.has_value();
     }
 
     bool DecodeBinary(int value) {
@@ -178,24 +237,35 @@ private:
             group_.push_back(value);
             return group_.size() < kBinaryGroup || FlushGroup();
         }
-        if (value != kEndBinary || !Flush()) return false;
-        Latch(CodeSet::kB);
+        if ((value != kEndBinaryToA && value != kEndBinaryToB) || !Flush() || binaryEciBytes_ > 0) return false;
+        Latch(value == kEndBinaryToA ? CodeSet::kA : CodeSet::kB);
         return true;
     }
 
-    // Only bytes are read among the values of a group.
+    // The values of a group are bytes, or an ECI: 256, 257 or 258 and its number in that many more bytes less 255.
     bool FlushGroup() {
+        constexpr int kEciOfOneByte = 256;
+        constexpr int kEciOfThreeBytes = 258;
         uint64_t packed = 0;
         for (const int codeword : group_) packed = packed * kCodewordBase + codeword;
         const size_t count = group_.size() - 1;
         group_.clear();
-        std::array<uint8_t, kBinaryGroup - 1> values{};
-        for (size_t k = count; k-- > 0; packed /= kBinaryBase) {
-            if (packed % kBinaryBase > 255) return false;
-            values[k] = static_cast<uint8_t>(packed % kBinaryBase);
-        }
+        std::array<int, kBinaryGroup - 1> values{};
+        for (size_t k = count; k-- > 0; packed /= kBinaryBase) values[k] = static_cast<int>(packed % kBinaryBase);
         if (count == 0 || packed != 0) return false;
-        bytes_.insert(bytes_.end(), values.begin(), values.begin() + count);
+        for (const int value : std::span(values).first(count)) {
+            if (binaryEciBytes_ > 0) {
+                if (value > 255) return false;
+                binaryEci_ = binaryEci_ * 256 + value;
+                if (--binaryEciBytes_ == 0 && !ChangeCharacterSet(binaryEci_)) return false;
+            } else if (value >= kEciOfOneByte && value <= kEciOfThreeBytes) {
+                binaryEciBytes_ = value - kEciOfOneByte + 1;
+                binaryEci_ = 0;
+            } else {
+                bytes_.push_back(static_cast<uint8_t>(value));
+            }
+        }
+        charactersInARow_ = 0;
         return true;
     }
 
@@ -203,7 +273,10 @@ private:
     bool binary_ = false;
     std::vector<int> group_;                     // codewords of binary compaction
     std::optional<std::vector<int>> eciDigits_;  // of an extended channel's number, while it is read
-    std::optional<ECICharacterSet> characterSet_;
+    EciRuns eci_;
+    int binaryEciBytes_ = 0;  // still to come of the number of an ECI in binary compaction
+    int binaryEci_ = 0;
+    bool ended_ = false;  // by padding after the mark of a sequence
     CodeSet set_ = CodeSet::kC;
     CodeSet saved_ = CodeSet::kC;
     bool shifted_ = false;
@@ -211,6 +284,12 @@ private:
     std::optional<int> batchCountdown_;
     bool firstFunction1_ = false;
     bool secondFunction1_ = false;
+    std::optional<CodeSet> upperShift_;  // of the next value
+    // The number of bytes before a function 2 that ends the data. The two characters before it must each be one value
+    // of set A or B.
+    std::optional<size_t> sequenceEnd_;
+    static constexpr size_t kNoSequence = SIZE_MAX;
+    int charactersInARow_ = 0;  // the latest values that each gave one character of set A or B, ignoring switches
 };
 
 }  // namespace
@@ -223,7 +302,7 @@ std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords) {
         if (value < 0 || !decoder.Decode(value)) return std::nullopt;
         previous = value;
     }
-    if (!decoder.IsComplete() || !decoder.Flush()) return std::nullopt;
+    if (!decoder.IsComplete() || !decoder.Flush() || !decoder.TakeSequence()) return std::nullopt;
     DotcodeData data = decoder.Finish();
     if (data.bytes.empty()) return std::nullopt;
     return data;

@@ -17,7 +17,11 @@ namespace NSZentrova {
 using namespace dotcode;
 
 DotcodeBudget DotcodeBudgetFor(int decodingSpeed) {
-    constexpr std::array<DotcodeBudget, 4> kBySpeed{{{4, 2, 7}, {10, 5, 12}, {16, 8, 16}, {24, 12, 32}}};
+    // More radii grade a blurred dot more harshly, so that a slower search would read fewer symbols than a faster
+    // one. The speed buys more blocks and grid searches instead.
+    constexpr int kDirections = 7;
+    constexpr std::array<DotcodeBudget, 4> kBySpeed{
+        {{4, 2, kDirections}, {10, 5, kDirections}, {16, 8, kDirections}, {24, 12, kDirections}}};
     return kBySpeed[std::clamp(decodingSpeed, 0, 3)];
 }
 
@@ -59,11 +63,11 @@ BaseResult MakeResult(const DotcodeData& data, const ZVQuad& outline) {
     BaseResult result;
     result.SetType(BarcodeType::kDotcode);
     result.binaryData = data.bytes;
-    if (data.characterSet.empty()) {
-        result.textualData.assign(data.bytes.begin(), data.bytes.end());
+    if (const auto last = data.eci.Last()) {
+        result.characterSet = last->Name();
+        result.textualData = data.eci.Text(data.bytes, "");
     } else {
-        result.characterSet = data.characterSet;
-        result.textualData = ZentrovaResult::binaryToTextual(data.bytes, data.characterSet);
+        result.textualData.assign(data.bytes.begin(), data.bytes.end());
     }
     // Clockwise, as every symbol's, even when the grid was read in a mirror.
     result.location = ZVIsClockwise(outline) ? outline : ZVQuad(outline[1], outline[0], outline[3], outline[2]);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ecc/reed_solomon.h"
+#include "foundation/eci.h"
 #include "foundation/text.h"
 #include "matrix/maxicode/module_map.h"
 
@@ -176,21 +177,6 @@ int getPostCode3(std::span<const int> codewords, std::string& out) {
     return 0;
 }
 
-// Code points below 65536 in UTF-8.
-void appendChar(std::string& text, int codePoint) {
-    const auto add = [&](int bits) { text += static_cast<char>(bits); };
-    if (codePoint < 0x80) {
-        add(codePoint);
-    } else if (codePoint < 0x800) {
-        add(0xC0 | codePoint >> 6);
-        add(0x80 | (codePoint & 0x3F));
-    } else {
-        add(0xE0 | codePoint >> 12);
-        add(0x80 | (codePoint >> 6 & 0x3F));
-        add(0x80 | (codePoint & 0x3F));
-    }
-}
-
 // The number of codewords that follow an ECI codeword: its first bits tell how many.
 constexpr int EciLength(int first) { return first < 32 ? 1 : (first < 48 ? 2 : (first < 56 ? 3 : 4)); }
 
@@ -204,15 +190,16 @@ public:
             out.clear();
             return 0;
         }
-        std::string text;
+        std::string bytes;
         if (const int error = SkipStructuredAppend(); error != 0) return error;
         while (next_ < end_) {
             const auto codeword = Take();
             if (!codeword) return kCodewordIndexOutOfRange;
             if (*codeword < 0 || *codeword > 63) return kInternalError;
-            if (const int error = Interpret(kCodeSets[current_][*codeword], text); error != 0) return error;
+            if (const int error = Interpret(kCodeSets[current_][*codeword], bytes); error != 0) return error;
         }
-        out = std::move(text);
+        // Without a designator the characters are those of ISO 8859-1.
+        out = eci_.Text(AsBytes(bytes), "", StringUtils::ISO88591);
         return 0;
     }
 
@@ -237,7 +224,7 @@ private:
 
     int Interpret(int meaning, std::string& text) {
         if (meaning >= 0) {
-            appendChar(text, meaning);
+            text += static_cast<char>(meaning);
         } else if (meaning >= kShiftA && meaning <= kThreeShiftA) {
             constexpr std::array kShifted{kSetA, kSetB, kSetC, kSetD, kSetE, kSetA, kSetA};
             saved_ = current_;
@@ -249,13 +236,25 @@ private:
             shiftCount_ = -1;
             return 0;
         } else if (meaning == kEci) {
-            // The character set is announced, but not applied.
-            if (!HasInRun(1) || !HasInRun(EciLength(codewords_[next_] & 63))) return kIncompleteEci;
-            next_ += EciLength(codewords_[next_] & 63);
+            if (const int error = ReadEci(text.size()); error != 0) return error;
         } else if (meaning == kNumericShift) {
             if (const int error = ReadNumber(text); error != 0) return error;
         }
         EndShift();
+        return 0;
+    }
+
+    // The leading ones of the first codeword, and the zero after them, tell how many more follow; the other bits are
+    // the number's.
+    int ReadEci(size_t offset) {
+        if (!HasInRun(1)) return kIncompleteEci;
+        const int length = EciLength(codewords_[next_] & 63);
+        if (!HasInRun(length)) return kIncompleteEci;
+        int number = codewords_[next_++] & 63 >> length;
+        for (int i = 1; i < length; ++i) number = number << 6 | (codewords_[next_++] & 63);
+        const auto set = ECICharacterSet::ByValue(number);
+        if (!set) return kUnknownEci;
+        eci_.Change(offset, *set);
         return 0;
     }
 
@@ -287,6 +286,7 @@ private:
     CodeSet current_ = kSetA;
     CodeSet saved_ = kSetA;
     int shiftCount_ = -1;  // characters left in a shifted set, less one; -1 when none is shifted
+    EciRuns eci_;
 };
 
 // The length in bytes of the header and the two characters of the year after it, when the text begins with them.
@@ -353,6 +353,7 @@ std::string MessageOf(int errorCode) {
         case kIncompleteNumericShift: return "Incomplete NS sequence";
         case kNumericShiftOverflow: return "NS overflow";
         case kIncompleteEci: return "Incomplete ECI sequence";
+        case kUnknownEci: return "Unknown ECI";
         case kInternalError: return "Internal logic error";
         default: return "Unknown error code: " + std::to_string(errorCode);
     }
@@ -368,7 +369,8 @@ ZVMaxi_DecoderResult MaxiCodeDecoder::Decode(std::span<int> codewords) {
     if (primary < 0) return Failure(result, primary, "Primary message correction failed");
     result.correctionCount += primary;
 
-    // The low four bits of the first codeword. Modes 0 and 1 are obsolete; 6 programs the reader and carries no text.
+    // The low four bits of the first codeword. Modes 0 and 1 are obsolete; 6 programs the reader with a message laid
+    // out as in mode 4.
     constexpr int kModeBits = 0xF;
     constexpr int kFirstMode = 2;
     constexpr int kLastMode = 6;
@@ -392,7 +394,7 @@ ZVMaxi_DecoderResult MaxiCodeDecoder::Decode(std::span<int> codewords) {
     int error = 0;
     if (result.mode == 2 || result.mode == 3)
         error = DecodeCarrierMessage(codewords, result.mode, text);
-    else if (result.mode == 4 || result.mode == 5)
+    else
         error = DecodeWholeMessage(codewords, result.mode, text);
     if (error != 0) return Failure(result, error, MessageOf(error));
 

@@ -19,6 +19,7 @@ enum DecodeError : int {
     kIncompleteNumericShift = -11,
     kNumericShiftOverflow = -12,
     kIncompleteEci = -13,
+    kUnknownEci = -14,
     kInternalError = -99,
 };
 

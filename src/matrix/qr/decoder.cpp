@@ -12,8 +12,10 @@ namespace {
 
 constexpr ThresholdEffort kBinarisationEffort{.countBySpeed = {5, 5, 9, 13}};
 
-// Undoes the interleaving, corrects each block and joins their data.
-std::optional<std::vector<uint8_t>> CorrectBlocks(std::span<const uint8_t> codewords, const ECBlocks& structure) {
+// Undoes the interleaving, corrects each block and joins their data. Where the check codewords only detect errors,
+// a block must have none.
+std::optional<std::vector<uint8_t>> CorrectBlocks(std::span<const uint8_t> codewords, const ECBlocks& structure,
+                                                  bool detectsOnly) {
     const int blocks = structure.blockCount;
     if (blocks == 0) return std::nullopt;
     const int dataCount = static_cast<int>(codewords.size()) - blocks * structure.ecCodewordsPerBlock;
@@ -28,9 +30,9 @@ std::optional<std::vector<uint8_t>> CorrectBlocks(std::span<const uint8_t> codew
         if (block >= shortBlocks) data.push_back(codewords[shortLength * blocks + block - shortBlocks]);
         for (int i = 0; i < structure.ecCodewordsPerBlock; ++i)
             data.push_back(codewords[dataCount + i * blocks + block]);
-        if (!ReedSolomonDecoder(GaloisField::QR_CODE_FIELD_256)
-                 .Decode(std::span(data).subspan(start), structure.ecCodewordsPerBlock))
-            return std::nullopt;
+        const auto correction = ReedSolomonDecoder(GaloisField::QR_CODE_FIELD_256)
+                                    .Decode(std::span(data).subspan(start), structure.ecCodewordsPerBlock);
+        if (!correction || (detectsOnly && correction->errors + correction->erasures > 0)) return std::nullopt;
         data.resize(data.size() - structure.ecCodewordsPerBlock);
     }
     return data;
@@ -52,8 +54,10 @@ std::optional<BaseResult> DecodeBits(const ModuleGrid& bits, const Version& vers
     if (!VersionBlocksAgree(bits, version)) return std::nullopt;
     const auto format = ReadFormatInformation(bits, version);
     if (!format) return std::nullopt;
+    // The two check codewords of M1 detect an error but are too few to repair one: any misread corrects into some word.
+    const bool detectsOnly = version.versionNumber == kVersionM1;
     const auto data =
-        CorrectBlocks(ReadCodewords(bits, version, *format), version.Blocks(format->errorCorrectionLevel));
+        CorrectBlocks(ReadCodewords(bits, version, *format), version.Blocks(format->errorCorrectionLevel), detectsOnly);
     if (!data) return std::nullopt;
     return ParseBitStream(*data, version, characterSet);
 }

@@ -13,12 +13,19 @@ struct PerRap {
     std::array<T, 3> values{};
 
     T& operator[](ZVMicroRAPType type) { return values[static_cast<size_t>(type)]; }
+    const T& operator[](ZVMicroRAPType type) const { return values[static_cast<size_t>(type)]; }
 };
 
 struct RapReading {
     ZVPDFSymbolResult symbol;
     int first;  // its first element
+    bool ampleQuietZone;
 };
+
+// Readings of patterns with an ample quiet zone, and those of any quiet zone the symbology allows.
+enum Tier { kAmple, kAny };
+template <typename T>
+using PerTier = std::array<T, 2>;
 
 // The elements of a scan line, numbered in the direction of reading.
 class DirectedElements {
@@ -26,17 +33,21 @@ public:
     DirectedElements(const LineElements& elements, bool backwards) : elements_(elements), backwards_(backwards) {}
 
     // A symbol has quiet zones, so its outer patterns are among the first and the last few elements.
-    PerRap<std::optional<RapReading>> ReadRaps() const {
+    PerTier<PerRap<std::optional<RapReading>>> ReadRaps() const {
         constexpr int kMaxClutter = 6;
         constexpr int kRightRapToEnd = kRapElements + 2;  // with the closing bar and the quiet zone
         constexpr int kCentreToRightRap = kRapElements + 2 * kCodewordElements;
         const int lastRight = elements_.count() - kRightRapToEnd;
 
-        PerRap<std::optional<RapReading>> raps;
-        raps[kLeft] = BestIn(kLeft, 1, 1 + kMaxClutter);
-        const auto& right = raps[kRight] = BestIn(kRight, lastRight - kMaxClutter - 1, lastRight);
-        if (const int centre = right ? right->first - kCentreToRightRap : 0; centre > kRapElements)
-            raps[kCentre] = ReadAt(kCentre, centre);
+        PerTier<PerRap<std::optional<RapReading>>> raps;
+        const auto left = BestIn(kLeft, 1, 1 + kMaxClutter);
+        const auto right = BestIn(kRight, lastRight - kMaxClutter - 1, lastRight);
+        for (const Tier tier : {kAmple, kAny}) {
+            raps[tier][kLeft] = left[tier];
+            raps[tier][kRight] = right[tier];
+            if (const int centre = right[tier] ? right[tier]->first - kCentreToRightRap : 0; centre > kRapElements)
+                raps[tier][kCentre] = ReadAt(kCentre, centre);
+        }
         return raps;
     }
 
@@ -45,10 +56,17 @@ private:
     float Width(int element) const { return elements_.widths()[Index(element)]; }
     ZVPoint EdgeBefore(int element) const { return elements_.Point(Index(element) + (backwards_ ? 1 : 0)); }
 
-    std::optional<RapReading> BestIn(ZVMicroRAPType type, int from, int to) const {
-        std::optional<RapReading> best;
-        for (int first = from; first <= to; ++first)
-            if (auto rap = ReadAt(type, first); rap && (!best || rap->symbol.error < best->symbol.error)) best = rap;
+    PerTier<std::optional<RapReading>> BestIn(ZVMicroRAPType type, int from, int to) const {
+        PerTier<std::optional<RapReading>> best;
+        const auto keep = [](std::optional<RapReading>& kept, const RapReading& rap) {
+            if (!kept || rap.symbol.error < kept->symbol.error) kept = rap;
+        };
+        for (int first = from; first <= to; ++first) {
+            const auto rap = ReadAt(type, first);
+            if (!rap) continue;
+            if (rap->ampleQuietZone) keep(best[kAmple], *rap);
+            keep(best[kAny], *rap);
+        }
         return best;
     }
 
@@ -63,7 +81,8 @@ private:
                            !elements_.IsDark(Index(first)),
                            elements_.threshold(),
                            match->index},
-                          first};
+                          first,
+                          match->ampleQuietZone};
     }
 
     const LineElements& elements_;
@@ -73,27 +92,35 @@ private:
 template <typename T>
 using PerDirection = std::array<PerRap<T>, 2>;
 
-// Adds the line's best reading of each pattern, in each direction, to its column.
-void ReadLine(ScanLine& line, PerDirection<Symbols>& columns) {
+// Adds the line's best reading of each pattern, in each direction and tier, to its column. True when a pattern was
+// read with no more than a tight quiet zone.
+bool ReadLine(ScanLine& line, PerTier<PerDirection<Symbols>>& columns) {
     constexpr int kThresholdStep = 16;
     constexpr int kThresholdRange = 48;
     constexpr int kMinElements = 20;
     constexpr int kMaxElements = 100;
 
-    PerDirection<std::optional<ZVPDFSymbolResult>> best;
+    PerTier<PerDirection<std::optional<ZVPDFSymbolResult>>> best;
+    bool anyTight = false;
     SearchThresholds(line, kThresholdStep, kThresholdRange, [&](int threshold) {
         if (line.GetElementsByThreshold(threshold, kMaxElements) < kMinElements) return false;
         bool improved = false;
         for (const bool backwards : {false, true}) {
-            auto raps = DirectedElements(line.elements(), backwards).ReadRaps();
-            for (const ZVMicroRAPType type : {kLeft, kRight, kCentre})
-                if (const auto& rap = raps[type]) improved |= KeepBetter(best[backwards][type], rap->symbol);
+            const auto raps = DirectedElements(line.elements(), backwards).ReadRaps();
+            for (const Tier tier : {kAmple, kAny})
+                for (const ZVMicroRAPType type : {kLeft, kRight, kCentre})
+                    if (const auto& rap = raps[tier][type]) {
+                        improved |= KeepBetter(best[tier][backwards][type], rap->symbol);
+                        anyTight |= !rap->ampleQuietZone;
+                    }
         }
         return improved;
     });
-    for (const bool backwards : {false, true})
-        for (const ZVMicroRAPType type : {kLeft, kRight, kCentre})
-            if (const auto& symbol = best[backwards][type]) columns[backwards][type].push_back(*symbol);
+    for (const Tier tier : {kAmple, kAny})
+        for (const bool backwards : {false, true})
+            for (const ZVMicroRAPType type : {kLeft, kRight, kCentre})
+                if (const auto& symbol = best[tier][backwards][type]) columns[tier][backwards][type].push_back(*symbol);
+    return anyTight;
 }
 
 // A symbol may fill only some of the box's height, so its hits are counted against the lines that cross it.
@@ -118,24 +145,30 @@ Segment Overshooting(ZVPoint from, ZVPoint to) {
 
 }  // namespace
 
-std::array<RapColumns, 2> GetMicroStartStopColumns(const ZVImage& image, const ZVQuad& box, int lineCount) {
+std::array<RapColumns, 4> GetMicroStartStopColumns(const ZVImage& image, const ZVQuad& box, int lineCount) {
     constexpr float kSampleStep = 0.5f;
     if (lineCount < 1) return {};
     const Segment top = Overshooting(box[0], box[1]);
     const Segment bottom = Overshooting(box[3], box[2]);
-    PerDirection<Symbols> symbols;
+    PerTier<PerDirection<Symbols>> symbols;
+    bool anyTight = false;
     ScanLine line;
     for (int i = 0; i < lineCount; ++i) {
         const Segment path = Lerp(top, bottom, (i + 0.5f) / lineCount);
         line.Construct(image, path.start, path.end, kSampleStep);
-        ReadLine(line, symbols);
+        anyTight |= ReadLine(line, symbols);
     }
 
     const float height = (Length(box[3] - box[0]) + Length(box[2] - box[1])) / 2;
-    std::array<RapColumns, 2> columns;
-    for (const bool backwards : {false, true}) {
-        const auto column = [&](auto type) { return AsColumn(std::move(symbols[backwards][type]), lineCount, height); };
-        columns[backwards] = {column(kLeft), column(kRight), column(kCentre)};
+    std::array<RapColumns, 4> columns;
+    for (const Tier tier : {kAmple, kAny}) {
+        if (tier == kAny && !anyTight) break;
+        for (const bool backwards : {false, true}) {
+            const auto column = [&](auto type) {
+                return AsColumn(std::move(symbols[tier][backwards][type]), lineCount, height);
+            };
+            columns[2 * tier + (backwards ? 1 : 0)] = {column(kLeft), column(kRight), column(kCentre)};
+        }
     }
     return columns;
 }

@@ -18,7 +18,9 @@ struct RapColumns {
 };
 
 // Lays `lineCount` scan lines across the box, from its side 0-3 to its side 1-2, and looks near their ends for row
-// address patterns of either polarity. The first result reads along the lines, the second against them.
-std::array<RapColumns, 2> GetMicroStartStopColumns(const ZVImage& image, const ZVQuad& box, int lineCount);
+// address patterns of either polarity. The first result reads along the lines, the second against them; both take
+// only patterns with an ample quiet zone beside them. The third and fourth, in the same directions, also take those
+// with no more than the one module that the symbology asks for, and are empty where there are none of those.
+std::array<RapColumns, 4> GetMicroStartStopColumns(const ZVImage& image, const ZVQuad& box, int lineCount);
 
 }  // namespace NSZentrova::pdf417

@@ -105,7 +105,10 @@ std::optional<float> CheckStartStop(CodewordWidths widths, Guard guard, float to
 std::optional<RapMatch> CheckIndicatorMicro(RapWidths widths, ZVMicroRAPType type, float quietZone) {
     constexpr float kMaxCentreFirstBar = 1.7f;
     constexpr float kMinSideFirstBar = 1.5f;
-    constexpr float kMinQuietZone = 5;
+    // The symbology asks for a quiet zone of one module, of which blur and ink spread may take half. Most printers
+    // leave five or more, which a pattern inside the data rarely has beside it.
+    constexpr float kMinQuietZone = 0.5f;
+    constexpr float kAmpleQuietZone = 5;
     static const PatternIndex sides(kSideRaps, kRapElements, 0);
     static const PatternIndex centres(kCentreRaps, kRapElements, 0);
 
@@ -118,7 +121,7 @@ std::optional<RapMatch> CheckIndicatorMicro(RapWidths widths, ZVMicroRAPType typ
     if (!sums) return std::nullopt;
     const auto index = (centre ? centres : sides).Find(sums->key);
     if (!index) return std::nullopt;
-    return RapMatch{*index, sums->error};
+    return RapMatch{*index, sums->error, centre || quietZone >= kAmpleQuietZone * module};
 }
 
 }  // namespace NSZentrova::pdf417

@@ -25,8 +25,9 @@ std::optional<float> CheckStartStop(CodewordWidths widths, Guard guard, float to
 
 enum class ZVMicroRAPType { kLeft, kRight, kCentre };
 struct RapMatch {
-    int index;    // the number of the row address pattern, less one
-    float error;  // the sum of the deviations, in modules
+    int index;            // the number of the row address pattern, less one
+    float error;          // the sum of the deviations, in modules
+    bool ampleQuietZone;  // five modules or more outside a left or right pattern; always for a centre one
 };
 // `quietZone` is the width of the space outside a left or right row address pattern.
 std::optional<RapMatch> CheckIndicatorMicro(RapWidths widths, ZVMicroRAPType type, float quietZone);

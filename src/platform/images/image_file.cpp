@@ -1,9 +1,18 @@
-// Bitmaps from and to files, through Leptonica.
+// Bitmaps from and to files. Leptonica reads and writes them, but PNG and JPEG are decoded here, since libpng and
+// libjpeg would print their warnings on the caller's standard error, which an embedded library must leave alone.
+// clang-format off
+#include <cstdio>  // before jpeglib.h, which needs size_t and FILE
+#include <jpeglib.h>
+// clang-format on
 #include <leptonica/allheaders.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <span>
 #include <sstream>
 
 #include "zentrova/bitmap.h"
@@ -22,14 +31,125 @@ struct PixDeleter {
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
+using Bytes = std::span<const std::uint8_t>;
+
+void DropMessage(const char* /*message*/) {}
+
+// Leptonica's messages repeat what its results say: a null where something failed.
+void QuietLeptonica() {
+    static const bool kQuiet = [] {
+        leptSetStderrHandler(DropMessage);
+        return true;
+    }();
+    (void)kQuiet;
+}
+
+bool StartsWith(Bytes bytes, std::initializer_list<std::uint8_t> signature) {
+    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+// libpng's simplified reader keeps its warnings to itself. Alpha is laid over white.
+PixPtr DecodePng(Bytes bytes) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
+    const bool grey = (image.format & PNG_FORMAT_FLAG_COLOR) == 0;
+    image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+    PixPtr pix(
+        pixCreate(static_cast<int>(image.width), static_cast<int>(image.height), grey ? kGreyDepth : kColorDepth));
+    if (!pix) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    const png_color white{kOpaque, kOpaque, kOpaque};
+    if (!png_image_finish_read(&image, &white, pixels.data(), 0, nullptr)) return nullptr;
+    const std::size_t channels = grey ? 1 : 3;
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        l_uint32* row = pixGetData(pix.get()) + y * pixGetWpl(pix.get());
+        const std::uint8_t* in = pixels.data() + std::size_t{y} * image.width * channels;
+        for (std::uint32_t x = 0; x < image.width; ++x, in += channels) {
+            if (grey)
+                SET_DATA_BYTE(row, x, in[0]);
+            else
+                composeRGBPixel(in[0], in[1], in[2], row + x);
+        }
+    }
+    return pix;
+}
+
+struct JpegErrors {
+    jpeg_error_mgr manager{};
+    std::jmp_buf failed{};
+};
+
+[[noreturn]] void LeaveJpeg(j_common_ptr codec) { std::longjmp(reinterpret_cast<JpegErrors*>(codec->err)->failed, 1); }
+void DropJpegMessage(j_common_ptr /*codec*/) {}
+
+void CopyJpegRow(const std::uint8_t* in, int width, bool grey, l_uint32* row) {
+    for (int x = 0; x < width; ++x) {
+        if (grey)
+            SET_DATA_BYTE(row, x, in[x]);
+        else
+            composeRGBPixel(in[3 * x], in[3 * x + 1], in[3 * x + 2], row + x);
+    }
+}
+
+// A stream that ends early, or has stray bytes between its parts, gives what it holds, as a camera's would. None
+// for the colour spaces that only Leptonica converts (CMYK); null for what cannot be decoded.
+std::optional<PixPtr> DecodeJpeg(Bytes bytes) {
+    jpeg_decompress_struct codec{};
+    JpegErrors errors;
+    codec.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = LeaveJpeg;
+    errors.manager.output_message = DropJpegMessage;
+    Pix* volatile pix = nullptr;  // an error leaves by a long jump, past every destructor
+    std::vector<std::uint8_t> line;
+    if (setjmp(errors.failed) != 0) {
+        jpeg_destroy_decompress(&codec);
+        Pix* partial = pix;
+        pixDestroy(&partial);
+        return PixPtr();
+    }
+    jpeg_create_decompress(&codec);
+    jpeg_mem_src(&codec, bytes.data(), bytes.size());
+    jpeg_read_header(&codec, TRUE);
+    const bool grey = codec.num_components == 1;
+    if (!grey && codec.jpeg_color_space != JCS_YCbCr && codec.jpeg_color_space != JCS_RGB) {
+        jpeg_destroy_decompress(&codec);
+        return std::nullopt;
+    }
+    codec.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_start_decompress(&codec);
+    const int width = static_cast<int>(codec.output_width);
+    pix = pixCreate(width, static_cast<int>(codec.output_height), grey ? kGreyDepth : kColorDepth);
+    if (!pix) std::longjmp(errors.failed, 1);
+    line.resize(std::size_t{codec.output_width} * codec.output_components);
+    while (codec.output_scanline < codec.output_height) {
+        JSAMPROW rows[] = {line.data()};
+        l_uint32* row = pixGetData(pix) + codec.output_scanline * pixGetWpl(pix);
+        jpeg_read_scanlines(&codec, rows, 1);
+        CopyJpegRow(line.data(), width, grey, row);
+    }
+    jpeg_finish_decompress(&codec);
+    jpeg_destroy_decompress(&codec);
+    return PixPtr(pix);
+}
+
 // The file is read here because Leptonica's own file functions rewrite some paths and cannot read a pipe.
 PixPtr ReadPix(const std::filesystem::path& path) {
     constexpr std::size_t kShortestHeader = 12;
     std::ostringstream contents;
     contents << std::ifstream(path, std::ios::binary).rdbuf();
-    const std::string bytes = std::move(contents).str();
-    if (bytes.size() < kShortestHeader) return nullptr;
-    return PixPtr(pixReadMem(reinterpret_cast<const l_uint8*>(bytes.data()), bytes.size()));
+    const std::string file = std::move(contents).str();
+    if (file.size() < kShortestHeader) return nullptr;
+    const Bytes bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    if (StartsWith(bytes, {0x89, 'P', 'N', 'G'})) return DecodePng(bytes);
+    if (StartsWith(bytes, {0xFF, 0xD8})) {
+        if (auto pix = DecodeJpeg(bytes)) return std::move(*pix);
+    }
+    QuietLeptonica();
+    return PixPtr(pixReadMem(bytes.data(), bytes.size()));
 }
 
 // Reduces palettes, alpha and unusual depths to 8-bit grey or opaque colour.
@@ -93,6 +213,7 @@ bool Bitmap::writePNG(const std::filesystem::path& path) const {
     const PixPtr pix = isEmpty() ? nullptr : ToPix(*this);
     l_uint8* bytes = nullptr;
     std::size_t size = 0;
+    QuietLeptonica();
     if (!pix || pixWriteMemPng(&bytes, &size, pix.get(), 0) != 0) return false;
     const std::unique_ptr<l_uint8, decltype(&lept_free)> owner(bytes, lept_free);
 

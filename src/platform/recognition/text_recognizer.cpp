@@ -1,6 +1,10 @@
 #include "platform/recognition/text_recognizer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <numbers>
+#include <utility>
 
 #include "foundation/geometry.h"
 #include "platform/recognition/ocr_engine.h"
@@ -29,8 +33,97 @@ Recognizer& SharedRecognizer() {
     return recognizer;
 }
 
-std::optional<TextObservation> Observe(const OcrLine& line) {
-    TextObservation observation;
+// Text that is turned by more than this is levelled before it is read: Tesseract breaks such lines into pieces.
+constexpr float kLevelEnough = 1.5f;  // degrees
+constexpr float kSteepestText = 10;
+constexpr float kAngleStep = 0.5f;
+// Small print is enlarged to the size that Tesseract reads best.
+constexpr float kSmallPrint = 16;  // pixels from the top of a line's ink to its bottom
+constexpr float kEnlargement = 2;
+
+struct TextLayout {
+    float degrees = 0;     // clockwise
+    float lineHeight = 0;  // pixels, typical
+};
+
+// The angle at which the ink, summed along lines of that slope, is most uneven from one line to the next, and the
+// typical height of the bands of ink across it. Measured on a sparse grid of pixels.
+TextLayout LayoutOf(const ZVImage& grey) {
+    constexpr int kSamples = 360;       // along the longer side
+    constexpr float kDark = 0.7f;       // of the mean grey
+    constexpr float kBandShare = 0.2f;  // of the fullest line
+    const int step = std::max(1, std::max(grey.width, grey.height) / kSamples);
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < grey.height; y += step)
+        for (int x = 0; x < grey.width; x += step, ++count) sum += grey.At(x, y);
+    std::vector<ZVPoint> ink;
+    for (int y = 0; y < grey.height; y += step)
+        for (int x = 0; x < grey.width; x += step)
+            if (grey.At(x, y) < kDark * sum / count) ink.push_back(ToPoint({x / step, y / step}));
+
+    const int rows = 2 * (grey.width + grey.height) / step + 2;
+    std::vector<int> counts(rows);
+    std::vector<int> best;
+    TextLayout layout;
+    double bestScore = 0;
+    for (float degrees = -kSteepestText; degrees <= kSteepestText; degrees += kAngleStep) {
+        const float radians = degrees * std::numbers::pi_v<float> / 180;
+        const ZVPoint normal{-std::sin(radians), std::cos(radians)};
+        std::ranges::fill(counts, 0);
+        for (const ZVPoint& p : ink) ++counts[Round(p.x * normal.x + p.y * normal.y) + rows / 2];
+        double score = 0;
+        for (const int each : counts) score += double{1.0 * each * each};
+        if (score <= bestScore) continue;
+        bestScore = score;
+        layout.degrees = degrees;
+        best = counts;
+    }
+    if (best.empty()) return layout;
+    const int fullest = std::ranges::max(best);
+    std::vector<int> bands;
+    int run = 0;
+    for (const int each : best) {
+        if (each > kBandShare * fullest)
+            ++run;
+        else if (run > 0)
+            bands.push_back(std::exchange(run, 0));
+    }
+    if (bands.empty()) return layout;
+    std::ranges::nth_element(bands, bands.begin() + bands.size() / 2);
+    layout.lineHeight = static_cast<float>(bands[bands.size() / 2] * step);
+    return layout;
+}
+
+struct Resampled {
+    ZVImage image;
+    TransformationMatrix toPicture;
+};
+
+// The picture turned back by `degrees` and enlarged by `scale`, on a canvas that holds all of it.
+Resampled Resample(const ZVImage& grey, float degrees, float scale) {
+    const float radians = degrees * std::numbers::pi_v<float> / 180;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    const int width = Round(scale * (grey.width * std::abs(c) + grey.height * std::abs(s)));
+    const int height = Round(scale * (grey.width * std::abs(s) + grey.height * std::abs(c)));
+    const ZVPoint from{width / 2.f, height / 2.f};
+    const ZVPoint to{grey.width / 2.f, grey.height / 2.f};
+    const TransformationMatrix toPicture{{c / scale, -s / scale, to.x - (c * from.x - s * from.y) / scale, s / scale,
+                                          c / scale, to.y - (s * from.x + c * from.y) / scale, 0, 0, 1}};
+    Resampled resampled{ZVImage(width, height), toPicture};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const ZVPoint source = toPicture(ToPoint({x, y}));
+            resampled.image.At(x, y) =
+                ZVIsPointInsideImage(source, grey, 0) ? Round(Bilinear(grey, source)) : grey.At(0, 0);
+        }
+    }
+    return resampled;
+}
+
+std::optional<TextObservation> Observe(const OcrLine& line, const TransformationMatrix& toPicture) {
+    TextObservation observation{.toPicture = toPicture};
     float evidence = 0;
     for (const OcrSymbol& symbol : line.symbols) {
         if (!symbol.box) continue;
@@ -52,22 +145,28 @@ std::optional<ZVQuad> TextObservation::CornersOf(std::size_t start, std::size_t 
     for (const auto& [offset, box] : characters)
         if (offset >= start && offset < start + length) extremes.insert(extremes.end(), {box.Min(), box.Max()});
     if (extremes.empty()) return std::nullopt;
-    return ZVPointsToRectangle(extremes).Corners();
+    return toPicture(ZVPointsToRectangle(extremes).Corners());
 }
 
 bool PrepareTextRecognizer() { return SharedRecognizer().engine != nullptr; }
 
 std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight) {
     Recognizer& recognizer = SharedRecognizer();
+    const TextLayout layout = LayoutOf(grey);
+    const float degrees = std::abs(layout.degrees) >= kLevelEnough ? layout.degrees : 0;
+    const float scale = layout.lineHeight > 0 && layout.lineHeight < kSmallPrint ? kEnlargement : 1;
+    const auto resampled = degrees != 0 || scale != 1 ? std::optional(Resample(grey, degrees, scale)) : std::nullopt;
+    const TransformationMatrix toPicture = resampled ? resampled->toPicture : TextObservation{}.toPicture;
     const std::lock_guard lock(recognizer.mutex);
-    const auto lines = recognizer.engine ? recognizer.engine->Recognize(grey) : std::nullopt;
+    const auto lines =
+        recognizer.engine ? recognizer.engine->Recognize(resampled ? resampled->image : grey) : std::nullopt;
     if (!lines) {
         SystemLog("Text recognition failed");
         return {};
     }
     std::vector<TextObservation> observations;
     for (const OcrLine& line : *lines)
-        if (auto seen = Observe(line); seen && Length(seen->corners[3] - seen->corners[0]) >= minimumHeight)
+        if (auto seen = Observe(line, toPicture); seen && Length(seen->corners[3] - seen->corners[0]) >= minimumHeight)
             observations.push_back(std::move(*seen));
     return observations;
 }

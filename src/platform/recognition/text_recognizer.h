@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/image.h"
+#include "foundation/transform.h"
 
 namespace NSZentrova::platform {
 
@@ -16,11 +17,12 @@ struct TextObservation {
         ZVRect box;
     };
 
-    std::string text;  // UTF-8
-    ZVQuad corners;    // clockwise from the top left
-    std::vector<Character> characters;
+    std::string text;                   // UTF-8
+    ZVQuad corners;                     // clockwise from the top left
+    std::vector<Character> characters;  // boxes in the picture as it was read, which may be turned and scaled
+    TransformationMatrix toPicture{{1, 0, 0, 0, 1, 0, 0, 0, 1}};  // from there into the picture
 
-    // The corners of a range of bytes; none when no character starts in it.
+    // The corners of a range of bytes in the picture, along the line; none when no character starts in it.
     std::optional<ZVQuad> CornersOf(std::size_t start, std::size_t length) const;
 };
 

@@ -11,7 +11,8 @@ namespace NSZentrova {
 namespace {
 
 void RetireRead(const Frame& frame, const FrameView& view, std::vector<ZVFinder>& finders) {
-    std::erase_if(finders, [&](const ZVFinder& finder) { return frame.IsRead(view.ToFrame(finder.center)); });
+    for (ZVFinder& finder : finders)
+        if (frame.IsRead(view.ToFrame(finder.center))) finder.kind = FinderKind::kDisabled;
 }
 
 void ReadTriplets(Frame& frame, const FrameView& view, std::span<const ZVFinder> finders) {

@@ -83,6 +83,10 @@ Polarity PolarityOf(const Patch& patch) {
 
 class MatrixReader : public Reader {
 public:
+    void ReadScanArea(Frame& frame) override {
+        allowance_ = ZVCommon2D::WorkAllowance::ForPixels(int64_t{frame.scanArea.width} * frame.scanArea.height);
+    }
+
     void ReadRegion(Frame& frame, ZVRegion& region) override {
         if (region.type == ZVRegionType::kMatrix && (frame.config.Speed() >= 2 || LooksLikeSymbol(frame, region)))
             Attempt(frame, region, {});

@@ -121,8 +121,11 @@ std::optional<SymbolOutline> DetectBoundaries(const Config& config, const ZVImag
     if (!found) return std::nullopt;
     const Ink ink{image, threshold, found->inverted};
     if (auto outline = CorrectBoundaries(*found, ink)) return outline;
-    if (!found->aligned) return std::nullopt;
-    return AnalyzeGrid(found->boundary, ink);
+    if (found->aligned)
+        if (auto outline = AnalyzeGrid(found->boundary, ink)) return outline;
+    // The box stops where a side is clear of ink, which a long narrow symbol can leave in its middle when a box side
+    // cuts through its solid edge. The region may still hold it closely.
+    return CorrectBoundaries({.boundary = region.corners, .inverted = found->inverted}, ink);
 }
 
 }  // namespace NSZentrova::datamatrix

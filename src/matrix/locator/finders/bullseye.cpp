@@ -326,4 +326,25 @@ void TransformFinderEdgePoints(ZVFinder& finder, const TransformationMatrix& tra
     for (int i = 0; i < kDirections; ++i) finder.edgePoints[i] = transform(UnitVector(i));
 }
 
+ZVPoint FindBetterCenter(const ZVImage& image, ZVPoint point, ZVPoint step, int threshold) {
+    constexpr int kPasses = 6;
+    constexpr float kShortestStep = 1e-3f;
+    if (Length(step) < kShortestStep) return point;
+    const Ink ink{image, threshold};
+    const bool colour = ink.At(point);
+    const auto isInside = [&](ZVPoint p) {
+        return p.x > 1 && p.y > 1 && p.x < image.width - 2 && p.y < image.height - 2;
+    };
+    const auto walk = [&](ZVPoint from, ZVPoint by) {
+        while (isInside(from + by) && ink.At(from + by) == colour) from = from + by;
+        return from;
+    };
+    for (int pass = 0; pass < kPasses; ++pass) {
+        if (point.x <= 1) continue;
+        const ZVPoint along = pass % 2 == 0 ? step : ZVPoint{step.y, step.x};
+        point = (walk(point, along * -1.f) + walk(point, along)) / 2.f;
+    }
+    return point;
+}
+
 }  // namespace NSZentrova::ZVCommon2D

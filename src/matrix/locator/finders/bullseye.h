@@ -33,4 +33,9 @@ std::optional<TransformationMatrix> GetTransformFromFinder(const ZVFinder& finde
 // Replaces the edge points by the image of the unit circle.
 void TransformFinderEdgePoints(ZVFinder& finder, const TransformationMatrix& transform);
 
+// Moves a point to the middle of the run of its own colour that it lies in, alternately along `step` and along `step`
+// with its two components swapped, three times each. Ink is darker than `threshold`. A step that is no step returns
+// the point.
+ZVPoint FindBetterCenter(const ZVImage& image, ZVPoint point, ZVPoint step, int threshold);
+
 }  // namespace NSZentrova::ZVCommon2D

@@ -6,7 +6,9 @@
 
 namespace NSZentrova {
 
-enum class FinderKind : unsigned { kAztec = 1, kAztecCompact = 2, kQR = 4, kMaxiCode = 8 };
+// A finder of a symbol that has been read is disabled: it stays in its list, so that it still keeps a triplet of other
+// finders from enclosing it, but no search or decoder picks it by kind.
+enum class FinderKind : unsigned { kDisabled = 0, kAztec = 1, kAztecCompact = 2, kQR = 4, kMaxiCode = 8 };
 
 class FinderKinds {
 public:

@@ -71,9 +71,10 @@ ThresholdRange SweepThreshold(int threshold, Passes passes) {
     return range;
 }
 
-// Where two finders coincide, the one that is harder to imitate stays.
+// Where two finders coincide, the one that is harder to imitate stays, and one of a symbol already read stays read.
 int PriorityOf(FinderKind kind) {
     switch (kind) {
+        case FinderKind::kDisabled: return 5;
         case FinderKind::kAztec: return 4;
         case FinderKind::kMaxiCode: return 3;
         case FinderKind::kAztecCompact: return 2;

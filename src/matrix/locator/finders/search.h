@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -16,6 +17,15 @@ namespace NSZentrova::ZVCommon2D {
 // below the allowance. It is counted and not timed, so that results do not depend on the machine.
 class WorkAllowance {
 public:
+    WorkAllowance() = default;
+    // For a frame of that many pixels: a large one holds large symbols, whose every module row the searches cross.
+    static WorkAllowance ForPixels(int64_t pixels) {
+        constexpr int64_t kUnitsPerPixel = 4;
+        WorkAllowance allowance;
+        allowance.left_ = std::max(allowance.left_, kUnitsPerPixel * pixels);
+        return allowance;
+    }
+
     int64_t Left() const { return left_; }
     void Spend(int64_t units) { left_ -= units; }
 

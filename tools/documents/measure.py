@@ -1,0 +1,86 @@
+#!/usr/bin/python3
+"""Reads the pictures that held_out.py drew at each decoding speed and counts the zones read exactly, read wrong and
+missed, with the time per document frame.
+
+    measure.py FOLDER [--program build/zentrova] [--speeds 0,1,2,3] [--jobs 3] [--misses SPEED]
+
+A zone is exact when its raw text is the printed zone, character for character, and any other zone is wrong. Zones
+printed with a wrong check digit are counted apart: the parser refuses most of them, and reads the others exactly if at
+all. The time is the decode call's alone, the median and the mean over the pictures, each program run's first picture
+left out (it also waits for the models); that first picture's time is given apart.
+"""
+import argparse
+import json
+import shlex
+import statistics
+import subprocess
+from collections import Counter
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+ZONE = 29
+BATCH = 25
+
+
+def scan(program, speed, files):
+    command = [*shlex.split(program), "scan", "--json", "--types", "idDocument", "--speed", str(speed), *map(str, files)]
+    run = subprocess.run(command, capture_output=True, timeout=60 + 10 * len(files))
+    reports = [json.loads(line) for line in run.stdout.splitlines() if line.startswith(b"{")]
+    return {Path(report["file"]).name: report for report in reports}, run.stderr
+
+
+def judge(lines, report):
+    zones = [r for r in report.get("results", []) if r["barcodeType"] == ZONE and r["text"]]
+    if not zones:
+        return "missed"
+    if any(zone["extras"].get("raw") == "".join(lines) for zone in zones):
+        return "exact"
+    return "wrong"
+
+
+def measure(folder, truth, program, speed, jobs):
+    names = sorted(truth)
+    batches = [[folder / name for name in names[i:i + BATCH]] for i in range(0, len(names), BATCH)]
+    reports, first_times, stderr = {}, [], b""
+    with ThreadPoolExecutor(jobs) as pool:
+        for batch, (found, errors) in zip(batches, pool.map(lambda b: scan(program, speed, b), batches)):
+            reports.update(found)
+            stderr += errors
+            if batch[0].name in found:
+                first_times.append(found[batch[0].name]["ms"])
+    first = {batch[0].name for batch in batches}
+    outcomes = {name: judge(truth[name]["lines"], reports[name]) if name in reports else "failed" for name in names}
+    times = [reports[name]["ms"] for name in names if name in reports and name not in first]
+    return outcomes, times, first_times, stderr
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    parser.add_argument("folder", type=Path)
+    parser.add_argument("--program", default="build/zentrova")
+    parser.add_argument("--speeds", default="0,1,2,3")
+    parser.add_argument("--jobs", type=int, default=3)
+    parser.add_argument("--misses", type=int, help="list the pictures that this speed did not read exactly")
+    args = parser.parse_args()
+    truth = json.loads((args.folder / "truth.json").read_text())
+    valid = {name for name, entry in truth.items() if entry["check_digits_hold"]}
+    print(f"{len(truth)} pictures; {len(valid)} zones whose check digits hold, {len(truth) - len(valid)} with one wrong")
+    print("speed  exact          wrong  missed  | wrong check digit: refused exact wrong  |  median ms  mean ms  first ms")
+    for speed in map(int, args.speeds.split(",")):
+        outcomes, times, first_times, stderr = measure(args.folder, truth, args.program, speed, args.jobs)
+        count = Counter(outcomes[name] for name in valid)
+        odd = Counter(outcomes[name] for name in truth if name not in valid)
+        print(f"{speed:5}  {count['exact']:4} {100 * count['exact'] / len(valid):5.1f}%  {count['wrong']:6}  "
+              f"{count['missed'] + count['failed']:6}  |  {odd['missed'] + odd['failed']:28} {odd['exact']:5} "
+              f"{odd['wrong']:5}  |  {statistics.median(times or [0]):9.1f}  {statistics.mean(times or [0]):7.1f}  "
+              f"{statistics.mean(first_times or [0]):8.1f}"
+              + (f"  ({count['failed'] + odd['failed']} failed)" if count["failed"] + odd["failed"] else "")
+              + ("  (standard error not empty)" if stderr.strip() else ""), flush=True)
+        if args.misses == speed:
+            for name, outcome in outcomes.items():
+                if outcome != "exact" and (name in valid or outcome == "wrong"):
+                    print(f"  {name} {outcome:6} " + " ".join(f"{k}={v}" for k, v in truth[name].items() if k != "lines"))
+
+
+if __name__ == "__main__":
+    main()
