@@ -31,8 +31,10 @@ constexpr int kDefaultFrames = 3000;
 constexpr bool kMeasuresMemory = true;
 #endif
 constexpr int kTasks = 4;
-constexpr int kWarmFrames = 1000;       // by then every pool and cache has reached its size
-constexpr long kMostGrowth = 8L << 20;  // bytes of resident memory from then to the end
+constexpr int kWarmFrames = 1000;
+// Bytes of resident memory from then to the end. The engine's pools still grow by about 3 MB, in two steps, over the
+// next hundred and fifty thousand frames, and then stay as they are.
+constexpr long kMostGrowth = 8L << 20;
 
 int FramesToRun() {
     const char* frames = std::getenv("ZENTROVA_SOAK_FRAMES");
