@@ -1,5 +1,7 @@
 // Any small picture, in any orientation, scanned as a still image with one of the built-in templates. The delegate
 // hears exactly once. An input is the template, the width less one, the orientation and format, and the pixels.
+// Documents, free text and the deblurring of retail symbols are left out: they cost most of a second a picture, and
+// the other fuzzers reach them.
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
@@ -37,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto settings = ZentrovaConfig::initWithDefaultDecoderConfig();
     ZentrovaHelper::applyConfigSettingsFromTemplate(
         settings, static_cast<ZentrovaHelper::ZentrovaConfigTemplate>(data[0] % kTemplates));
+    settings->decoderConfig()->idDocument().setEnabled(false);
+    settings->decoderConfig()->ocrText().setEnabled(false);
+    settings->decoderConfig()->setUpcEanDeblur(false);
     settings->setBeepOnSuccessEnabled(false);
     settings->setVibrateOnSuccessEnabled(false);
 
