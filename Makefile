@@ -1,6 +1,7 @@
 # The commands of the README. Each installs missing packages and builds what it needs.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
+SOAK_FRAMES ?= 100000
 # The labelled frames and photos that read rates are held to, where they are beside the checkout.
 ACCEPTANCE ?= ../shared/acceptance
 # ccache hashes paths relative to the checkout, so that another clone of the same code finds its objects cached.
@@ -11,8 +12,8 @@ SOURCES = $(shell find app bench examples fuzz include src tests -name '*.cpp' -
 build = cmake --preset $(1) >/dev/null && cmake --build $(2) -j $(JOBS) $(if $(3),--target $(3))
 run_tests = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 600
 
-.PHONY: all packages demo test test-asan test-tsan check-install check-acceptance conformance bench fuzzers fuzz fuzz-replay format check-format tidy \
-	clean
+.PHONY: all packages demo test test-asan test-tsan test-arm64 soak soak-tsan check-install check-acceptance conformance bench \
+	fuzzers fuzz fuzz-replay format check-format tidy clean
 
 all: packages
 	$(call build,release,build)
@@ -37,6 +38,19 @@ conformance: all
 test-asan test-tsan: test-%: packages
 	$(call build,$*,build-$*)
 	$(call run_tests,build-$*)
+
+# The imaging library and its tests built for arm64, and run under qemu-user.
+test-arm64:
+	tools/arm64.sh $(JOBS)
+
+# The soak test at its full length, which the tests run short.
+soak: all
+	ZENTROVA_SOAK_FRAMES=$(SOAK_FRAMES) build/tests/api_tests --gtest_filter='Soak.*'
+
+soak-tsan: packages
+	$(call build,tsan,build-tsan,api_tests)
+	TSAN_OPTIONS=suppressions=$(CURDIR)/cmake/tsan-suppressions.txt ZENTROVA_SOAK_FRAMES=$(SOAK_FRAMES) \
+		build-tsan/tests/api_tests --gtest_filter='Soak.*'
 
 # Installs the build elsewhere and builds and runs the README's examples against it.
 check-install: all

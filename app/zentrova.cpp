@@ -116,6 +116,12 @@ std::shared_ptr<Config> MakeConfig(const Options& options) {
     return config;
 }
 
+// The engine reads nothing from a larger picture, so it is refused, saying why.
+bool IsTooLarge(const Bitmap& image) {
+    return image.width() > iZentrova::kLongestSide || image.height() > iZentrova::kLongestSide ||
+           std::int64_t{image.width()} * image.height() > iZentrova::kMostPixels;
+}
+
 ExitStatus Scan(const Options& options) {
     const auto config = MakeConfig(options);
     bool anyRead = false;
@@ -124,6 +130,13 @@ ExitStatus Scan(const Options& options) {
         const auto image = Bitmap::fromFile(file);
         if (!image) {
             std::cerr << "zentrova: cannot read '" << file << "' as an image\n";
+            anyUnreadable = true;
+            continue;
+        }
+        if (IsTooLarge(*image)) {
+            std::cerr << "zentrova: '" << file << "' is " << image->width() << " x " << image->height()
+                      << " pixels, more than can be decoded: at most " << iZentrova::kLongestSide << " on a side and "
+                      << iZentrova::kMostPixels << " in all\n";
             anyUnreadable = true;
             continue;
         }

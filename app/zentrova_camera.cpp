@@ -16,6 +16,8 @@ namespace {
 using namespace ZentrovaSDK;
 
 constexpr Size kViewSize{1280, 720};
+// The templates read one symbol and close the session; this program scans on, and shows all that is in view.
+constexpr int kMostResultsPerFrame = 200;
 
 struct Options {
     std::string templateName = "all";
@@ -66,6 +68,7 @@ ZentrovaHelper::Settings MakeSettings(const Options& options) {
     if (!configTemplate) throw std::runtime_error("unknown template '" + options.templateName + "'");
     ZentrovaHelper::applyConfigSettingsFromTemplate(settings, *configTemplate);
     settings->setCloseSessionOnResultEnabled(false);  // there is no next screen to go on to
+    settings->decoderConfig()->setMaximumResultsCount(kMostResultsPerFrame);
     return settings;
 }
 

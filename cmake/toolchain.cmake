@@ -35,6 +35,6 @@ if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})
 endif()
 find_program(MOLD mold)
-if(MOLD)
+if(MOLD AND NOT CMAKE_CROSSCOMPILING)  # the cross compilers look for their own linker
     add_link_options(-fuse-ld=mold)
 endif()

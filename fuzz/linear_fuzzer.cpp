@@ -1,6 +1,7 @@
-// Draws the input as bars and spaces, and gives the picture to every linear decoder. The first byte holds settings;
-// each other one is the width of a run in quarters of a pixel.
+// Draws the input as bars and spaces, and gives the picture to linear decoders. The first byte holds settings, the
+// second chooses one symbology or all of them; each other one is the width of a run in quarters of a pixel.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,13 @@ constexpr int kQuietZone = 60;
 constexpr int kHeight = 16;
 constexpr size_t kMostRuns = 300;
 
+using enum DecoderType;
+// Indexed by the second byte, modulo one more than their count: the last choice is all of them.
+constexpr std::array kSymbologies{kCode128,       kCode93,  kCode39,    kCodabar,        kCode11,         kMsi,
+                                  kUpcA,          kUpcE,    kUpcE1,     kEan13,          kEan8,           kCode25,
+                                  kInterleaved25, kITF14,   kIATA25,    kMatrix25,       kDatalogic25,    kCOOP25,
+                                  kCode32,        kTelepen, kDatabar14, kDatabarLimited, kDatabarExpanded};
+
 ZVImage Draw(std::span<const uint8_t> runs) {
     std::vector<uint8_t> quarters(4 * kQuietZone, 0);
     for (size_t run = 0; run < runs.size(); ++run) quarters.insert(quarters.end(), runs[run] % 64, run % 2 == 0);
@@ -26,20 +34,23 @@ ZVImage Draw(std::span<const uint8_t> runs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+    constexpr size_t kHeader = 2;
+    if (size < kHeader) return 0;
+    const size_t choice = data[1] % (kSymbologies.size() + 1);
+    const std::span<const DecoderType> chosen =
+        choice < kSymbologies.size() ? std::span(kSymbologies).subspan(choice, 1) : std::span(kSymbologies);
     Config config;
     config.decodingSpeed = data[0] & 1;
     config.enableMisshaped1D = (data[0] & 2) != 0;
     config.enableVINRestrictions = (data[0] & 4) != 0;
     std::vector<ZVSymbology> symbologies;
-    for (const DecoderType type : AllDecoderTypes()) {
-        if (!IsLinear(BarcodeTypeOf(type))) continue;
+    for (const DecoderType type : chosen) {
         config.Enable(type);
         config[type].checksum = data[0] >> 5;
         symbologies.push_back(BarcodeTypeOf(type));
     }
 
-    const ZVImage image = Draw({data + 1, std::min(size - 1, kMostRuns)});
+    const ZVImage image = Draw({data + kHeader, std::min(size - kHeader, kMostRuns)});
     ZVRegion region{.corners = ZVRect{0, 2, image.width - 1.f, kHeight - 5}.Corners(),
                     .sharpness = (data[0] & 8) != 0 ? linear::OnedMain::kMinSharpnessToSharpen : 0};
     linear::OnedMain(image, region, symbologies, config).Scan(false, data[0] >> 4 & 1);

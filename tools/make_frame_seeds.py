@@ -7,7 +7,16 @@ import cv2
 import numpy as np
 
 # The settings byte: speed 2, and what the symbol calls for.
-PLAIN, DEBLUR, MISSHAPED, COMPOSITE, DPM, DOTCODE = 2, 2 | 4, 2 | 8, 2 | 16, 2 | 32, 2 | 128
+PLAIN, DEBLUR, MISSHAPED, COMPOSITE, DPM = 2, 2 | 4, 2 | 8, 2 | 16, 2 | 32
+NARROWEST = 8
+
+# The families of decoders, numbered as in the fuzzer, and the symbologies of the seeds in each.
+FAMILIES = {
+    "QRCODE": 0, "MICROQR": 0, "DATAMATRIX": 1, "AZTEC": 2, "PDF417": 3, "MICROPDF417": 3, "MAXICODE": 4,
+    "DOTCODE": 5, "EANX": 6, "UPCA": 6, "UPCE": 6, "DBAR_LTD": 8, "DBAR_STK": 8, "DBAR_EXP": 8, "DBAR_LTD_CC": 8,
+    "AUSPOST": 9, "USPS_IMAIL": 9, "POSTNET": 9, "PLANET": 9, "RM4SCC": 9, "KIX": 9, "JAPANPOST": 9,
+}
+INDUSTRIAL = 7
 LOW = "--height=12"
 
 SEEDS = {
@@ -50,7 +59,7 @@ SEEDS = {
     "maxicode": (PLAIN, "MAXICODE", "FUZZ", "--scale=0.75"),
     "pdf417": (PLAIN, "PDF417", "Fuzzing", "--cols=2"),
     "micro_pdf417": (PLAIN, "MICROPDF417", "Fuzzing", "--cols=2"),
-    "dotcode": (DOTCODE, "DOTCODE", "FUZZ", "--scale=2.5"),
+    "dotcode": (PLAIN, "DOTCODE", "FUZZ", "--scale=2.5"),
 }
 
 folder = Path(__file__).resolve().parent.parent / "fuzz/seeds/frame"
@@ -60,4 +69,5 @@ for name, (settings, symbology, text, *options) in SEEDS.items():
     png = subprocess.run(command, check=True, capture_output=True).stdout
     image = cv2.imdecode(np.frombuffer(png, np.uint8), cv2.IMREAD_GRAYSCALE)
     image = np.pad(image, ((12, 12), (40, 40 + image.shape[1] % 2)), constant_values=255)
-    (folder / name).write_bytes(bytes([settings, image.shape[1] // 2 - 1]) + image.tobytes())
+    family = FAMILIES.get(symbology, INDUSTRIAL)
+    (folder / name).write_bytes(bytes([family, settings, (image.shape[1] - NARROWEST) // 2]) + image.tobytes())

@@ -26,6 +26,11 @@ public:
 
     iZentrova() = delete;
 
+    /// The largest image that is decoded: no side longer than kLongestSide and no more than kMostPixels pixels. A
+    /// larger one gives no results, and the asynchronous entries refuse it.
+    static constexpr int kLongestSide = 1 << 15;
+    static constexpr std::int64_t kMostPixels = std::int64_t{1} << 28;
+
     /// Decodes packed rows of pixels on the calling thread, waiting for its turn when the engine is busy.
     static Results decodeImageInMemory(const Config& config, const std::uint8_t* pixels, int width, int height,
                                        ColorFormat colorFormat = ColorFormat::kGrey);

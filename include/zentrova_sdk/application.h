@@ -31,7 +31,7 @@ public:
 
     Application() = delete;
 
-    /// kLandscapeRight until the application says otherwise.
+    /// kUnknown, as for a desktop window, until the application says otherwise.
     static InterfaceOrientation interfaceOrientation();
     static void setInterfaceOrientation(InterfaceOrientation orientation);
 

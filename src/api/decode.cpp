@@ -8,6 +8,9 @@
 #include "zentrova/zentrova.h"
 
 namespace ZentrovaCore {
+
+static_assert(iZentrova::kLongestSide == Zentrova::kLongestSide && iZentrova::kMostPixels == Zentrova::kMostPixels);
+
 namespace {
 
 using NSZentrova::BaseResult;

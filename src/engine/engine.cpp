@@ -24,10 +24,6 @@ namespace {
 
 using namespace NSZentrova;
 
-// Keeps every pixel offset, padding and four-byte pixels included, within an int.
-constexpr int kLongestSide = 1 << 15;
-constexpr int64_t kMostPixels = 1 << 28;
-
 bool IsUsable(const uint8_t* pixels, int width, int height, ZVColorFormat format) {
     return pixels != nullptr && width > 0 && height > 0 && width <= kLongestSide && height <= kLongestSide &&
            int64_t{width} * height <= kMostPixels && format >= ZVColorFormat::kGrey && format <= ZVColorFormat::kBGRA;

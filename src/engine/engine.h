@@ -32,6 +32,10 @@ inline constexpr int kRefused = -1;
 // free for the next one. It must not throw. Whatever it captures lives until it has run.
 using ResultCallback = std::function<void(std::vector<BaseResult>)>;
 
+// The largest frame: every pixel offset, padding and four-byte pixels included, stays within an int.
+inline constexpr int kLongestSide = 1 << 15;
+inline constexpr int64_t kMostPixels = int64_t{1} << 28;
+
 // Pixels are rows back to back and are never written. Null pixels, impossible sizes and unknown formats give no result.
 
 // Decodes on the calling thread, first waiting for a free task. Throws std::runtime_error when "OCR Text" is enabled

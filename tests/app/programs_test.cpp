@@ -21,10 +21,18 @@ protected:
         std::filesystem::create_directory(folder);
         EXPECT_TRUE(ToBitmap(Render(BARCODE_CODE128, "A\x1B\"B")).writePNG(folder / "code.png"));
         EXPECT_TRUE(ToBitmap(Scene(64, 64).Photograph()).writePNG(folder / "blank\xFF.png"));
+        EXPECT_TRUE(ToBitmap(ZVImage::Filled(40000, 1, 200)).writePNG(folder / "wide.png"));
     }
     ~Programs() override { std::filesystem::remove_all(folder); }
 
     /// Returns the exit status, and leaves both streams in `output`.
+    /// A video of the same frame over and over.
+    void WriteVideo(const std::string& name, const ZVImage& frame, int frames = 10) const {
+        std::ofstream video(folder / name, std::ios::binary);
+        video << "YUV4MPEG2 W" << frame.width << " H" << frame.height << " F25:1 Cmono\n";
+        for (int i = 0; i < frames; ++i) video << "FRAME\n" << std::string(frame.Bytes().begin(), frame.Bytes().end());
+    }
+
     int Run(const std::string& command) {
         FILE* pipe =
             popen(("cd '" + folder.string() + "' && '" ZENTROVA_PROGRAMS "'/" + command + " 2>&1").c_str(), "r");
@@ -56,6 +64,9 @@ TEST_F(Programs, ExitStatusTellsNothingReadFromBadInput) {
         {"zentrova scan --types qr code.png", 1, ""},
         {"zentrova scan --set code128.minimumLength=9 code.png", 1, ""},
         {"zentrova scan missing.png code.png", 2, "'missing.png' as an image\ncode.png: Code 128"},
+        {"zentrova scan wide.png code.png", 2,
+         "'wide.png' is 40000 x 1 pixels, more than can be decoded: at most 32768 on a side and 268435456 in all\n"
+         "code.png: Code 128"},
         {"zentrova scan --types barcode code.png", 2, "'barcode'"},
         {"zentrova scan --set qr.checksum=1 code.png", 2, "'qr.checksum'"},
         {"zentrova scan --set formatting=yes code.png", 2, "'yes'"},
@@ -83,6 +94,42 @@ TEST_F(Programs, CameraPlaysAVideoToItsEndAndSavesTheView) {
     EXPECT_EQ(Run("zentrova-camera --template qr --snapshot view.png moving.y4m"), 0);
     EXPECT_EQ(output, "QR: On the move\n");
     EXPECT_EQ(Run("zentrova scan view.png"), 0);
+}
+
+TEST_F(Programs, CameraShowsEverySymbolInView) {
+    Scene scene(640, 360);
+    scene.Place(BARCODE_QRCODE, "Left", {.centre = ZVPoint{110, 180}});
+    scene.Place(BARCODE_DATAMATRIX, "Middle", {.centre = ZVPoint{260, 180}});
+    scene.Place(BARCODE_CODE128, "Right", {.pitch = 2, .centre = ZVPoint{480, 180}});
+    WriteVideo("three.y4m", scene.Photograph());
+    EXPECT_EQ(Run("zentrova-camera --snapshot view.png three.y4m | sort"), 0);
+    EXPECT_EQ(output, "Code 128: Right\nData Matrix: Middle\nQR: Left\n");
+}
+
+// The frames are grey, so whatever has colour in the view is the overlay.
+double ColouredShare(const ZentrovaCore::Bitmap& view, ZVRectInt area) {
+    int coloured = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const uint8_t* pixel = view.pixelAt(x, y);
+            coloured += std::max({std::abs(pixel[0] - pixel[1]), std::abs(pixel[1] - pixel[2])}) > 40;
+        }
+    }
+    return static_cast<double>(coloured) / (area.width * area.height);
+}
+
+TEST_F(Programs, ArHeadersStandAboveTheirSymbols) {
+    // A 640 x 360 frame fills the 1280 x 720 view at twice its size. A QR symbol of 21 modules of 4 pixels is 168
+    // pixels high there, and the header is 19 high.
+    for (const int symbology : {BARCODE_QRCODE, BARCODE_DATAMATRIX}) {
+        const std::string text = symbology == BARCODE_QRCODE ? "Header on top" : "01234567";
+        WriteVideo("one.y4m", Render(symbology, text, {.frameWidth = 640, .frameHeight = 360}));
+        ASSERT_EQ(Run("zentrova-camera --template ar --snapshot view.png one.y4m"), 0) << output;
+        const auto view = ZentrovaCore::Bitmap::fromFile(folder / "view.png").value();
+        const int half = symbology == BARCODE_QRCODE ? 84 : 48;  // of the symbol's side in the view
+        EXPECT_GT(ColouredShare(view, ZVRectInt{640 - half + 8, 360 - half - 16, 2 * half - 16, 10}), 0.8) << text;
+        EXPECT_LT(ColouredShare(view, ZVRectInt{640 - half - 16, 360 - half + 8, 10, 2 * half - 16}), 0.2) << text;
+    }
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ protected:
         MainLoop::runUntilIdle();
         MainLoop::setManualClock(false);
         Cameras::setAccessPrompt({});
-        Application::setInterfaceOrientation(InterfaceOrientation::kLandscapeRight);
+        Application::setInterfaceOrientation(InterfaceOrientation::kUnknown);
         Application::setVibrator({});
         Application::setPhotoPicker({});
         Config::setGlobalOption(Config::kMaximumThreads, 2);

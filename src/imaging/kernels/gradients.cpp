@@ -1,6 +1,7 @@
 // Edge direction and strength.
 #include <array>
 #include <type_traits>
+#include <utility>
 
 #include "imaging/kernels/kernels.h"
 
@@ -14,7 +15,8 @@ HWY_BEFORE_NAMESPACE();
 namespace NSZentrova::HWY_NAMESPACE {
 
 // The constants of the edge step, made once for a band of rows: building them anew for every vector of pixels cost
-// more than the comparisons that use them.
+// more than the comparisons that use them. Scalable vectors have no size known to the compiler, so they cannot be
+// kept in a structure; there each is made where it is used, which is one broadcast.
 template <class D>
 struct EdgeConstants {
     // tan(2.5 + 5 k degrees) * 2^15, up to 45 degrees.
@@ -22,19 +24,42 @@ struct EdgeConstants {
     static constexpr int16_t kNoise = 100;               // a step of 25 greys
     static constexpr int16_t kMagnitudeScale = 26 << 9;  // 26 / 128 as a 16-bit fraction
 
-    std::array<hn::Vec<D>, kBorders.size()> borders;
-    hn::Vec<D> noise;
-    hn::Vec<D> magnitudeScale;
-    hn::Vec<D> quarterTurn;
-    hn::Vec<D> halfTurn;
+#if HWY_HAVE_SCALABLE
+    HWY_INLINE explicit EdgeConstants(D d) : d_(d) {}
+    HWY_INLINE hn::Vec<D> Border(std::size_t k) const { return hn::Set(d_, kBorders[k]); }
+    HWY_INLINE hn::Vec<D> Noise() const { return hn::Set(d_, kNoise); }
+    HWY_INLINE hn::Vec<D> MagnitudeScale() const { return hn::Set(d_, kMagnitudeScale); }
+    HWY_INLINE hn::Vec<D> QuarterTurn() const { return hn::Set(d_, kAngleBins / 2); }
+    HWY_INLINE hn::Vec<D> HalfTurn() const { return hn::Set(d_, kAngleBins); }
 
+private:
+    D d_;
+#else
     HWY_INLINE explicit EdgeConstants(D d)
-        : noise(hn::Set(d, kNoise)),
-          magnitudeScale(hn::Set(d, kMagnitudeScale)),
-          quarterTurn(hn::Set(d, kAngleBins / 2)),
-          halfTurn(hn::Set(d, kAngleBins)) {
-        for (std::size_t k = 0; k < kBorders.size(); ++k) borders[k] = hn::Set(d, kBorders[k]);
+        : borders_(Borders(d, std::make_index_sequence<kBorders.size()>())),
+          noise_(hn::Set(d, kNoise)),
+          magnitudeScale_(hn::Set(d, kMagnitudeScale)),
+          quarterTurn_(hn::Set(d, kAngleBins / 2)),
+          halfTurn_(hn::Set(d, kAngleBins)) {}
+    HWY_INLINE hn::Vec<D> Border(std::size_t k) const { return borders_[k]; }
+    HWY_INLINE hn::Vec<D> Noise() const { return noise_; }
+    HWY_INLINE hn::Vec<D> MagnitudeScale() const { return magnitudeScale_; }
+    HWY_INLINE hn::Vec<D> QuarterTurn() const { return quarterTurn_; }
+    HWY_INLINE hn::Vec<D> HalfTurn() const { return halfTurn_; }
+
+private:
+    // Built whole, because the array's own constructor would not be compiled for the target's instructions.
+    template <std::size_t... k>
+    HWY_INLINE static std::array<hn::Vec<D>, kBorders.size()> Borders(D d, std::index_sequence<k...> /*indices*/) {
+        return {hn::Set(d, kBorders[k])...};
     }
+
+    std::array<hn::Vec<D>, kBorders.size()> borders_;
+    hn::Vec<D> noise_;
+    hn::Vec<D> magnitudeScale_;
+    hn::Vec<D> quarterTurn_;
+    hn::Vec<D> halfTurn_;
+#endif
 };
 
 // The bin of atan(gx / gy), folded into half a turn. Instead of dividing, it counts the bin borders whose tangent the
@@ -47,41 +72,33 @@ HWY_INLINE V AngleBin(D d, const EdgeConstants<D>& constants, V gx, V gy) {
     const V larger = hn::ShiftLeft<5>(hn::Max(x, y));
     V bin = hn::Zero(d);
 #pragma GCC unroll 9
-    for (const V& border : constants.borders)
-        bin = hn::Sub(bin, hn::VecFromMask(d, hn::Gt(smaller, hn::MulHigh(larger, border))));
-    bin = hn::IfThenElse(hn::Gt(x, y), hn::Sub(constants.quarterTurn, bin), bin);
+    for (std::size_t k = 0; k < EdgeConstants<D>::kBorders.size(); ++k)
+        bin = hn::Sub(bin, hn::VecFromMask(d, hn::Gt(smaller, hn::MulHigh(larger, constants.Border(k)))));
+    bin = hn::IfThenElse(hn::Gt(x, y), hn::Sub(constants.QuarterTurn(), bin), bin);
     const auto falling = hn::And(hn::Lt(hn::Xor(gx, gy), hn::Zero(d)), hn::Gt(bin, hn::Zero(d)));
-    return hn::IfThenElse(falling, hn::Sub(constants.halfTurn, bin), bin);
+    return hn::IfThenElse(falling, hn::Sub(constants.HalfTurn(), bin), bin);
 }
 
 // A row's differences and smoothed sums across three neighbouring columns, from which the Sobel operator of every row
-// that uses the row is made.
-template <class D>
-struct RowTerms {
-    hn::Vec<D> difference;  // g[x + 1] - g[x - 1]
-    hn::Vec<D> sum;         // g[x - 1] + 2 g[x] + g[x + 1]
+// that uses the row is made: g[x + 1] - g[x - 1], and g[x - 1] + 2 g[x] + g[x + 1].
+template <class D, class V>
+HWY_INLINE void LoadRowTerms(D d, const uint8_t* row, V& difference, V& sum) {
+    const auto left = LoadWidened(d, row - 1);
+    const auto right = LoadWidened(d, row + 1);
+    difference = hn::Sub(right, left);
+    sum = hn::Add(hn::Add(left, right), hn::ShiftLeft<1>(LoadWidened(d, row)));
+}
 
-    HWY_INLINE RowTerms(D d, const uint8_t* row) {
-        const auto left = LoadWidened(d, row - 1);
-        const auto right = LoadWidened(d, row + 1);
-        difference = hn::Sub(right, left);
-        sum = hn::Add(hn::Add(left, right), hn::ShiftLeft<1>(LoadWidened(d, row)));
-    }
-};
-
-template <class D>
-HWY_INLINE void StoreEdges(D d, const EdgeConstants<D>& constants, const RowTerms<D>& above, const RowTerms<D>& row,
-                           const RowTerms<D>& below, uint8_t* angles, uint8_t* magnitudes) {
-    const auto gx = hn::Add(hn::Add(above.difference, below.difference), hn::ShiftLeft<1>(row.difference));
-    const auto gy = hn::Sub(below.sum, above.sum);
+template <class D, class V>
+HWY_INLINE void StoreEdges(D d, const EdgeConstants<D>& constants, V gx, V gy, uint8_t* angles, uint8_t* magnitudes) {
     const auto strength = hn::Add(hn::Abs(gx), hn::Abs(gy));
-    const auto isEdge = hn::Gt(strength, constants.noise);
+    const auto isEdge = hn::Gt(strength, constants.Noise());
     if (hn::AllFalse(d, isEdge)) {  // the angle costs more than all the rest
         StoreNarrowed(d, hn::Zero(d), magnitudes);
         StoreNarrowed(d, hn::Zero(d), angles);
         return;
     }
-    StoreNarrowed(d, hn::IfThenElseZero(isEdge, hn::MulHigh(strength, constants.magnitudeScale)), magnitudes);
+    StoreNarrowed(d, hn::IfThenElseZero(isEdge, hn::MulHigh(strength, constants.MagnitudeScale())), magnitudes);
     StoreNarrowed(d, hn::IfThenElseZero(isEdge, AngleBin(d, constants, gx, gy)), angles);
 }
 
@@ -104,20 +121,26 @@ HWY_INLINE void SobelRowsEvery(const uint8_t* grey, std::ptrdiff_t stride, int f
     ForEachVectorOverlapping<int16_t>(1, last + 1, [=](auto d, std::ptrdiff_t x) HWY_ATTR {
         const EdgeConstants<decltype(d)>& constants = ConstantsFor(d, whole, single);
         const uint8_t* below = grey + (first - 1) * stride + x;
-        RowTerms above(d, below);
-        RowTerms row(d, below += stride);
+        auto aboveDifference = hn::Zero(d), aboveSum = aboveDifference, rowDifference = aboveDifference,
+             rowSum = aboveDifference, nextDifference = aboveDifference, nextSum = aboveDifference;
+        LoadRowTerms(d, below, aboveDifference, aboveSum);
+        LoadRowTerms(d, below += stride, rowDifference, rowSum);
         const std::ptrdiff_t offset = first * stride + x;
         uint8_t* angle = angles + offset;
         uint8_t* magnitude = magnitudes + offset;
         for (int y = first; y < end; y += kStep, angle += kStep * stride, magnitude += kStep * stride) {
-            const RowTerms next(d, below += stride);
-            StoreEdges(d, constants, above, row, next, angle, magnitude);
+            LoadRowTerms(d, below += stride, nextDifference, nextSum);
+            const auto gx = hn::Add(hn::Add(aboveDifference, nextDifference), hn::ShiftLeft<1>(rowDifference));
+            StoreEdges(d, constants, gx, hn::Sub(nextSum, aboveSum), angle, magnitude);
             if constexpr (kStep == 1) {
-                above = row;
-                row = next;
+                aboveDifference = rowDifference;
+                aboveSum = rowSum;
+                rowDifference = nextDifference;
+                rowSum = nextSum;
             } else if (y + kStep < end) {
-                above = next;
-                row = RowTerms(d, below += stride);
+                aboveDifference = nextDifference;
+                aboveSum = nextSum;
+                LoadRowTerms(d, below += stride, rowDifference, rowSum);
             }
         }
     });

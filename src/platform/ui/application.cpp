@@ -11,7 +11,8 @@ namespace {
 using Observer = std::function<void(Application::Event)>;
 
 struct Host {
-    InterfaceOrientation orientation = InterfaceOrientation::kLandscapeRight;
+    // A desktop window is held no way round, and shows its frames as they come.
+    InterfaceOrientation orientation = InterfaceOrientation::kUnknown;
     std::vector<std::weak_ptr<Observer>> observers;
     Application::PhotoPicker photoPicker;
     std::function<void()> vibrator;
