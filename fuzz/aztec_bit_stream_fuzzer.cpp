@@ -5,6 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace NSZentrova;
-    if (!IsValidUtf8(AsBytes(aztec::ParseBitStream(Bits({data, size}), "").textualData))) std::abort();
+    const auto result = aztec::ParseBitStream(Bits({data, size}), "");
+    if (result && !IsValidUtf8(AsBytes(result->textualData))) std::abort();
     return 0;
 }
