@@ -126,7 +126,9 @@ class Pdf417Reader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
         const bool hasBars = region.type == ZVRegionType::kUndecided || region.type == ZVRegionType::kLinear;
-        if (!hasBars || Read(frame, region, kAsFound) || region.promise < kLeastPromiseToRetry[frame.config.Speed()])
+        // A region that was read may still hold a neighbour beside the symbol that it gave.
+        if (!hasBars || (Read(frame, region, kAsFound) && frame.IsRead(region)) ||
+            region.promise < kLeastPromiseToRetry[frame.config.Speed()])
             return;
         // Only rows many modules high look like a linear symbol, and those are easy to read once their codewords'
         // own edges are left out.
