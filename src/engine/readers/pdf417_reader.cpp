@@ -63,12 +63,22 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
     const int probes = region.type == ZVRegionType::kFinderArea ? 3
                        : longEdgesOnly                          ? std::max(3, config.Speed() + 1)
                                                                 : config.Speed() + 1;
-    auto candidates = ZVGetPDFColumns(view.images, region, probes, minLength);
-    if (variants.standard) RankByGlance(candidates, view.images.grey, config.Speed());
+    const auto fromLines = [&](int probeCount) {
+        auto candidates = ZVGetPDFColumns(view.images, region, probeCount, minLength);
+        if (variants.standard) RankByGlance(candidates, view.images.grey, config.Speed());
+        return candidates;
+    };
+    auto candidates = fromLines(probes);
     if (variants.micro)
         candidates.insert(candidates.begin(), {.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
 
     auto result = PDF(view.images.grey, config).Decode(std::move(candidates), variants);
+    // More probes find more lines, which now and then group otherwise than those of the centre alone: a closer look
+    // still reads what the quickest one does.
+    constexpr int kQuickestProbes = 1;
+    const bool bySpeed = region.type != ZVRegionType::kFinderArea && !longEdgesOnly;
+    if (!result && bySpeed && probes > kQuickestProbes)
+        result = PDF(view.images.grey, config).Decode(fromLines(kQuickestProbes), variants);
     if (result) result->location = view.ToScanArea(result->location);
     return result;
 }
