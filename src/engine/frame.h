@@ -31,6 +31,7 @@ public:
     bool WantsAnyOf(std::span<const DecoderType> types) const;
     // The deadline has passed, or there are as many results as were asked for.
     bool IsFinished() const;
+    const Deadline& deadline() const { return images_.deadline; }
 
     // A result covers the point, or results cover so much of the region that no other symbol can be in it.
     bool IsRead(ZVPoint point) const;

@@ -1,5 +1,7 @@
 #include "foundation/geometry.h"
 
+#include <random>
+
 #include <gmock/gmock.h>
 
 #include "foundation/fit.h"
@@ -72,6 +74,58 @@ TEST(Fit, FollowsUprightLinesAndDropsOutliers) {
     EXPECT_EQ(points.size(), 5);
     EXPECT_FALSE(ZVLineFromPointsArray(points, FitAxis::kOverX));
     EXPECT_FALSE(ZVLineFromPointsArray({}));
+}
+
+// Refits in every round, which is what the fit with outliers does by a quicker road.
+std::optional<ZVLine> DropOutliersOneByOne(std::vector<ZVPoint>& points, FitAxis axis, int minPoints,
+                                           float maxDistance) {
+    while (std::ssize(points) >= minPoints) {
+        const auto line = ZVLineFromPointsArrayWeight(points, axis);
+        if (!line) return std::nullopt;
+        const auto distance = [&line](ZVPoint p) { return ZVPointDistanceFromLine(p, line->start, line->end); };
+        const auto farthest = std::ranges::max_element(points, {}, distance);
+        if (distance(*farthest) <= maxDistance) return line;
+        points.erase(farthest);
+    }
+    return std::nullopt;
+}
+
+// Edges of every direction with stray points among them, some on whole pixels where distances tie.
+TEST(Fit, DropsTheSameOutliersAsRefittingEveryRound) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const int count = 3 + static_cast<int>(unit(random) * 200);
+        const float angle = unit(random) * 2 * kPi;
+        const ZVPoint direction{std::cos(angle), std::sin(angle)};
+        const ZVPoint origin{unit(random) * 1000, unit(random) * 1000};
+        const bool wholePixels = round % 3 == 0;
+        std::vector<ZVPoint> points;
+        for (int i = 0; i < count; ++i) {
+            const bool stray = unit(random) < 0.3f;
+            ZVPoint p = origin + direction * (unit(random) * 300) +
+                        Perpendicular(direction) * ((unit(random) - 0.5f) * (stray ? 40.f : 1.5f));
+            if (wholePixels) p = {std::round(p.x), std::round(p.y)};
+            p.weight = round % 2 == 0 ? 1 : 0.5f + unit(random);
+            points.push_back(p);
+        }
+        for (const FitAxis axis : {FitAxis::kWidest, FitAxis::kOverX}) {
+            std::vector<ZVPoint> quick = points;
+            std::vector<ZVPoint> slow = points;
+            const int minPoints = count / 2;
+            const auto fitted = ZVLineFromPointsArrayWithCorrection(quick, axis, minPoints, 1.f);
+            const auto expected = DropOutliersOneByOne(slow, axis, minPoints, 1.f);
+            ASSERT_EQ(fitted.has_value(), expected.has_value());
+            ASSERT_EQ(quick.size(), slow.size());
+            for (std::size_t i = 0; i < quick.size(); ++i) ASSERT_EQ(quick[i], slow[i]);
+            if (!fitted) continue;
+            EXPECT_EQ(fitted->start, expected->start);
+            EXPECT_EQ(fitted->end, expected->end);
+            EXPECT_EQ(fitted->slope, expected->slope);
+            EXPECT_EQ(fitted->overY, expected->overY);
+        }
+    }
 }
 
 TEST(Fit, CurvesPredictBeyondTheirPoints) {

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "foundation/geometry.h"
+#include "linear/deblur/bands.h"
 #include "model/options.h"
 #include "support/scan.h"
 #include "support/scoped_option.h"
@@ -105,6 +106,22 @@ TEST(Deblur, InventsNothingFromOtherBlurredBars) {
          {std::pair{BARCODE_CODE128, "40063813339"}, {BARCODE_CODE93, "400638"}, {BARCODE_C25INTER, "4006381333"}})
         EXPECT_THAT(Scan(Render(symbology, text, kDefocused), Deblurring({kEan13, kUpcA, kEan8, kUpcE, kUpcE1})),
                     testing::IsEmpty());
+}
+
+// A picture of bar-like print that holds no symbol would take the templates a long time to rule out.
+TEST(Deblur, StopsWhenTheBudgetOrTheDeadlineIsSpent) {
+    Scene scene(kDefocused.frameWidth, kDefocused.frameHeight);
+    const ZVQuad truth = scene.Place(BARCODE_EANX_CHK, "4006381333931", kDefocused);
+    const ZVImage picture = scene.Photograph(kDefocused);
+    const Config config = Deblurring({kEan13});
+    const auto read = [&](linear::Templates::MatchBudget budget) {
+        return linear::ReadBandsByTemplates(picture, truth, 1000, config, false, budget);
+    };
+    const auto found = read({1'000'000, Deadline()});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->textualData, "4006381333931");
+    EXPECT_FALSE(read({0, Deadline()}));
+    EXPECT_FALSE(read({1'000'000, Deadline(std::chrono::milliseconds(0))}));
 }
 
 }  // namespace

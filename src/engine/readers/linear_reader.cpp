@@ -202,14 +202,19 @@ struct BandsPass {
 // the compression blocks that the templates would match instead.
 constexpr std::array<BandsPass, 2> kBandsPasses{{{1000, 1}, {600, 2}}};
 
+// Checks of a signal against one set of templates, for all of a frame's blurred regions, each some tens of
+// microseconds. Blurred photos that are read take up to about ten thousand; those that are not would take as many as
+// their lines have starts and stops.
+constexpr int kDeblurChecks = 12'000;
+
 // With `lookAgain`, each pass reads a region that gives nothing again in other ways, at up to five times the cost.
-void ReadAsBlurredRetail(Frame& frame, const ZVRegion& region, bool lookAgain) {
+void ReadAsBlurredRetail(Frame& frame, const ZVRegion& region, bool lookAgain, linear::Templates::MatchBudget& budget) {
     const int finest = std::max(region.scale / 2, 1);
     for (const auto& [samples, coarsening] : std::span(kBandsPasses).first(frame.config.Speed() >= 2 ? 2 : 1)) {
         if (frame.IsFinished() || !IsUnreadBars(frame, region)) return;
         const int scale = std::min(finest * coarsening, kPyramidScales.back());
         if (auto result = linear::ReadBandsByTemplates(frame.Images().Grey(scale), region.ScaledDown(scale).corners,
-                                                       samples, frame.config, lookAgain))
+                                                       samples, frame.config, lookAgain, budget))
             frame.Add(*std::move(result), scale);
     }
 }
@@ -234,13 +239,19 @@ public:
             if (strips == 0 || frame.IsFinished() || (speed < 3 && !frame.Results().empty())) return;
             if (region.promise < kLeastPromise || !IsUnreadBars(frame, region)) continue;
             ReadAsStrip(frame, region);
-            if (frame.config.upcEanDeblur) ReadAsBlurredRetail(frame, region, secondLooks-- > 0);
+            if (frame.config.upcEanDeblur) ReadAsBlurredRetail(frame, region, secondLooks-- > 0, DeblurBudget(frame));
             --strips;
         }
     }
 
 private:
+    linear::Templates::MatchBudget& DeblurBudget(const Frame& frame) {
+        if (!deblurBudget_) deblurBudget_.emplace(kDeblurChecks, frame.deadline());
+        return *deblurBudget_;
+    }
+
     int64_t samplesLeft_ = kSampleAllowance;
+    std::optional<linear::Templates::MatchBudget> deblurBudget_;
 };
 
 }  // namespace

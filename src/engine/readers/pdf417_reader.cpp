@@ -69,8 +69,9 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
         return candidates;
     };
     auto candidates = fromLines(probes);
-    if (variants.micro)
-        candidates.insert(candidates.begin(), {.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
+    // The region's own outline bounds a MicroPDF417 whose few columns leave the edges too short to trace, and not only
+    // beside a linear symbol.
+    if (variants.micro) candidates.push_back({.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
 
     auto result = PDF(view.images.grey, config).Decode(std::move(candidates), variants);
     // More probes find more lines, which now and then group otherwise than those of the centre alone: a closer look

@@ -179,12 +179,12 @@ ZVQuad Slice(const ZVQuad& region, Part part) {
             Lerp(region[3], region[2], part.to), Lerp(region[3], region[2], part.from)};
 }
 
-std::optional<BaseResult> Read(const Bands& bands, const Config& config) {
+std::optional<BaseResult> Read(const Bands& bands, const Config& config, Templates::MatchBudget& budget) {
     std::vector<ScanLine> lines;
     lines.reserve(kBands);
     for (int y = 1; y <= kBands; ++y)
         lines.emplace_back(bands.image(), ToPoint({1, y}), ToPoint({bands.image().width - 2, y}), 1);
-    auto result = ReadByTemplates(bands.image(), lines, config);
+    auto result = ReadByTemplates(bands.image(), lines, config, budget);
     if (result)
         for (ZVPoint& corner : result->location) corner = bands.ToSource(corner);
     return result;
@@ -197,14 +197,20 @@ std::optional<BaseResult> Read(const Bands& bands, const Config& config) {
 // The matcher follows modules whose width drifts by a few percent along a half. A symbol seen aslant from close by
 // narrows by more towards its far end, so it is read again with the modules narrowing by a fifth, one way or the other.
 std::optional<BaseResult> ReadBandsByTemplates(const ZVImage& image, const ZVQuad& region, int samples,
-                                               const Config& config, bool lookAgain) {
+                                               const Config& config, bool lookAgain, Templates::MatchBudget& budget) {
+    if (budget.IsSpent()) return std::nullopt;
     const Bands bands(image, region, samples);
-    if (auto result = Read(bands, config); result || !lookAgain) return result;
-    for (const auto& [part, foreign] : FindAddOns(bands.Profile(), bands.IsPaperLight()))
-        if (auto result = Read(Bands(image, Slice(region, part), samples, {.foreign = foreign}), config)) return result;
-    for (const float foreshortening : kForeshortenings)
-        if (auto result = Read(Bands(image, region, samples, {.foreshortening = foreshortening}), config))
+    if (auto result = Read(bands, config, budget); result || !lookAgain) return result;
+    for (const auto& [part, foreign] : FindAddOns(bands.Profile(), bands.IsPaperLight())) {
+        if (budget.IsSpent()) return std::nullopt;
+        if (auto result = Read(Bands(image, Slice(region, part), samples, {.foreign = foreign}), config, budget))
             return result;
+    }
+    for (const float foreshortening : kForeshortenings) {
+        if (budget.IsSpent()) return std::nullopt;
+        if (auto result = Read(Bands(image, region, samples, {.foreshortening = foreshortening}), config, budget))
+            return result;
+    }
     return std::nullopt;
 }
 

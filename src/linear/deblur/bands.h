@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "foundation/image.h"
+#include "linear/deblur/line_reader.h"
 #include "model/config.h"
 #include "model/result.h"
 
@@ -13,8 +14,8 @@ namespace NSZentrova::linear {
 // light is, before a camera's gamma curve. So each line here is `samples` long across the region, averages a band of
 // the bars, has a margin even where the picture has none, and is in linear light at a fixed contrast. With
 // `lookAgain`, a region that gives nothing is read again as if it held an add-on beside the symbol, and as if it were
-// seen aslant: up to five readings instead of one.
+// seen aslant: up to five readings instead of one. None also once the budget is spent.
 std::optional<BaseResult> ReadBandsByTemplates(const ZVImage& image, const ZVQuad& region, int samples,
-                                               const Config& config, bool lookAgain);
+                                               const Config& config, bool lookAgain, Templates::MatchBudget& budget);
 
 }  // namespace NSZentrova::linear

@@ -1,6 +1,7 @@
 #include "linear/deblur/fallback.h"
 
-#include "linear/deblur/line_reader.h"
+#include <limits>
+
 #include "linear/upc_ean/upc_ean.h"
 
 namespace NSZentrova::linear {
@@ -28,13 +29,14 @@ ZVQuad GetLocationFromTMResults(std::span<const TMLineScanResult> readings) {
 }
 
 // Empty as soon as two lines disagree.
-std::vector<TMLineScanResult> AgreeingReadings(std::span<const ScanLine> lines, std::vector<BarcodeType> types) {
+std::vector<TMLineScanResult> AgreeingReadings(std::span<const ScanLine> lines, std::vector<BarcodeType> types,
+                                               MatchBudget& budget) {
     std::vector<TMLineScanResult> readings;
     for (const ScanLine& line : lines) {
         LineHints hints;
         if (!readings.empty()) hints.accumulated = &readings.back();
         if (readings.size() > 1) hints.outline = GetLocationFromTMResults(readings);
-        auto reading = TMDecodeLine(line, types, hints);
+        auto reading = TMDecodeLine(line, types, hints, budget);
         if (!reading) continue;
         if (!readings.empty() && reading->symbol.digits != readings.back().symbol.digits) return {};
         types = {reading->symbol.barcodeType};
@@ -56,12 +58,18 @@ ZVQuad Oriented(ZVQuad q, bool reversed) {
 }  // namespace
 
 std::optional<BaseResult> ReadByTemplates(const ZVImage& image, std::span<const ScanLine> lines, const Config& config) {
-    std::vector<TMLineScanResult> readings = AgreeingReadings(lines, EnabledRetailTypes(config));
+    MatchBudget unbounded(std::numeric_limits<int>::max(), Deadline());
+    return ReadByTemplates(image, lines, config, unbounded);
+}
+
+std::optional<BaseResult> ReadByTemplates(const ZVImage& image, std::span<const ScanLine> lines, const Config& config,
+                                          MatchBudget& budget) {
+    std::vector<TMLineScanResult> readings = AgreeingReadings(lines, EnabledRetailTypes(config), budget);
     if (readings.empty()) return std::nullopt;
     const TMLineScanResult first = readings.front();
     const std::array type{first.symbol.barcodeType};
     const auto addIfAgreeing = [&](const ScanLine& line, const LineHints& hints) {
-        auto reading = TMDecodeLine(line, type, hints);
+        auto reading = TMDecodeLine(line, type, hints, budget);
         if (reading && reading->symbol.digits == first.symbol.digits) readings.push_back(*std::move(reading));
     };
 

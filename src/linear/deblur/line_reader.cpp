@@ -82,15 +82,15 @@ bool IsSimilarBlur(const TemplateSet& a, const TemplateSet& b) {
 
 class LineReader {
 public:
-    LineReader(const ScanLine& line, std::span<const BarcodeType> types, const LineHints& hints)
-        : line_(line), samples_(line.rawPixels()), types_(types), hints_(hints) {}
+    LineReader(const ScanLine& line, std::span<const BarcodeType> types, const LineHints& hints, MatchBudget& budget)
+        : line_(line), samples_(line.rawPixels()), types_(types), hints_(hints), budget_(budget) {}
 
     std::optional<TMLineScanResult> Read() const {
         Ends ends = GetPossibleStartsStopsOnLine(samples_);
         if (hints_.outline) KeepOnOutline(ends, *hints_.outline);
         for (const int start : ends.starts)
             for (const int stop : ends.stops)
-                if (SpansTheMiddle(start, stop))
+                if (SpansTheMiddle(start, stop) && !budget_.IsSpent())
                     if (auto result = ReadBetween(start, stop)) return result;
         return std::nullopt;
     }
@@ -127,6 +127,7 @@ private:
             if (!signal) continue;
             for (const TemplateSet& set : InitTemplatesSets()) {
                 if (hints_.accumulated && !IsSimilarBlur(set, *hints_.accumulated->set)) continue;
+                if (!budget_.Spend()) return std::nullopt;
                 if (auto symbol = CheckSignalForBarcode(*signal, set, QueryFor(types)))
                     return TMLineScanResult{*std::move(symbol), &set, PointAt(start), PointAt(stop)};
             }
@@ -144,13 +145,14 @@ private:
     std::span<const uint8_t> samples_;
     std::span<const BarcodeType> types_;
     const LineHints& hints_;
+    MatchBudget& budget_;
 };
 
 }  // namespace
 
 std::optional<TMLineScanResult> TMDecodeLine(const ScanLine& line, std::span<const BarcodeType> types,
-                                             const LineHints& hints) {
-    return LineReader(line, types, hints).Read();
+                                             const LineHints& hints, MatchBudget& budget) {
+    return LineReader(line, types, hints, budget).Read();
 }
 
 }  // namespace NSZentrova::linear::Templates

@@ -20,16 +20,22 @@ std::optional<BaseResult> SampleAndDecode(const QRContainer& symbol, Transformat
     if (const auto& bottomRight = alignments[last][last])
         toImage = CreateTransformMatrix(symbol, symbol.version->Dimension(), bottomRight->center);
     if (toImage.IsDegenerate()) return std::nullopt;
-    toImage = RefitToOutline(symbol, toImage);
 
-    const auto decode = [&](const std::optional<TimingPoints>& timing) {
-        return DecodeSymbol(SampleGrid(symbol, toImage, alignments, timing), symbol.threshold, symbol.inverted,
-                            symbol.config);
+    const auto decodeThrough = [&](const TransformationMatrix& transform) {
+        const auto decode = [&](const std::optional<TimingPoints>& timing) {
+            return DecodeSymbol(SampleGrid(symbol, transform, alignments, timing), symbol.threshold, symbol.inverted,
+                                symbol.config);
+        };
+        const auto timing = TrackTimingPatterns(symbol, transform);
+        auto result = decode(timing);
+        if (!result && timing && symbol.config.decodingSpeed > 0) result = decode(std::nullopt);
+        return result;
     };
-    const auto timing = TrackTimingPatterns(symbol, toImage);
-    auto result = decode(timing);
-    if (!result && timing && symbol.config.decodingSpeed > 0) result = decode(std::nullopt);
-    return result;
+    // The outline at the symbol's own threshold mostly reads it; the other thresholds are for where it does not.
+    const TransformationMatrix quick = RefitToOutline(symbol, toImage, OutlineThresholds::kOwn);
+    if (auto result = decodeThrough(quick)) return result;
+    const TransformationMatrix thorough = RefitToOutline(symbol, toImage, OutlineThresholds::kAll);
+    return thorough.m == quick.m ? std::nullopt : decodeThrough(thorough);
 }
 
 std::optional<BaseResult> DecodeStandardGrid(const ZVImage& image, const Config& config, const Version& version,

@@ -139,8 +139,7 @@ private:
                 FrameView::OfLevel(coarsest ? frame.Images().Grey(scale) : frame.Images().Corrected(scale), scale);
             std::vector<ZVFinder> finders;
             ZVCommon2D::SearchForFinderPatternsInRegion(
-                SearchOf(frame, view.image, scale),
-                frame.WholeArea(ZVRegionType::kFinderArea).ScaledDown(scale).corners,
+                SearchOf(frame, view, scale), frame.WholeArea(ZVRegionType::kFinderArea).ScaledDown(scale).corners,
                 std::span(kThresholds).first(kThresholdsBySpeed[speed]), finders);
             ReadFinders(frame, view, finders);
         }
@@ -166,7 +165,7 @@ private:
         if (WantedFinders(frame).Empty()) return;
         const size_t known = finders.size();
         ZVCommon2D::SearchForFinderPatternsInRegion(
-            SearchOf(frame, view.image, 1), Inflated(patch_.Region().corners, kSearchedArea), thresholds, finders);
+            SearchOf(frame, view, 1), Inflated(patch_.Region().corners, kSearchedArea), thresholds, finders);
         if (finders.size() > known) ReadFinders(frame, view, finders);
     }
 
@@ -192,13 +191,15 @@ private:
         Report(frame, view, decoder.Decode(patch_.Region(), other));
     }
 
-    ZVCommon2D::FinderSearch SearchOf(Frame& frame, const ZVImage& image, int level) {
-        return {.image = image,
+    // A symbol that has been read gives its finders again, and these would only read it again.
+    ZVCommon2D::FinderSearch SearchOf(Frame& frame, const FrameView& view, int level) {
+        return {.image = view.image,
                 .level = level,
                 .kinds = WantedFinders(frame),
                 .step = frame.config.Speed() == 3 ? 1 : 2,
                 .deadline = frame.Images().deadline,
-                .allowance = allowance_};
+                .allowance = allowance_,
+                .isRead = [&frame, view](ZVPoint p) { return frame.IsRead(view.ToFrame(p)); }};
     }
 
     Patch patch_;

@@ -110,8 +110,9 @@ public:
         for (const int run : SelectPossibleCenters(runs, kinds, centers_)) {
             const PatternMatch row = CheckFinderPattern(runs, run, kinds);
             if (row.kinds.Empty() || row.moduleSize < smallestModule) continue;
-            search_.allowance.Spend(kColumnCost);
             const int x = (runs[run] + runs[run + 1]) / 2;
+            if (search_.isRead && search_.isRead(ToPoint({x, y}))) continue;
+            search_.allowance.Spend(kColumnCost);
             if (const auto column = ConfirmFinderVertically(image_, {x, y}, row, threshold_))
                 CheckCandidate({static_cast<float>(x), column->centerY}, {column->kinds, row.moduleSize});
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct FinderSearch {
     int step = 1;  // between scanned rows, 1 to 4; QR is sought on every other one. Larger steps skip small patterns
     Deadline deadline;
     WorkAllowance& allowance;  // one search takes at most half of what is left
+    // Whether a point of `image` lies in a symbol that has been read: the finders there are its own.
+    std::function<bool(ZVPoint)> isRead = nullptr;
 };
 
 // Adds to `finders` the patterns that show in the bounding box of `area` at any of the thresholds and are not yet

@@ -148,7 +148,8 @@ void SampleCell(const QRContainer& symbol, const TransformationMatrix& toImage,
 
 }  // namespace
 
-TransformationMatrix RefitToOutline(const QRContainer& symbol, const TransformationMatrix& toImage) {
+TransformationMatrix RefitToOutline(const QRContainer& symbol, const TransformationMatrix& toImage,
+                                    OutlineThresholds thresholds) {
     constexpr float kMaxDisplacement = 0.08f;  // of a side, summed over the corners that have finders
     const float dimension = symbol.version->Dimension();
     const float margin = dimension / StandardDimension(1);
@@ -158,7 +159,8 @@ TransformationMatrix RefitToOutline(const QRContainer& symbol, const Transformat
 
     TransformationMatrix best = toImage;
     float leastDisplacement = kMaxDisplacement * Length(expected[2] - expected[1]);
-    for (const int offset : kOutlineEffort.Offsets(symbol.config)) {
+    const std::span<const int> offsets = kOutlineEffort.Offsets(symbol.config);
+    for (const int offset : thresholds == OutlineThresholds::kOwn ? offsets.first(1) : offsets) {
         const auto outline = ZVCommon2D::AlignBoundaryByProximity(around, symbol.InkAt(symbol.threshold + offset));
         if (!outline) continue;
         float displacement = 0;

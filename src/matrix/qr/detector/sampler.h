@@ -10,7 +10,10 @@
 namespace NSZentrova::qr {
 
 // The transform fitted to the symbol's outer edges, when these agree with it at the three finders; else the same one.
-TransformationMatrix RefitToOutline(const QRContainer& symbol, const TransformationMatrix& toImage);
+// The edges are sought at the symbol's threshold alone, or also at those around it, taking the closest agreement.
+enum class OutlineThresholds { kOwn, kAll };
+TransformationMatrix RefitToOutline(const QRContainer& symbol, const TransformationMatrix& toImage,
+                                    OutlineThresholds thresholds = OutlineThresholds::kAll);
 
 // Where in the image each column and each row crosses its timing pattern or a finder. A point that is not `valid` was
 // not measured.
