@@ -204,5 +204,21 @@ TEST(Pdf417, ReadsWithTheNarrowestQuietZoneAtAnyScaleAndSpeed) {
     }
 }
 
+// The three kinds of row indicator take turns from row to row, so a scan of the column every three rows would only
+// ever meet one kind: 30 scans over 90 rows, or 20 over 60.
+TEST(Pdf417, LearnsTheSizeWhateverTheNumberOfRows) {
+    for (const int rows : {60, 90}) {
+        const std::string text(rows * 8, 'A');
+        const RenderOptions options{.option2 = 8, .option3 = rows, .pitch = 2};
+        ASSERT_EQ(Encode(BARCODE_PDF417, text, options).height, rows);
+        for (int speed = 0; speed <= 3; ++speed) {
+            Config config = ConfigFor({DecoderType::kPDF417});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(Render(BARCODE_PDF417, text, options), config), ReadsOnly(text))
+                << rows << " rows, speed " << speed;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace NSZentrova

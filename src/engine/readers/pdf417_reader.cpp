@@ -63,13 +63,23 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
     const int probes = region.type == ZVRegionType::kFinderArea ? 3
                        : longEdgesOnly                          ? std::max(3, config.Speed() + 1)
                                                                 : config.Speed() + 1;
-    auto candidates = ZVGetPDFColumns(view.images, region, probes, minLength);
-    if (variants.standard) RankByGlance(candidates, view.images.grey, config.Speed());
+    const auto fromLines = [&](int probeCount) {
+        auto candidates = ZVGetPDFColumns(view.images, region, probeCount, minLength);
+        if (variants.standard) RankByGlance(candidates, view.images.grey, config.Speed());
+        return candidates;
+    };
+    auto candidates = fromLines(probes);
     // The region's own outline bounds a MicroPDF417 whose few columns leave the edges too short to trace, and not only
     // beside a linear symbol.
     if (variants.micro) candidates.push_back({.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
 
     auto result = PDF(view.images.grey, config).Decode(std::move(candidates), variants);
+    // More probes find more lines, which now and then group otherwise than those of the centre alone: a closer look
+    // still reads what the quickest one does.
+    constexpr int kQuickestProbes = 1;
+    const bool bySpeed = region.type != ZVRegionType::kFinderArea && !longEdgesOnly;
+    if (!result && bySpeed && probes > kQuickestProbes)
+        result = PDF(view.images.grey, config).Decode(fromLines(kQuickestProbes), variants);
     if (result) result->location = view.ToScanArea(result->location);
     return result;
 }
@@ -127,7 +137,9 @@ class Pdf417Reader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
         const bool hasBars = region.type == ZVRegionType::kUndecided || region.type == ZVRegionType::kLinear;
-        if (!hasBars || Read(frame, region, kAsFound) || region.promise < kLeastPromiseToRetry[frame.config.Speed()])
+        // A region that was read may still hold a neighbour beside the symbol that it gave.
+        if (!hasBars || (Read(frame, region, kAsFound) && frame.IsRead(region)) ||
+            region.promise < kLeastPromiseToRetry[frame.config.Speed()])
             return;
         // Only rows many modules high look like a linear symbol, and those are easy to read once their codewords'
         // own edges are left out.

@@ -1,5 +1,7 @@
 #include "pdf417/detector/column_scan.h"
 
+#include <cmath>
+
 #include "pdf417/detector/symbol_patterns.h"
 #include "pdf417/outliers.h"
 
@@ -60,7 +62,7 @@ public:
         Symbols symbols;
         int count = query_.scanCount;
         for (int i = 0; i < count; ++i) {
-            const auto symbol = Read(Lerp(top_, bottom_, (i + 0.5f) / query_.scanCount).Lengthened(kOverhangPixels));
+            const auto symbol = Read(Lerp(top_, bottom_, ScanPosition(i)).Lengthened(kOverhangPixels));
             if (!symbol || !IsPlausible(symbol->parameters)) continue;
             symbols.push_back(*symbol);
             if (query_.restrictions && count - i < extension) count += Truncate(extension);
@@ -69,6 +71,18 @@ public:
     }
 
 private:
+    // Where scan line `i` crosses the column, as a share of its height. Each line keeps to its own even share, but a
+    // first search for an indicator column moves it about within that share: the three kinds of indicator take turns
+    // from row to row, and lines exactly three rows apart would all read the same kind and never learn the size.
+    float ScanPosition(int i) const {
+        constexpr float kGoldenRatio = 1.618034f;
+        const bool voting = IsIndicator(query_.type) && !query_.restrictions;
+        const float withinShare = voting ? Fraction(0.5f + i * kGoldenRatio) : 0.5f;
+        return (i + withinShare) / query_.scanCount;
+    }
+
+    static float Fraction(float value) { return value - std::floor(value); }
+
     bool IsPlausible(const IndicatorParameters& share) const {
         return share.ecLevel <= kHighestEcLevel && !(query_.restrictions && Contradicts(share, *query_.restrictions));
     }
