@@ -40,6 +40,7 @@ std::optional<std::vector<int>> CorrectedData(const PDFContainer& container) {
 
 std::optional<BaseResult> PDF::Decode(std::vector<ZVPDFPreLocation> preLocations, Variants variants) {
     for (ZVPDFPreLocation& preLocation : preLocations) {
+        if (deadline_.Passed()) break;
         if (variants.standard)
             if (auto result = DecodeStandard(preLocation)) return result;
         if (variants.micro && DetectMicro(container_, preLocation.boundary))

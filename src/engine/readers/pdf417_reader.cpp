@@ -55,7 +55,7 @@ float ShortestColumnEdge(const ZVRegion& region, bool longEdgesOnly) {
 }
 
 std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants variants, const Config& config,
-                                   bool longEdgesOnly = false) {
+                                   Deadline deadline, bool longEdgesOnly = false) {
     const ZVQuad& outline = region.corners = view.FromScanArea(region.corners);
     const float minLength = ShortestColumnEdge(region, longEdgesOnly);
     // An odd number of probes has one through the centre, where a symbol is most likely in the whole area, and where
@@ -68,7 +68,7 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
     if (variants.micro)
         candidates.insert(candidates.begin(), {.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
 
-    auto result = PDF(view.images.grey, config).Decode(std::move(candidates), variants);
+    auto result = PDF(view.images.grey, config, deadline).Decode(std::move(candidates), variants);
     if (result) result->location = view.ToScanArea(result->location);
     return result;
 }
@@ -103,7 +103,7 @@ std::optional<BaseResult> ReadEnhanced(Frame& frame, const ZVRegion& region, Var
     }
     ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(grey, angles, magnitudes);
     const View view{{grey, angles, magnitudes}, enlarge ? 0.5f : scale, ToPoint({area.x, area.y}) * scale};
-    return ReadView(view, region, variants, frame.config);
+    return ReadView(view, region, variants, frame.config, frame.Images().deadline);
 }
 
 std::optional<BaseResult> ReadLevel(Frame& frame, const ZVRegion& region, Variants variants, int scale,
@@ -112,7 +112,7 @@ std::optional<BaseResult> ReadLevel(Frame& frame, const ZVRegion& region, Varian
     ZVImagesSet& images = frame.Images();
     const ZVImage& grey = look == kEvenlyLit ? images.Corrected(scale) : images.Grey(scale);
     const View view{{grey, images.Angles(scale), images.Magnitudes(scale)}, static_cast<float>(scale)};
-    return ReadView(view, region, variants, frame.config, look == kLongEdges);
+    return ReadView(view, region, variants, frame.config, frame.Images().deadline, look == kLongEdges);
 }
 
 // By speed.
@@ -174,7 +174,7 @@ private:
         constexpr int64_t kSmallPicture = 250'000;
         const int speed = frame.config.Speed();
         if (speed < 2 && int64_t{frame.scanArea.width} * frame.scanArea.height > kSmallPicture) return;
-        if (ReadBothWays(frame, frame.WholeArea(ZVRegionType::kFinderArea)) || speed < 2) return;
+        if (ReadBothWays(frame, frame.WholeArea(ZVRegionType::kFinderArea)) || speed < 2 || frame.IsFinished()) return;
 
         std::vector<ZVRegion> regions = FindRegions(frame.Images(), {.matrices = true, .speed = speed});
         regions.resize(std::min(regions.size(), kMostRegionsRetried[speed]));
