@@ -37,9 +37,7 @@ void Gradients(benchmark::State& state) {
     });
 }
 void Dilation(benchmark::State& state) {
-    Time(state, [](const ZVImage& frame, ZVImage& out, ZVImage&) {
-        DilateImage(frame, out, {0, 0, frame.width, frame.height});
-    });
+    Time(state, [](const ZVImage& frame, ZVImage& out, ZVImage&) { DilateImage(frame, out); });
 }
 
 // Auto-levels, both pyramids, illumination correction and the gradients of every level.

@@ -117,7 +117,6 @@ const ZVImage& ZVImagesSet::EvenRowMagnitudes(int scale) {
 }
 
 const ZVImage& ZVImagesSet::Morphed(Morphology kind, int scale, const ZVRegion& region, int steps) {
-    constexpr float kMargin = 1.5f;  // decoders look for a symbol's outline well outside its region
     const ZVImage& source = Corrected(scale);
     Slot& slot = morphed_[static_cast<int>(kind)][LevelOf(scale)];
     ZVImage& morphed = slot.image;
@@ -126,15 +125,17 @@ const ZVImage& ZVImagesSet::Morphed(Morphology kind, int scale, const ZVRegion& 
         std::ranges::copy(source.Bytes(), morphed.pixels);
     }
 
-    const ZVRect box = ZVPointsToRectangle(Inflated(region.ScaledDown(scale).corners, kMargin));
-    const ZVRectInt area = ClipToImage({Truncate(box.x), Truncate(box.y), Round(box.width), Round(box.height)}, source);
+    const ZVRect box = ZVPointsToRectangle(region.ScaledDown(scale).corners);
+    const ZVRectInt written = MorphologyArea(source, box);
+    // The pixels written and those they are read from, once more from the source for this region.
+    const ZVRectInt area = ClipToImage({written.x - 1, written.y - 1, written.width + 2, written.height + 2}, source);
     CopyArea(source, morphed, area);
     if (kind == Morphology::kCombined) FoldToDark(morphed, area);
     ZVImage& previous = scratch_[0];
     previous.ResetLike(source);
     for (int step = 0; step < steps; ++step) {
         CopyArea(morphed, previous, area);
-        (kind == Morphology::kDilated ? DilateImage : ErodeImage)(previous, morphed, area);
+        (kind == Morphology::kDilated ? DilateImage : ErodeImage)(previous, morphed, box);
     }
     return morphed;
 }

@@ -36,28 +36,47 @@ std::optional<std::vector<int>> CorrectedData(const PDFContainer& container) {
     return values;
 }
 
+// The lines and the sides that bound them, in the opposite order.
+void Reverse(ZVPDFPreLocation& preLocation) {
+    std::ranges::reverse(preLocation.columnLines);
+    for (Segment* side : {&preLocation.boundary.firstSide, &preLocation.boundary.secondSide})
+        *side = {side->end, side->start};
+}
+
 }  // namespace
 
 std::optional<BaseResult> PDF::Decode(std::vector<ZVPDFPreLocation> preLocations, Variants variants) {
     for (ZVPDFPreLocation& preLocation : preLocations) {
         if (deadline_.Passed()) break;
-        if (variants.standard)
-            if (auto result = DecodeStandard(preLocation)) return result;
-        if (variants.micro && DetectMicro(container_, preLocation.boundary))
-            if (auto result = DecodeCodewords()) return result;
-        std::ranges::reverse(preLocation.columnLines);
-        if (variants.standard)
-            if (auto result = DecodeStandard(preLocation)) return result;
+        if (auto result = ReadCandidate(preLocation, variants).result) return result;
     }
     return std::nullopt;
 }
 
-std::optional<BaseResult> PDF::DecodeStandard(ZVPDFPreLocation& preLocation) {
-    if (!DetectByPrelocation(container_, preLocation)) return std::nullopt;
-    if (auto result = DecodeCodewords()) return result;
+// Either symbology, read one way across the lines and then the other.
+PDF::Attempt PDF::ReadCandidate(ZVPDFPreLocation& preLocation, Variants variants) {
+    for (const bool reversed : {false, true}) {
+        if (reversed) Reverse(preLocation);
+        if (variants.standard)
+            if (Attempt attempt = ReadStandard(preLocation); attempt.found) return attempt;
+        if (variants.micro)
+            if (Attempt attempt = ReadMicro(preLocation.boundary); attempt.found) return attempt;
+    }
+    return {};
+}
+
+PDF::Attempt PDF::ReadStandard(ZVPDFPreLocation& preLocation) {
+    if (!DetectByPrelocation(container_, preLocation)) return {};
+    if (auto result = DecodeCodewords()) return {true, std::move(result)};
+    // The grid read again along lines aligned to its best cells, only when the first reading is not enough.
     FilterOutCodewordsAndAlignLines(container_, preLocation);
     GetCodewords(container_, preLocation, GridPass::kAligned);
-    return DecodeCodewords();
+    return {true, DecodeCodewords()};
+}
+
+PDF::Attempt PDF::ReadMicro(const ZVLinesBoundary& boundary) {
+    if (!DetectMicro(container_, boundary)) return {};
+    return {true, DecodeCodewords()};
 }
 
 std::optional<BaseResult> PDF::DecodeCodewords() const {

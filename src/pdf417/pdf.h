@@ -24,11 +24,20 @@ public:
         : config_(config), deadline_(deadline), container_{image, config.decodingSpeed} {}
 
     // The first of the candidates that can be read, located in the pixels of the image. A candidate without lines can
-    // only be MicroPDF417, which is found from the boundary alone. No candidate is begun once the deadline has passed.
+    // only be MicroPDF417, which is found from the boundary alone. A candidate in which a symbol was found but not
+    // read is given up. No candidate is begun once the deadline has passed.
     std::optional<BaseResult> Decode(std::vector<ZVPDFPreLocation> preLocations, Variants variants);
 
 private:
-    std::optional<BaseResult> DecodeStandard(ZVPDFPreLocation& preLocation);
+    // A symbol found, and what it read as.
+    struct Attempt {
+        bool found = false;
+        std::optional<BaseResult> result;
+    };
+
+    Attempt ReadCandidate(ZVPDFPreLocation& preLocation, Variants variants);
+    Attempt ReadStandard(ZVPDFPreLocation& preLocation);
+    Attempt ReadMicro(const ZVLinesBoundary& boundary);
     std::optional<BaseResult> DecodeCodewords() const;
 
     const Config& config_;

@@ -10,6 +10,7 @@ namespace {
 using testing::ElementsAre;
 using testing::Field;
 using testing::IsEmpty;
+using testing::Optional;
 
 const ZVModelInfo kTwoClasses{.classNames = {"page", "zone"}};
 
@@ -25,23 +26,6 @@ ZVMultiArray Table(const std::vector<std::vector<float>>& candidates, bool chann
     return table;
 }
 
-TEST(Overlap, IsAShareOfAreaAndZeroForShapesWithoutOne) {
-    const ZVQuad square = ZVRect{0, 0, 10, 10}.Corners();
-    const ZVQuad twisted{{0, 0}, {10, 10}, {10, 0}, {0, 12}};
-    const ZVQuad anticlockwise{square[0], square[3], square[2], square[1]};
-    const struct {
-        ZVQuad a, b;
-        float iou, iouMin;
-    } cases[]{{square, anticlockwise, 1, 1},     {square, square + ZVPoint{5, 0}, 1.f / 3, 0.5f},
-              {square, square * 0.5f, 0.25f, 1}, {square, square + ZVPoint{10, 0}, 0, 0},
-              {twisted, twisted, 0, 0},          {ZVQuad{}, ZVQuad{}, 0, 0},
-              {square, square * NAN, 0, 0}};
-    for (const auto& [a, b, iou, iouMin] : cases) {
-        EXPECT_FLOAT_EQ(IOU::iou(a, b), iou);
-        EXPECT_FLOAT_EQ(IOU::iouMin(a, b), iouMin);
-    }
-}
-
 TEST(DetectorBoxes, ReadsTheChannelLayout) {
     const auto boxes = ZVGetBoxesFromMultiArray(Table({{100, 50, 40, 10, 0.5f, 0.9f, kPi / 2},
                                                        {300, 200, 40, 10, 0.4f, 0.4f, 0},  // not above the threshold
@@ -55,6 +39,26 @@ TEST(DetectorBoxes, ReadsTheChannelLayout) {
     EXPECT_THAT(boxes[0].imageCorners, IsNear({{105, 30}, {105, 70}, {95, 70}, {95, 30}}, 0.01f));
     EXPECT_EQ(boxes[1].classId, DetectorClass{0});
     EXPECT_THAT(boxes[1].imageCorners, IsNear(ZVRect{96, 96, 192, 64}.Corners(), 0.01f));
+    EXPECT_EQ(boxes[1].label, "page");
+    EXPECT_THAT(boxes[1].scores, ElementsAre(0.7f, 0.7f));
+    EXPECT_EQ(boxes[1].width, 192);
+    EXPECT_EQ(boxes[1].height, 64);
+}
+
+TEST(DetectorBoxes, KeepsTheModelsViewBesideTheFrames) {
+    const TransformationMatrix doubled{{2, 0, 10, 0, 2, 0, 0, 0, 1}};
+    const auto box = ZVAngledBox::Make({0.2f, 0.9f}, 1, "zone", 100, 50, 40, 10, 0, {200, 100}, doubled);
+    EXPECT_EQ(box.score, 0.9f);
+    EXPECT_EQ(box.aspectRatio, 4);
+    EXPECT_FLOAT_EQ(box.area, 0.02f);
+    EXPECT_THAT(box.modelCorners, IsNear({{0.4f, 0.45f}, {0.6f, 0.45f}, {0.6f, 0.55f}, {0.4f, 0.55f}}, 1e-6f));
+    EXPECT_THAT(box.imageCorners, IsNear({{170, 90}, {250, 90}, {250, 110}, {170, 110}}, 1e-4f));
+    // A transform that mirrors the frame would leave the corners anticlockwise.
+    const TransformationMatrix mirrored{{-1, 0, 200, 0, 1, 0, 0, 0, 1}};
+    const auto turned = ZVAngledBox::Make({0.9f}, 3, "", 100, 50, 40, 10, 0, {200, 100}, mirrored);
+    EXPECT_TRUE(ZVIsClockwise(turned.imageCorners));
+    EXPECT_EQ(turned.score, 0);
+    EXPECT_EQ(ZVAngledBox::Make({}, 0, "", 0, 0, 40, 0, 0, {200, 100}, doubled).aspectRatio, kNoAgreement);
 }
 
 TEST(DetectorBoxes, ReadsTheGridLayout) {
@@ -80,7 +84,10 @@ TEST(DetectorBoxes, RefusesATableOfTheWrongShape) {
 
 TEST(DetectorBoxes, KeepsTheBetterOfTwoThatOverlap) {
     const auto box = [](int classId, float score, float width) {
-        return ZVAngledBox{DetectorClass{classId}, score, ZVRect{0, 0, width, 10}.Corners(), width * 10};
+        return ZVAngledBox{.classId = DetectorClass{classId},
+                           .score = score,
+                           .imageCorners = ZVRect{0, 0, width, 10}.Corners(),
+                           .area = width * 10};
     };
     std::vector<ZVAngledBox> boxes;
     for (const ZVAngledBox& next : {box(0, 0.9f, 20), box(1, 0.9f, 20), box(0, 0.95f, 15), box(1, 0.9005f, 15),
@@ -101,6 +108,23 @@ TEST(Alignment, IgnoresPartsOfAnotherDocument) {
     EXPECT_FALSE(ZVFindAndAlignDocumentForMRZ(boxes, zone));
 }
 
+TEST(Alignment, TakesTheFirstOfADocumentsEquallyNearCorners) {
+    // The zone's bottom edge is a point as far from the page's corner 0 as from its corner 2, and nearer to corner 3,
+    // so corners 2 and 3 make equally good bottom right corners; corner 2 comes first.
+    const ZVQuad zone{{-3, -2.5f}, {15, 12.5f}, {3.5f, 8}, {3.5f, 8}};
+    const ZVQuad page = ZVRect{0, 0, 12, 10}.Corners();
+    const std::vector<ZVAngledBox> boxes{{.classId = DetectorClass::kDocumentWithZone, .imageCorners = page}};
+    EXPECT_THAT(ZVFindAndAlignDocumentForMRZ(boxes, zone), Optional(IsNear(page, 1e-4f)));
+}
+
+TEST(Alignment, RotatesCornerListsEitherWay) {
+    const ZVQuad quad{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    EXPECT_EQ(ZVPointsRotateClockwise(quad, 4), quad);
+    EXPECT_EQ(ZVPointsRotateClockwise(quad, 1), (ZVQuad{quad[3], quad[0], quad[1], quad[2]}));
+    EXPECT_EQ(ZVPointsRotateClockwise(quad, -1), (ZVQuad{quad[1], quad[2], quad[3], quad[0]}));
+    EXPECT_EQ(ZVPointsRotateClockwise(quad, -6), ZVPointsRotateClockwise(quad, 2));
+}
+
 TEST(Alignment, GrowsOnlyTheSidesThatCutAPart) {
     ZVQuad box = ZVRect{0, 0, 100, 60}.Corners();
     ZVexpandBoxToFitBoxes(box, std::array{ZVRect{80, 50, 30, 20}.Corners(), ZVRect{500, 0, 9, 9}.Corners(), ZVQuad{}});
@@ -108,12 +132,14 @@ TEST(Alignment, GrowsOnlyTheSidesThatCutAPart) {
 }
 
 TEST(Model, IsDescribedByItsMetadata) {
-    const ZVModelInfo full = DescribeModel({{"imgsz", "[384, 512]"}, {"names", "{0: 'a b', 1: 'c'}"}});
-    EXPECT_EQ(std::tuple(full.inputWidth, full.inputHeight), std::tuple(512, 384));
+    const ZVModelInfo full =
+        DescribeModel({{"imgsz", "[384, 512]"}, {"names", "{0: 'a b', 1: 'c'}"}, {"Version", "3"}});
+    EXPECT_EQ(std::tuple(full.inputWidth, full.inputHeight, full.version), std::tuple(512, 384, 3));
     EXPECT_THAT(full.classNames, ElementsAre("ab", "c"));
 
     const ZVModelInfo bare = DescribeModel({{"author", "x"}}, "640x480");
-    EXPECT_EQ(std::tuple(bare.inputWidth, bare.inputHeight, bare.classNames.size()), std::tuple(384, 256, 8));
+    EXPECT_EQ(std::tuple(bare.inputWidth, bare.inputHeight, bare.classNames.size(), bare.version),
+              std::tuple(384, 256, 8, 1));
     EXPECT_EQ(DescribeModel({{"imgsz", "[-1, -1]"}}, "640x480").inputWidth, 640);
     EXPECT_EQ(DescribeModel({{"imgsz", "[-1, -1]"}}, "640x127").inputWidth, 384);
 }

@@ -38,23 +38,98 @@ TEST(Gpu, MakesNearlyTheImagesOfTheCpuAsTheFrameSizeChanges) {
     }
 }
 
-TEST(Gpu, ResizingATextureSpoilsOnlyItsOwnHandle) {
+TEST(Gpu, ResizingANamedTextureReleasesThemAll) {
     auto gpu = ZVGPUBridge::Init().value();
-    const ZVTexture kept = gpu.CreateTexture("kept", 16, 8);
-    const ZVTexture stale = gpu.CreateTexture("resized", 16, 8);
-    EXPECT_EQ(gpu.CreateTexture("resized", 16, 8).index, stale.index);
-    ZVTexture resized = gpu.CreateTexture("resized", 8, 4);
+    const ZVTexture first = gpu.CreateTexture("inputTexture", 16, 8);
+    EXPECT_EQ(gpu.CreateTexture("inputTexture", 16, 8).index, first.index);
+    const ZVTexture other = gpu.CreateTexture("otherTexture", 32, 8);
+    const ZVTexture resized = gpu.CreateTexture("inputTexture", 8, 4);
+    EXPECT_EQ(resized.index, 0);
+    EXPECT_NE(gpu.CreateTexture("otherTexture", 32, 8).index, other.index + 1) << "made anew after the release";
 
-    const int magnify = gpu.GetProgram("scale_bilinear", 2);
-    EXPECT_FALSE(gpu.Execute(magnify, {stale}, {kept}));
-    EXPECT_FALSE(gpu.Execute(gpu.GetProgram("no_such_shader"), {resized}, {kept}));
-
-    ZVImage red(8, 4, ZVColorFormat::kBGRA);
-    for (std::size_t i = 0; i < red.Bytes().size(); ++i) red.pixels[i] = i % 4 >= 2 ? 255 : 0;
+    const int copy = gpu.GetProgram("copy_shader_render");
     ZVImage result;
-    ASSERT_TRUE(gpu.ImageRefToTexture(red, resized) && gpu.Execute(magnify, {resized}, {kept}) &&
-                gpu.TextureToPixels(kept, result));
-    EXPECT_EQ(std::ranges::count(result.Bytes(), 77), 16 * 8);
+    EXPECT_FALSE(gpu.TextureToPixels(first, result)) << "a handle from before the release";
+    ASSERT_TRUE(gpu.PixelsToTexture(ZVImage::Filled(8, 4, 77), resized));
+    const ZVTexture target = gpu.CreateTexture("targetTexture", 8, 4);
+    ASSERT_TRUE(gpu.Execute(copy, {resized}, {target}) && gpu.TextureToPixels(target, result));
+    EXPECT_EQ(std::ranges::count(result.Bytes(), 77), 8 * 4);
+}
+
+TEST(Gpu, GivesBackBuffersAndChannelsAsAsked) {
+    auto gpu = ZVGPUBridge::Init().value();
+    EXPECT_GE(gpu.CreateTexture("backedTexture", 1280, 4, 1).backBufferIndex, 0);
+    EXPECT_EQ(gpu.CreateTexture("unbackedTexture", 1000, 4, 1).backBufferIndex, -1);
+    EXPECT_EQ(gpu.CreateTexture("plainTexture", 1280, 4).backBufferIndex, -1);
+    EXPECT_EQ(gpu.CreateTexture("threeChannels", 8, 8, 0, kTextureReadWrite, 3).index, -1);
+
+    // Two channels of two bytes, through the back buffer and without one.
+    for (const int backed : {1, 0}) {
+        const ZVTexture wide =
+            gpu.CreateTexture(backed ? "wideBacked" : "wide", 64, 2, backed, kTextureReadWrite, kTwoWideChannels);
+        EXPECT_EQ(wide.channels, 2);
+        std::vector<uint16_t> values(64 * 2 * 2);
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint16_t>(i * 251);
+        const auto bytes = std::as_bytes(std::span(values));
+        ASSERT_TRUE(gpu.PixelsToTexture({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, wide));
+        std::vector<uint16_t> back(values.size());
+        ASSERT_TRUE(gpu.TextureToPixels(wide, {reinterpret_cast<uint8_t*>(back.data()), bytes.size()}));
+        EXPECT_EQ(back, values);
+    }
+}
+
+TEST(Gpu, KeepsProgramsByNameValuesAndOutputBits) {
+    auto gpu = ZVGPUBridge::Init().value();
+    const int levels = gpu.GetProgram("auto_level_shader_render", 0.1f, 1.5f);
+    EXPECT_GE(levels, 0);
+    EXPECT_EQ(gpu.GetProgram("auto_level_shader_render", 0.1f, 1.5f), levels);
+    EXPECT_NE(gpu.GetProgram("auto_level_shader_render", 0.2f, 1.5f), levels);
+    EXPECT_NE(gpu.GetProgram("auto_level_shader_render", 0.1f, 1.5f, 16), levels);
+    EXPECT_EQ(gpu.GetProgram("no_such_shader_render"), ZVGPUBridge::kNoProgram);
+    EXPECT_EQ(gpu.GetProgram("no_such_kernel"), ZVGPUBridge::kNoProgram);
+}
+
+TEST(Gpu, WritesSixteenBitsOnlyThroughAProgramMadeForThem) {
+    auto gpu = ZVGPUBridge::Init().value();
+    const ZVTexture grey = gpu.CreateTexture("greyTexture", 8, 8);
+    const ZVTexture wide = gpu.CreateTexture("wideTexture", 8, 8, 0, kTextureReadWrite, kOneWideChannel);
+    ASSERT_TRUE(gpu.PixelsToTexture(ZVImage::Filled(8, 8, 100), grey));
+    EXPECT_FALSE(gpu.Execute(gpu.GetProgram("copy_shader_render"), {grey}, {wide}));
+    ASSERT_TRUE(gpu.Execute(gpu.GetProgram("copy_shader_render", 0, 0, 16), {grey}, {wide}));
+    std::array<uint16_t, 64> values{};
+    ASSERT_TRUE(gpu.TextureToPixels(wide, {reinterpret_cast<uint8_t*>(values.data()), sizeof values}));
+    EXPECT_EQ(std::ranges::count(values, 100 * 257), 64);
+}
+
+TEST(Gpu, RunsComputeProgramsLikeTheCpu) {
+    auto gpu = ZVGPUBridge::Init().value();
+    ZVImage a(40, 24);
+    ZVImage b(40, 24);
+    for (int i = 0; i < 40 * 24; ++i) {
+        a.pixels[i] = static_cast<uint8_t>(i * 37);
+        b.pixels[i] = static_cast<uint8_t>(i * 11 + 5);
+    }
+    const std::array textures{gpu.CreateTexture("firstTexture", 40, 24, 0, kTextureRead),
+                              gpu.CreateTexture("secondTexture", 40, 24, 0, kTextureRead),
+                              gpu.CreateTexture("differenceTexture", 40, 24, 0, kTextureWrite)};
+    ASSERT_TRUE(gpu.PixelsToTexture(a, textures[0]) && gpu.PixelsToTexture(b, textures[1]));
+    const int program = gpu.GetProgram("absolute_difference");
+    ASSERT_GE(program, 0);
+
+    int timedProgram = -1;
+    double seconds = -1;
+    ASSERT_TRUE(gpu.Execute(program, textures, 2, true, [&](int which, double time) {
+        timedProgram = which;
+        seconds = time;
+    }));
+    EXPECT_EQ(timedProgram, program);
+    EXPECT_GE(seconds, 0);
+    ZVImage result;
+    ASSERT_TRUE(gpu.TextureToPixels(textures[2], result));
+    for (int i = 0; i < 40 * 24; ++i) ASSERT_EQ(result.pixels[i], std::abs(a.pixels[i] - b.pixels[i])) << i;
+
+    // A texture made only to be read is no target.
+    EXPECT_FALSE(gpu.Execute(gpu.GetProgram("copy_shader_render"), {textures[2]}, {textures[0]}));
 }
 
 TEST(Gpu, ABlurWiderThanItsTapsKeepsTheBrightness) {

@@ -250,16 +250,26 @@ TEST_P(Kernels, IlluminationFix) {
     ExpectPixels(fixed, [&](int x, int y) { return std::clamp(image.At(x, y) - light.At(x, y) + 128, 0, 255); });
 }
 
-TEST_P(Kernels, MorphologyWritesOnlyInsideItsArea) {
+// Within a region's rows, the whole width of the image is written.
+TEST_P(Kernels, MorphologyWritesTheRowsOfItsRectangleAcrossTheImage) {
     constexpr uint8_t kUntouched = 7;
-    const ZVImage in = Noise(131, 21);
-    for (const ZVRectInt area : {ZVRectInt{-4, -4, 500, 500}, ZVRectInt{10, 5, 31, 9}})
+    const struct {
+        int width, height;
+        std::optional<ZVRect> rectangle;
+        int firstRow, lastRow, firstColumn, lastColumn;
+    } cases[] = {
+        {20, 10, std::nullopt, 1, 7, 1, 18},
+        {64, 64, ZVRect{10.75f, 5.25f, 30.125f, 24.75f}, 6, 28, 11, 62},  // (10.75, 5.25) to (40.875, 30)
+        {131, 21, ZVRect{-4, -4, 500, 500}, 1, 18, 1, 129},
+        {131, 21, ZVRect{10, 5, 3, 2}, 6, 5, 11, 129},  // too low for any row
+    };
+    for (const auto& area : cases)
         for (const bool dilate : {true, false}) {
+            const ZVImage in = Noise(area.width, area.height);
             ZVImage out = ZVImage::Filled(in.width, in.height, kUntouched);
-            (dilate ? DilateImage : ErodeImage)(in, out, area);
-            const ZVRectInt box = ClipToImage(area, in);
+            (dilate ? DilateImage : ErodeImage)(in, out, area.rectangle);
             ExpectPixels(out, [&](int x, int y) {
-                if (x <= box.x || y <= box.y || x > box.x + box.width - 2 || y > box.y + box.height - 3)
+                if (x < area.firstColumn || x > area.lastColumn || y < area.firstRow || y > area.lastRow)
                     return kUntouched;
                 std::vector<uint8_t> window;
                 for (int dy = -1; dy <= 1; ++dy)

@@ -74,6 +74,23 @@ TEST(Postal, ReadsEveryCodeAtEveryTurn) {
         }
 }
 
+// A length range set for a postal code holds only Royal Mail and KIX, and those to their minimum; the other codes
+// have lengths of their own.
+TEST(Postal, KeepsToALengthRangeOnlyWhereTheCodeHasOne) {
+    const Symbol symbols[] = {
+        {BARCODE_POSTNET, kPostnet, "555551237", "5555512372"},
+        {BARCODE_AUSPOST, kAustralianPost, "39987520", "1139987520"},
+        {BARCODE_JAPANPOST, kJapanesePost, "123-4ABZ", "123-4ABZ"},
+        {BARCODE_RM4SCC, kRoyalMail, "BX11LT1A", "BX11LT1A"},
+    };
+    for (const auto& [symbology, type, data, text] : symbols) {
+        Config config = ConfigFor({type});
+        config[type].minimumLength = 1;
+        config[type].maximumLength = 3;
+        EXPECT_THAT(Scan(Render(symbology, data, {.pitch = 3}), config), ReadsOnly(text)) << data;
+    }
+}
+
 // Read backwards, or with ascenders and descenders exchanged, these symbols pass their checks with other data.
 TEST(Postal, ReadsNoMirrorImageOfASymbolTurnedHalfRound) {
     const Symbol symbols[] = {

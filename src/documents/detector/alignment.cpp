@@ -1,5 +1,6 @@
 #include "documents/detector/alignment.h"
 
+#include <cmath>
 #include <limits>
 
 #include "documents/detector/overlap.h"
@@ -12,25 +13,36 @@ constexpr float kNever = std::numeric_limits<float>::infinity();
 
 float WidthOf(const ZVQuad& zone) { return Length(zone[1] - zone[0]); }
 
+// In double precision, so that turning a box back and forth brings back its corners.
 ZVQuad ZVPointsRotateAroundCenter(ZVQuad quad, float angle) {
-    const ZVPoint centre = quad.Centre();
-    const ZVPoint axis = Direction(angle);
-    for (ZVPoint& corner : quad)
-        corner = centre + axis * (corner - centre).x + Perpendicular(axis) * (corner - centre).y;
+    double centreX = 0;
+    double centreY = 0;
+    for (const ZVPoint corner : quad) {
+        centreX += corner.x / 4.0;
+        centreY += corner.y / 4.0;
+    }
+    const double c = std::cos(double{angle});
+    const double s = std::sin(double{angle});
+    for (ZVPoint& corner : quad) {
+        const double x = corner.x - centreX;
+        const double y = corner.y - centreY;
+        corner.x = static_cast<float>(centreX + x * c - y * s);
+        corner.y = static_cast<float>(centreY + x * s + y * c);
+    }
     return quad;
 }
 
-// Tries each box of the classes in each of its four orientations. The one that `distanceOf` puts nearest, and within
-// half the zone's width, is turned so that its bottom edge runs along `direction`.
+// Tries each box of the classes with each of its corners k as corner `target`, k = 0 first. The one that `distanceOf`
+// puts nearest, and within half the zone's width, is turned so that its bottom edge runs along `direction`.
 template <typename Distance>
 std::optional<ZVQuad> FindAndAlign(std::span<const ZVAngledBox> boxes, std::initializer_list<DetectorClass> classes,
-                                   const ZVQuad& zone, ZVPoint direction, Distance distanceOf) {
+                                   const ZVQuad& zone, int target, ZVPoint direction, Distance distanceOf) {
     std::optional<ZVQuad> best;
     float bestDistance = WidthOf(zone) / 2;
     for (const ZVAngledBox& box : boxes) {
         if (std::ranges::count(classes, box.classId) == 0) continue;
-        for (int places = 3; places >= 0; --places) {
-            const ZVQuad oriented = ZVPointsRotateClockwise(box.imageCorners, places);
+        for (int corner = 0; corner < 4; ++corner) {
+            const ZVQuad oriented = ZVPointsRotateClockwise(box.imageCorners, (target - corner + 4) % 4);
             if (const float distance = distanceOf(oriented); distance < bestDistance) {
                 bestDistance = distance;
                 best = oriented;
@@ -53,13 +65,13 @@ ZVQuad WithSidePushedOut(ZVQuad quad, int side) {
 }  // namespace
 
 std::optional<ZVQuad> ZVFindAndAlignImageForMRZ(std::span<const ZVAngledBox> boxes, const ZVQuad& zone) {
-    return FindAndAlign(boxes, {DetectorClass::kFace}, zone, zone[1] - zone[0],
+    return FindAndAlign(boxes, {DetectorClass::kFace}, zone, 3, zone[1] - zone[0],
                         [&](const ZVQuad& face) { return Length(face[3] - zone[0]); });
 }
 
 std::optional<ZVQuad> ZVFindAndAlignSignatureForMRZ(std::span<const ZVAngledBox> boxes, const ZVQuad& zone) {
     const float reach = 0.9f * WidthOf(zone);
-    return FindAndAlign(boxes, {DetectorClass::kSignature}, zone, zone[1] - zone[0], [&](const ZVQuad& signature) {
+    return FindAndAlign(boxes, {DetectorClass::kSignature}, zone, 3, zone[1] - zone[0], [&](const ZVQuad& signature) {
         const float left = Length(signature[3] - zone[0]);
         const float right = Length(signature[2] - zone[1]);
         return std::max(left, right) < reach ? std::min(left, right) : kNever;
@@ -68,7 +80,7 @@ std::optional<ZVQuad> ZVFindAndAlignSignatureForMRZ(std::span<const ZVAngledBox>
 
 std::optional<ZVQuad> ZVFindAndAlignDocumentForMRZ(std::span<const ZVAngledBox> boxes, const ZVQuad& zone) {
     constexpr float kMinimumShareOfZone = 0.7f;
-    return FindAndAlign(boxes, {DetectorClass::kDocumentWithZoneAndFace, DetectorClass::kDocumentWithZone}, zone,
+    return FindAndAlign(boxes, {DetectorClass::kDocumentWithZoneAndFace, DetectorClass::kDocumentWithZone}, zone, 2,
                         zone[2] - zone[3], [&](const ZVQuad& page) {
                             if (IOU::iouMin(zone, page) <= kMinimumShareOfZone) return kNever;
                             return std::max(Length(page[2] - zone[2]), Length(page[3] - zone[3]));
@@ -94,7 +106,8 @@ void ZVexpandBoxToFitBoxes(ZVQuad& box, std::span<const ZVQuad> parts) {
 
 ZVQuad ZVPointsRotateClockwise(const ZVQuad& quad, int places) {
     ZVQuad rotated;
-    for (int i = 0; i < 4; ++i) rotated[(i + places) % 4] = quad[i];
+    const int right = (places % 4 + 4) % 4;
+    for (int i = 0; i < 4; ++i) rotated[(i + right) % 4] = quad[i];
     return rotated;
 }
 

@@ -17,7 +17,7 @@ std::optional<ZVQuad> ZVFindAndAlignDocumentForMRZ(std::span<const ZVAngledBox> 
 // Pushes the sides of `box` outward until it holds each of the parts that it touches.
 void ZVexpandBoxToFitBoxes(ZVQuad& box, std::span<const ZVQuad> parts);
 
-// The same outline with corner i as corner i + places.
+// The same outline with corner i as corner i + places, modulo 4: -1 brings the second corner first.
 ZVQuad ZVPointsRotateClockwise(const ZVQuad& quad, int places);
 
 // The same outline clockwise, from the corner that is nearest to `reference`.

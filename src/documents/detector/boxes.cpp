@@ -10,12 +10,20 @@ namespace {
 
 // In pixels of the model's input.
 struct Candidate {
+    std::vector<float> scores;
     int classId = 0;
     float score = 0;
     ZVPoint centre;
     ZVPoint size;
     float angle = 0;  // radians, clockwise
 };
+
+std::vector<float> ScoresOf(const ZVMultiArray& output, int index, int firstScore, int classCount) {
+    std::vector<float> scores;
+    scores.reserve(classCount);
+    for (int classId = 0; classId < classCount; ++classId) scores.push_back(output.At(index, firstScore + classId));
+    return scores;
+}
 
 // The first of the best classes that beat their threshold.
 template <typename Threshold>
@@ -60,6 +68,7 @@ std::optional<Candidate> Read(const ZVMultiArray& output, int index, const ZVMod
     const int classCount = std::min(model.classNames.size(), kThresholds.size());
     auto candidate = WinningClass(output, index, kValuesBeforeScores, classCount, [](int c) { return kThresholds[c]; });
     if (!candidate) return std::nullopt;
+    candidate->scores = ScoresOf(output, index, kValuesBeforeScores, std::ssize(model.classNames));
     candidate->centre = (ToPoint(cell->position) + ZVPoint{value(0), value(1)}) * cell->stride;
     candidate->size = ZVPoint{std::exp(value(2)), std::exp(value(3))} * cell->stride;
     candidate->angle = (1 / (1 + std::exp(-value(4))) - 0.5f) * kPi;
@@ -80,6 +89,7 @@ std::optional<Candidate> Read(const ZVMultiArray& output, int index, const ZVMod
     const int classCount = std::ssize(model.classNames);
     auto candidate = WinningClass(output, index, kValuesBeforeScores, classCount, [](int) { return kThreshold; });
     if (!candidate) return std::nullopt;
+    candidate->scores = ScoresOf(output, index, kValuesBeforeScores, classCount);
     const bool isFraction = value(2) < kSmallestSizeInPixels && value(3) < kSmallestSizeInPixels;
     const ZVPoint unit = isFraction ? ToPoint({model.inputWidth, model.inputHeight}) : ZVPoint{1, 1};
     candidate->centre = {value(0) * unit.x, value(1) * unit.y};
@@ -90,19 +100,19 @@ std::optional<Candidate> Read(const ZVMultiArray& output, int index, const ZVMod
 
 }  // namespace channel
 
-std::optional<ZVAngledBox> ToBox(const Candidate& candidate, const TransformationMatrix& toFrame) {
-    const ZVPoint centre = candidate.centre;
-    const ZVPoint along = Direction(candidate.angle) * (candidate.size.x / 2);
-    const ZVPoint across = Perpendicular(Direction(candidate.angle)) * (candidate.size.y / 2);
-    ZVQuad corners = toFrame(
-        ZVQuad{centre - along - across, centre + along - across, centre + along + across, centre - along + across});
-    if (!std::ranges::all_of(corners, IsFinite)) return std::nullopt;
+ZVQuad Clockwise(ZVQuad corners) {
     if (!ZVIsClockwise(corners)) std::swap(corners[1], corners[3]);
-    return ZVAngledBox{.classId = static_cast<DetectorClass>(candidate.classId),
-                       .score = candidate.score,
-                       .imageCorners = corners,
-                       .area = std::abs(candidate.size.x * candidate.size.y),
-                       .aspectRatio = ZVPositiveDeviation(candidate.size.x, candidate.size.y)};
+    return corners;
+}
+
+// None for a box that the transform throws beyond the frame's plane.
+std::optional<ZVAngledBox> ToBox(Candidate candidate, const ZVModelInfo& model, const TransformationMatrix& toFrame) {
+    const int classId = candidate.classId;
+    auto box = ZVAngledBox::Make(std::move(candidate.scores), classId, model.classNames[classId], candidate.centre.x,
+                                 candidate.centre.y, candidate.size.x, candidate.size.y, candidate.angle,
+                                 ToPoint({model.inputWidth, model.inputHeight}), toFrame);
+    if (!std::ranges::all_of(box.imageCorners, IsFinite)) return std::nullopt;
+    return box;
 }
 
 }  // namespace
@@ -116,9 +126,40 @@ std::vector<ZVAngledBox> ZVGetBoxesFromMultiArray(const ZVMultiArray& output, co
     std::vector<ZVAngledBox> boxes;
     for (int index = 0; index < output.count; ++index)
         if (const auto candidate = isGrid ? grid::Read(output, index, model) : channel::Read(output, index, model))
-            if (const auto box = ToBox(*candidate, output.transform)) ZVAddAngledBox(*box, boxes);
+            if (const auto box = ToBox(*candidate, model, output.transform)) ZVAddAngledBox(*box, boxes);
     return boxes;
 }
+
+ZVAngledBox ZVAngledBox::Make(std::vector<float> scores, int classId, std::string label, float cx, float cy,
+                              float width, float height, float angle, ZVPoint modelSize,
+                              const TransformationMatrix& transform) {
+    const ZVPoint centre{cx, cy};
+    const ZVPoint along = Direction(angle) * (width / 2);
+    const ZVPoint across = Perpendicular(Direction(angle)) * (height / 2);
+    const ZVQuad model{centre - along - across, centre + along - across, centre + along + across,
+                       centre - along + across};
+    ZVQuad shares;
+    for (std::size_t i = 0; i < 4; ++i) shares[i] = {model[i].x / modelSize.x, model[i].y / modelSize.y};
+    const float score = classId >= 0 && classId < std::ssize(scores) ? scores[classId] : 0;
+    ZVAngledBox box{.cx = cx,
+                    .cy = cy,
+                    .width = width,
+                    .height = height,
+                    .angle = angle,
+                    .scores = std::move(scores),
+                    .classId = static_cast<DetectorClass>(classId),
+                    .label = std::move(label),
+                    .score = score,
+                    .modelSize = modelSize,
+                    .modelCorners = Clockwise(shares),
+                    .imageCorners = Clockwise(transform(model)),
+                    .transform = transform};
+    box.area = ZVPolygonArea(box.modelCorners);
+    box.aspectRatio = ZVPositiveDeviation(width, height);  // also for a side of no length
+    return box;
+}
+
+float ZVGetIoU(const ZVAngledBox& a, const ZVAngledBox& b) { return IOU::iou(a.imageCorners, b.imageCorners); }
 
 void ZVAddAngledBox(const ZVAngledBox& box, std::vector<ZVAngledBox>& boxes) {
     constexpr float kDuplicateOverlap = 0.4f;

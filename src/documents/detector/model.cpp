@@ -86,11 +86,14 @@ TransformationMatrix FitIntoInput(const ZVImage& grey, ZVRectInt area, ZVImage& 
     return quadrilateralToQuadrilateral(EdgesOf(place), inFrame);
 }
 
+// Empty, and logged with the number of dimensions, unless the output is one table.
 ZVMultiArray ToCandidates(platform::Tensor output, const TransformationMatrix& transform) {
     const std::vector<int>& shape = output.shape;
     if (shape.size() != 3 || shape[1] <= 0 || shape[2] <= 0 ||
-        std::ssize(output.values) != int64_t{shape[1]} * shape[2])
-        throw std::runtime_error("the output is not one table of candidates");
+        std::ssize(output.values) != int64_t{shape[1]} * shape[2]) {
+        platform::SystemLog("Unexpected output type: " + std::to_string(shape.size()));
+        return {.transform = transform};
+    }
     return {.count = std::max(shape[1], shape[2]),
             .values = std::min(shape[1], shape[2]),
             .data = std::move(output.values),
@@ -111,6 +114,8 @@ ZVModelInfo DescribeModel(const platform::ModelMetadata& metadata, std::string_v
         return entry == metadata.end() ? fallback : entry->second;
     };
     info.classNames = ParseNames(valueOf("names", kDefaultClassNames));
+    if (const std::string_view version = valueOf("Version", ""); !version.empty())
+        info.version = LeadingInteger(version);
     if (const auto size = InputSize(valueOf("imgsz", ""), sizeSuffix)) {
         info.inputWidth = size->x;
         info.inputHeight = size->y;
@@ -145,7 +150,7 @@ ZVMultiArray ZVGetMultiArrayFromZVImage(const ZVImage& grey, ZVRectInt area, ZVM
         return ToCandidates(model.runner->Predict(input), transform);
     } catch (const std::exception& error) {
         platform::SystemLog(std::string("Error during prediction: ") + error.what());
-        return {};
+        return {.transform = transform};
     }
 }
 

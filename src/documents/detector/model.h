@@ -17,9 +17,10 @@ struct ZVModelInfo {
     int inputWidth = 384;
     int inputHeight = 256;
     std::vector<std::string> classNames;  // in the order of the output
+    int version = 1;
 };
 
-// Reads "imgsz" and "names". A model whose width is -1 takes any size, and gets `sizeSuffix` ("640x480").
+// Reads "imgsz", "names" and "Version". A model whose width is -1 takes any size, and gets `sizeSuffix` ("640x480").
 ZVModelInfo DescribeModel(const platform::ModelMetadata& metadata, std::string_view sizeSuffix = {});
 
 struct ZVModel {

@@ -65,8 +65,9 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
                                                                 : config.Speed() + 1;
     auto candidates = ZVGetPDFColumns(view.images, region, probes, minLength);
     if (variants.standard) RankByGlance(candidates, view.images.grey, config.Speed());
-    if (variants.micro)
-        candidates.insert(candidates.begin(), {.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
+    // The region's own outline bounds a MicroPDF417 whose few columns leave the edges too short to trace, and not only
+    // beside a linear symbol.
+    if (variants.micro) candidates.push_back({.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
 
     auto result = PDF(view.images.grey, config, deadline).Decode(std::move(candidates), variants);
     if (result) result->location = view.ToScanArea(result->location);

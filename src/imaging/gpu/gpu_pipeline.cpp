@@ -23,7 +23,7 @@ public:
 private:
     ZVTexture Texture(const std::string& name, int scale, int mipLevels = 1) {
         return gpu_.CreateTexture(name + "Texture" + std::to_string(scale), frame_.width / scale, frame_.height / scale,
-                                  mipLevels);
+                                  0, kTextureReadWrite, 1, mipLevels);
     }
 
     // A smaller target makes the sampler read the matching mip level of the input.

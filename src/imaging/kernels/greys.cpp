@@ -50,12 +50,12 @@ void SubtractLighting(const uint8_t* image, const uint8_t* blurred, uint8_t* fix
     });
 }
 
+// Writes exactly `area`, whose pixels all have neighbours in the image.
 void Spread(const ZVImage& source, ZVImage& destination, ZVRectInt area, bool brightest) {
-    area = ClipToImage(area, source);
-    for (int y = area.y + 1; y < area.y + area.height - 2; ++y) {
+    for (int y = area.y; y < area.y + area.height; ++y) {
         const uint8_t* rows[] = {source.Row(y - 1), source.Row(y), source.Row(y + 1)};
         uint8_t* out = destination.Row(y);
-        ForEachVectorOverlapping<uint8_t>(area.x + 1, area.x + area.width - 1, [&](auto d, std::ptrdiff_t x) HWY_ATTR {
+        ForEachVectorOverlapping<uint8_t>(area.x, area.x + area.width, [&](auto d, std::ptrdiff_t x) HWY_ATTR {
             auto extreme = hn::LoadU(d, rows[1] + x);
             for (const uint8_t* row : rows)
                 for (int dx = -1; dx <= 1; ++dx) {
@@ -112,12 +112,23 @@ void IlluminationFix(const ZVImage& image, const ZVImage& blurred, ZVImage& fixe
     HWY_DYNAMIC_DISPATCH(SubtractLighting)(image.pixels, blurred.pixels, fixed.pixels, image.Bytes().size());
 }
 
-void DilateImage(const ZVImage& source, ZVImage& destination, ZVRectInt area) {
-    HWY_DYNAMIC_DISPATCH(Spread)(source, destination, area, true);
+ZVRectInt MorphologyArea(const ZVImage& image, std::optional<ZVRect> rectangle) {
+    int top = 0, left = 0, bottom = image.height - 1;
+    if (rectangle) {
+        top = std::max(0, Truncate(rectangle->y));
+        left = std::max(0, Truncate(rectangle->x));
+        bottom = std::min(Truncate(rectangle->y + rectangle->height), image.height - 1);
+    }
+    // The rows from the one after the top to two above the bottom; the columns to the image's last but one.
+    return {left + 1, top + 1, std::max(0, image.width - 2 - left), std::max(0, bottom - 2 - top)};
 }
 
-void ErodeImage(const ZVImage& source, ZVImage& destination, ZVRectInt area) {
-    HWY_DYNAMIC_DISPATCH(Spread)(source, destination, area, false);
+void DilateImage(const ZVImage& source, ZVImage& destination, std::optional<ZVRect> rectangle) {
+    HWY_DYNAMIC_DISPATCH(Spread)(source, destination, MorphologyArea(source, rectangle), true);
+}
+
+void ErodeImage(const ZVImage& source, ZVImage& destination, std::optional<ZVRect> rectangle) {
+    HWY_DYNAMIC_DISPATCH(Spread)(source, destination, MorphologyArea(source, rectangle), false);
 }
 
 }  // namespace ZVImageProcessing_SW_SIMD

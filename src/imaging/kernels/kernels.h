@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "foundation/image.h"
@@ -53,10 +54,13 @@ void CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles, ZVImage&
 // image - blurred + 128: flat areas become mid-grey whatever the lighting. `fixed` may be `blurred`.
 void IlluminationFix(const ZVImage& image, const ZVImage& blurred, ZVImage& fixed);
 
-// The 3x3 maximum and minimum. They write only the interior of `area` (less its first and last two rows, and its first
-// and last column) into another image of the same size.
-void DilateImage(const ZVImage& source, ZVImage& destination, ZVRectInt area);
-void ErodeImage(const ZVImage& source, ZVImage& destination, ZVRectInt area);
+// The 3x3 maximum and minimum, written into another image of the same size over MorphologyArea; the other pixels keep
+// what they had. The rectangle is in the pixels of the image, most often a region's bounding box.
+void DilateImage(const ZVImage& source, ZVImage& destination, std::optional<ZVRect> rectangle = std::nullopt);
+void ErodeImage(const ZVImage& source, ZVImage& destination, std::optional<ZVRect> rectangle = std::nullopt);
+// The rows of the rectangle from the one after its top to two above its bottom, and in them the columns from the one
+// after its left edge to the last but one of the image; without a rectangle, those of the whole image.
+ZVRectInt MorphologyArea(const ZVImage& image, std::optional<ZVRect> rectangle);
 
 }  // namespace ZVImageProcessing_SW_SIMD
 }  // namespace NSZentrova

@@ -16,8 +16,8 @@ constexpr OnedParams kParams{.family = OnedFamily::kPostal,
                              .startWidthInChars = 1,
                              .addOnGapChars = 1,
                              .useShouldCancel = true,
-                             // Only the band of the trackers crosses every bar, and it is a third of the symbol high.
-                             .minStartHeight = 2};
+                             // Only the band of the trackers crosses every bar, and it may be a pixel or two high.
+                             .minStartHeight = 1};
 
 constexpr int kMaxLineRuns = 176;           // more is print or texture, not a postal symbol
 constexpr int kMaxRunsAfterStart = 160;     // eleven characters, longer than any postal symbol

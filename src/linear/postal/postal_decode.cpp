@@ -209,26 +209,22 @@ DecodedSymbol Postal::Decode(const SymbolCandidate& candidate) const {
 DecodedSymbol Postal::ReadBars(BarReading bars, BarReading turned, int stateCount) const {
     using RoyalMail::RMSubtype;
     const Config& settings = config();
-    const auto inRange = [&](DecodedSymbol symbol) -> DecodedSymbol {
-        if (symbol && !Settings(symbol->barcodeType).AcceptsLength(symbol->text.size())) return std::nullopt;
-        return symbol;
-    };
     if (settings.IsEnabled(DecoderType::kPostalIMB))
-        if (auto symbol = inRange(PostalIMB::Decode(bars))) return symbol;
+        if (auto symbol = PostalIMB::Decode(bars)) return symbol;
     if (stateCount == 2) {
         for (const auto& [type, planet] : {std::pair{DecoderType::kPostnet, false}, {DecoderType::kPlanet, true}})
             if (settings.IsEnabled(type))
-                if (auto symbol = inRange(Postnet::Decode(bars, planet))) return symbol;
+                if (auto symbol = Postnet::Decode(bars, planet)) return symbol;
         return std::nullopt;
     }
     if (settings.IsEnabled(DecoderType::kAustralianPost))
-        if (auto symbol = inRange(AustralianPost::Decode(bars))) return symbol;
+        if (auto symbol = AustralianPost::Decode(bars)) return symbol;
     if (settings.IsEnabled(DecoderType::kRoyalMail))
-        if (auto symbol = inRange(RoyalMail::Decode(bars, settings, RMSubtype::kRoyalMail))) return symbol;
+        if (auto symbol = RoyalMail::Decode(bars, settings, RMSubtype::kRoyalMail)) return symbol;
     if (settings.IsEnabled(DecoderType::kKIX))
-        if (auto symbol = inRange(ReadKix(bars, turned, settings))) return symbol;
+        if (auto symbol = ReadKix(bars, turned, settings)) return symbol;
     if (settings.IsEnabled(DecoderType::kJapanesePost))
-        if (auto symbol = inRange(RoyalMail::Decode(bars, settings, RMSubtype::kJapanesePost))) return symbol;
+        if (auto symbol = RoyalMail::Decode(bars, settings, RMSubtype::kJapanesePost)) return symbol;
     return std::nullopt;
 }
 

@@ -82,7 +82,11 @@ constexpr TwoOfFiveVariant Variant(BarcodeType type, std::string_view name, cons
              .maxNarrowDeviation = 2.4f}};
 }
 
+// Spaces that are all narrow carry nothing, and tell no wide bar from a narrow one: a wide bar need only be wider than
+// half a space, and a start needs just two runs after it.
 constexpr TwoOfFiveVariant WithPlainSpaces(TwoOfFiveVariant variant, float maxNarrowDeviation) {
+    variant.params.startRunsNeeded = 2;
+    variant.table.minCrossWideRatio = 0.5f;
     variant.table.checkSpaces = false;
     variant.table.verifyPrevious = false;
     variant.table.blockCharTolerance = 0;

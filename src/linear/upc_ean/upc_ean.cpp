@@ -164,8 +164,6 @@ Match UpcEan::CheckStart(RunCursor runs, const MatchQuery& query) const {
         if (k == 0) firstDigit = digit->value;
         moduleWidth = digit->moduleWidth;
     }
-    // Only a UPC-E begins in set B, as every end guard read backward does.
-    if (firstDigit >= kSetB && !Settings(kUpcE).enabled) return std::nullopt;
     ZVOnedCharResult start = ToResult(*guard, runs, ZVCharacterTypeStart, 0);
     start.neighbourValue = firstDigit;
     start.span.outerEnd = runs.Edge(kParams.startElements + kParams.charsAfterStart * kParams.charElements);
@@ -195,9 +193,8 @@ Match UpcEan::CheckCharacter(RunCursor runs, const MatchQuery& query) const {
 }
 
 bool UpcEan::ShouldCancel(std::span<const int> values) const {
-    return values.size() > kMaxCharacters || std::ranges::none_of(kLayouts, [&](const Layout& layout) {
-               return Settings(layout.type).enabled && layout.Allows(values);
-           });
+    return values.size() > kMaxCharacters ||
+           std::ranges::none_of(kLayouts, [&](const Layout& layout) { return layout.Allows(values); });
 }
 
 bool UpcEan::IsStopExpectedAtPosition(int position) const {

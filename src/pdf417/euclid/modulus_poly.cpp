@@ -1,6 +1,7 @@
 #include "pdf417/euclid/modulus_poly.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace NSZentrova::pdf417 {
@@ -15,6 +16,10 @@ ModulusPoly ModulusPoly::BuildMonomial(const GaloisField& field, int degree, int
     return ModulusPoly(field, {1}).MultiplyByMonomial(degree, coefficient);
 }
 
+void ModulusPoly::RequireSameField(const ModulusPoly& other) const {
+    if (field_ != other.field_) throw std::invalid_argument("ModulusPolys do not have same ModulusGF field");
+}
+
 int ModulusPoly::EvaluateAt(int x) const {
     int value = 0;
     for (const int coefficient : coefficients_) value = field_->Add(field_->Multiply(value, x), coefficient);
@@ -22,6 +27,7 @@ int ModulusPoly::EvaluateAt(int x) const {
 }
 
 ModulusPoly ModulusPoly::Add(const ModulusPoly& other) const {
+    RequireSameField(other);
     std::vector<int> sum;
     for (int degree = std::max(Degree(), other.Degree()); degree >= 0; --degree)
         sum.push_back(field_->Add(Coefficient(degree), other.Coefficient(degree)));
@@ -29,6 +35,7 @@ ModulusPoly ModulusPoly::Add(const ModulusPoly& other) const {
 }
 
 ModulusPoly ModulusPoly::Multiply(const ModulusPoly& other) const {
+    RequireSameField(other);
     std::vector<int> product(Degree() + other.Degree() + 1);
     for (int i = 0; i <= Degree(); ++i)
         for (int j = 0; j <= other.Degree(); ++j)
@@ -37,13 +44,15 @@ ModulusPoly ModulusPoly::Multiply(const ModulusPoly& other) const {
 }
 
 ModulusPoly ModulusPoly::MultiplyByMonomial(int degree, int scalar) const {
+    if (degree < 0) throw std::length_error("negative degree of a monomial");
     std::vector<int> product(coefficients_.size() + degree);
     std::ranges::transform(coefficients_, product.begin(), [&](int c) { return field_->Multiply(c, scalar); });
     return {*field_, std::move(product)};
 }
 
 ModulusPolyResult ModulusPoly::Divide(const ModulusPoly& divisor) const {
-    ModulusPolyResult result{{*field_, {}}, *this};
+    ModulusPolyResult result{false, {*field_, {}}, *this};
+    if (field_ != divisor.field_ || divisor.IsZero()) return result;
     ModulusPoly& remainder = result.remainder;
     while (remainder.Degree() >= divisor.Degree() && !remainder.IsZero()) {
         const int degree = remainder.Degree() - divisor.Degree();
@@ -51,6 +60,7 @@ ModulusPolyResult ModulusPoly::Divide(const ModulusPoly& divisor) const {
         result.quotient = result.quotient.Add(BuildMonomial(*field_, degree, scale));
         remainder = remainder.Subtract(divisor.MultiplyByMonomial(degree, scale));
     }
+    result.valid = true;
     return result;
 }
 

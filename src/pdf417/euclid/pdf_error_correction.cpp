@@ -1,6 +1,7 @@
 #include "pdf417/euclid/pdf_error_correction.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <utility>
 
@@ -19,21 +20,25 @@ ModulusPoly Syndromes(const std::vector<int>& word, int checkCount) {
     return {Field(), std::move(syndromes)};
 }
 
-// Both up to one common factor, which neither the roots nor the magnitudes depend on.
 struct ErrorPolynomials {
-    ModulusPoly locator;
-    ModulusPoly evaluator;
+    ModulusPoly locator;    // sigma, whose constant term is 1
+    ModulusPoly evaluator;  // omega
 };
 
-ErrorPolynomials RunEuclideanAlgorithm(const ModulusPoly& syndromes, int checkCount) {
+std::optional<ErrorPolynomials> RunEuclideanAlgorithm(const ModulusPoly& syndromes, int checkCount) {
     ErrorPolynomials last{{Field(), {0}}, ModulusPoly::BuildMonomial(Field(), checkCount, 1)};
     ErrorPolynomials current{{Field(), {1}}, syndromes};
-    while (current.evaluator.Degree() >= checkCount / 2 && !current.evaluator.IsZero()) {
+    while (current.evaluator.Degree() >= checkCount / 2) {
+        if (current.evaluator.IsZero()) return std::nullopt;
         const ModulusPolyResult division = last.evaluator.Divide(current.evaluator);
+        if (!division.valid) return std::nullopt;
         last = std::exchange(current,
                              {last.locator.Subtract(division.quotient.Multiply(current.locator)), division.remainder});
     }
-    return current;
+    const int constantTerm = current.locator.Coefficient(0);
+    if (constantTerm == 0) return std::nullopt;
+    const int inverse = Field().Inverse(constantTerm);
+    return ErrorPolynomials{current.locator.Multiply(inverse), current.evaluator.Multiply(inverse)};
 }
 
 // The inverses of the locator's roots; none unless there are as many as its degree.
@@ -58,10 +63,13 @@ std::vector<int> FindErrorMagnitudes(const ErrorPolynomials& polynomials, const 
 }
 
 bool RemoveErrors(std::vector<int>& word, int checkCount) {
-    const ErrorPolynomials polynomials = RunEuclideanAlgorithm(Syndromes(word, checkCount), checkCount);
-    const auto locations = FindErrorLocations(polynomials.locator);
+    const ModulusPoly syndromes = Syndromes(word, checkCount);
+    if (syndromes.IsZero()) return true;
+    const auto polynomials = RunEuclideanAlgorithm(syndromes, checkCount);
+    if (!polynomials) return false;
+    const auto locations = FindErrorLocations(polynomials->locator);
     if (!locations) return false;
-    const std::vector<int> magnitudes = FindErrorMagnitudes(polynomials, *locations);
+    const std::vector<int> magnitudes = FindErrorMagnitudes(*polynomials, *locations);
     for (size_t i = 0; i < magnitudes.size(); ++i) {
         const auto position = std::ssize(word) - 1 - Field().Log((*locations)[i]);
         if (position < 0) return false;
@@ -74,13 +82,30 @@ bool RemoveErrors(std::vector<int>& word, int checkCount) {
 }  // namespace
 
 PDFErrorCorrectionResult Correct(std::span<int> values, int checkCount) {
-    const int erasureCount = static_cast<int>(std::ranges::count(values, kErasure));
-    if (erasureCount >= checkCount) return {false, erasureCount, "Too many erasures"};
+    PDFErrorCorrectionResult report{.codewordCount = static_cast<int>(values.size()),
+                                    .checkCount = checkCount,
+                                    .erasureCount = static_cast<int>(std::ranges::count(values, kErasure))};
+    if (report.erasureCount >= checkCount) {
+        report.message = "Too many erasures";
+        return report;
+    }
     std::vector<int> word(values.begin(), values.end());
     std::ranges::replace(word, kErasure, 0);
-    if (!RemoveErrors(word, checkCount)) return {false, erasureCount};
+    if (!RemoveErrors(word, checkCount)) return report;
     std::ranges::copy(word, values.begin());
-    return {true, erasureCount};
+    report.status = PDFErrorCorrectionResult::kCorrected;
+    return report;
+}
+
+void Correct(PDFContainer& container, PDFErrorCorrectionResult& report) {
+    std::vector<int> values(container.codewords.size());
+    std::ranges::transform(container.codewords, values.begin(), &ZVPDFCodeword::value);
+    report = Correct(values, container.checkCount);
+    // A standard symbol of level L has 2^(L + 1) check codewords.
+    report.ecLevel =
+        container.microVersion ? container.checkCount : std::countr_zero(unsigned(container.checkCount)) - 1;
+    if (!report.Corrected()) return;
+    for (size_t i = 0; i < values.size(); ++i) container.codewords[i].value = values[i];
 }
 
 }  // namespace NSZentrova::pdf417::PDFErrorCorrection
