@@ -46,8 +46,10 @@ void Reverse(ZVPDFPreLocation& preLocation) {
 }  // namespace
 
 std::optional<BaseResult> PDF::Decode(std::vector<ZVPDFPreLocation> preLocations, Variants variants) {
-    for (ZVPDFPreLocation& preLocation : preLocations)
+    for (ZVPDFPreLocation& preLocation : preLocations) {
+        if (deadline_.Passed()) break;
         if (auto result = ReadCandidate(preLocation, variants).result) return result;
+    }
     return std::nullopt;
 }
 

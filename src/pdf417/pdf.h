@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/deadline.h"
 #include "model/config.h"
 #include "model/result.h"
 #include "pdf417/detector/container.h"
@@ -19,11 +20,12 @@ struct Variants {
 // One attempt to read a PDF417 or MicroPDF417 symbol from a grey image. It borrows the image and the configuration.
 class PDF {
 public:
-    PDF(const ZVImage& image, const Config& config) : config_(config), container_{image, config.decodingSpeed} {}
+    PDF(const ZVImage& image, const Config& config, Deadline deadline = {})
+        : config_(config), deadline_(deadline), container_{image, config.decodingSpeed} {}
 
     // The first of the candidates that can be read, located in the pixels of the image. A candidate without lines can
     // only be MicroPDF417, which is found from the boundary alone. A candidate in which a symbol was found but not
-    // read is given up.
+    // read is given up. No candidate is begun once the deadline has passed.
     std::optional<BaseResult> Decode(std::vector<ZVPDFPreLocation> preLocations, Variants variants);
 
 private:
@@ -39,6 +41,7 @@ private:
     std::optional<BaseResult> DecodeCodewords() const;
 
     const Config& config_;
+    Deadline deadline_;
     PDFContainer container_;
 };
 

@@ -55,7 +55,7 @@ float ShortestColumnEdge(const ZVRegion& region, bool longEdgesOnly) {
 }
 
 std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants variants, const Config& config,
-                                   bool longEdgesOnly = false) {
+                                   Deadline deadline, bool longEdgesOnly = false) {
     const ZVQuad& outline = region.corners = view.FromScanArea(region.corners);
     const float minLength = ShortestColumnEdge(region, longEdgesOnly);
     // An odd number of probes has one through the centre, where a symbol is most likely in the whole area, and where
@@ -73,13 +73,13 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
     // beside a linear symbol.
     if (variants.micro) candidates.push_back({.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
 
-    auto result = PDF(view.images.grey, config).Decode(std::move(candidates), variants);
+    auto result = PDF(view.images.grey, config, deadline).Decode(std::move(candidates), variants);
     // More probes find more lines, which now and then group otherwise than those of the centre alone: a closer look
     // still reads what the quickest one does.
     constexpr int kQuickestProbes = 1;
     const bool bySpeed = region.type != ZVRegionType::kFinderArea && !longEdgesOnly;
     if (!result && bySpeed && probes > kQuickestProbes)
-        result = PDF(view.images.grey, config).Decode(fromLines(kQuickestProbes), variants);
+        result = PDF(view.images.grey, config, deadline).Decode(fromLines(kQuickestProbes), variants);
     if (result) result->location = view.ToScanArea(result->location);
     return result;
 }
@@ -114,7 +114,7 @@ std::optional<BaseResult> ReadEnhanced(Frame& frame, const ZVRegion& region, Var
     }
     ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(grey, angles, magnitudes);
     const View view{{grey, angles, magnitudes}, enlarge ? 0.5f : scale, ToPoint({area.x, area.y}) * scale};
-    return ReadView(view, region, variants, frame.config);
+    return ReadView(view, region, variants, frame.config, frame.Images().deadline);
 }
 
 std::optional<BaseResult> ReadLevel(Frame& frame, const ZVRegion& region, Variants variants, int scale,
@@ -123,7 +123,7 @@ std::optional<BaseResult> ReadLevel(Frame& frame, const ZVRegion& region, Varian
     ZVImagesSet& images = frame.Images();
     const ZVImage& grey = look == kEvenlyLit ? images.Corrected(scale) : images.Grey(scale);
     const View view{{grey, images.Angles(scale), images.Magnitudes(scale)}, static_cast<float>(scale)};
-    return ReadView(view, region, variants, frame.config, look == kLongEdges);
+    return ReadView(view, region, variants, frame.config, frame.Images().deadline, look == kLongEdges);
 }
 
 // By speed.
@@ -187,7 +187,7 @@ private:
         constexpr int64_t kSmallPicture = 250'000;
         const int speed = frame.config.Speed();
         if (speed < 2 && int64_t{frame.scanArea.width} * frame.scanArea.height > kSmallPicture) return;
-        if (ReadBothWays(frame, frame.WholeArea(ZVRegionType::kFinderArea)) || speed < 2) return;
+        if (ReadBothWays(frame, frame.WholeArea(ZVRegionType::kFinderArea)) || speed < 2 || frame.IsFinished()) return;
 
         std::vector<ZVRegion> regions = FindRegions(frame.Images(), {.matrices = true, .speed = speed});
         regions.resize(std::min(regions.size(), kMostRegionsRetried[speed]));
