@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "documents/mrz/illumination.h"
 #include "documents/mrz/pix_tools.h"
 
 namespace NSZentrova {
@@ -20,6 +21,30 @@ PixPtr Filled(int width, int height, int grey) { return ZVPixFromZVImage(ZVImage
 std::vector<int> Pixels(Pix* pix) {
     const ZVImage image = ZVImageFromPIX(pix);
     return {image.pixels, image.pixels + image.Bytes().size()};
+}
+
+// Glare across the right of a strip pales its strokes; they stay ink, as the dark ones on the left do.
+TEST(Illumination, KeepsTheInkThatGlarePales) {
+    constexpr int kWidth = 480, kHeight = 72, kGlareFrom = 360;
+    ZVImage strip = ZVImage::Filled(kWidth, kHeight, 190);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool glare = x >= kGlareFrom;
+            const bool stroke = y >= 24 && y < 48 && x % 12 < 3;
+            strip.At(x, y) = static_cast<std::uint8_t>(stroke ? (glare ? 175 : 40) : (glare ? 250 : 190));
+        }
+    const PixPtr levelled = equalizeIllumination(strip, 1);
+    ASSERT_TRUE(levelled);
+    const ZVImage image = ZVImageFromPIX(levelled.get());
+    const auto inkIn = [&](int from, int to) {
+        int ink = 0;
+        for (int x = from; x < to; x += 12) ink += image.At(x + 1, 36) < 128;
+        return ink;
+    };
+    EXPECT_EQ(inkIn(12, kGlareFrom - 24), (kGlareFrom - 36) / 12);
+    EXPECT_EQ(inkIn(kGlareFrom + 24, kWidth - 24), (kWidth - kGlareFrom - 48) / 12);
+    EXPECT_EQ(image.At(6, 36), 255);
+    EXPECT_EQ(image.At(kWidth - 30, 36), 255);
 }
 
 // What an operation printed on standard error.

@@ -26,6 +26,16 @@ TEST(ZoneReader, DemandsTheCompositeCheckDigitOnlyWhenToldTo) {
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners(), config).textualData, "");
 }
 
+TEST(ZoneReader, ReadsNoZoneWhoseSexIsNoneOfTheFourItMayBe) {
+    ZVImage page = LoadPicture(kPassport.picture);
+    // Print the first line's "E" over the sex, "F"; the parser takes any letter there.
+    constexpr ZVRectInt kLetterE{389, 472, 16, 20};
+    constexpr ZVPointInt kSex{375, 503};
+    for (int y = 0; y < kLetterE.height; ++y)
+        std::copy_n(&page.At(kLetterE.x, kLetterE.y + y), kLetterE.width, &page.At(kSex.x, kSex.y + y));
+    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
+}
+
 TEST(ZoneReader, ReadsNothingFromBoxesWithoutAZone) {
     const ZVImage page = LoadPicture(kPassport.picture);
     for (const ZVRect& box : {ZVRect{}, ZVRect{60, 474, 690, 0}, ZVRect{60, 474, 1e6f, 2}, ZVRect{-900, -900, 690, 48},

@@ -3,6 +3,7 @@
 #include <allheaders.h>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "imaging/filters.h"
@@ -98,6 +99,53 @@ InkAndPaper MeasureLevels(Pix* stretched) {
     return {std::max(inkPeak - kBelowInkPeak, 0), PaperLevel(smoothed, split)};
 }
 
+// The grey that the darkest few of a band's pixels reach, rows `top` to `bottom` of columns `left` to `right`.
+int DarkestOf(Pix* pix, int left, int right, int top, int bottom) {
+    constexpr float kDarkShare = 0.05f;
+    std::array<int, 256> counts{};
+    const l_uint32* data = pixGetData(pix);
+    const int wordsPerLine = pixGetWpl(pix);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) ++counts[GET_DATA_BYTE(data + y * wordsPerLine, x)];
+    const int wanted = Truncate((right - left) * (bottom - top) * kDarkShare);
+    int grey = 0;
+    for (int seen = counts[0]; grey < 255 && seen <= wanted; seen += counts[++grey]) {
+    }
+    return grey;
+}
+
+// Maps `stretched` between a black point of each column and the paper's level. Glare pales the ink across part of a
+// strip, so each band of columns has its own black point, never lower than the strip's and never more than a share of
+// the way to the paper, interpolated between the bands' middles.
+PixPtr MappedLocally(Pix* stretched, int ink, int paper) {
+    constexpr int kBands = 12;
+    constexpr float kHighestBlack = 0.25f;
+    const int width = pixGetWidth(stretched);
+    const int height = pixGetHeight(stretched);
+    const int highest = ink + Truncate((paper - ink) * kHighestBlack);
+    std::array<float, kBands> blacks{};
+    for (int band = 0; band < kBands; ++band)
+        blacks[band] = static_cast<float>(std::clamp(
+            DarkestOf(stretched, band * width / kBands, (band + 1) * width / kBands, height / 20, height - height / 20),
+            ink, highest));
+    PixPtr mapped(pixCopy(nullptr, stretched));
+    l_uint32* data = pixGetData(mapped.get());
+    const int wordsPerLine = pixGetWpl(mapped.get());
+    const float bandWidth = static_cast<float>(width) / kBands;
+    for (int x = 0; x < width; ++x) {
+        const float at = std::clamp((x + 0.5f) / bandWidth - 0.5f, 0.f, kBands - 1.f);
+        const int below = std::min(Truncate(at), kBands - 2);
+        const float black = blacks[below] + (blacks[below + 1] - blacks[below]) * (at - below);
+        const float range = std::max(paper - black, 1.f);
+        for (int y = 0; y < height; ++y) {
+            l_uint32* line = data + y * wordsPerLine;
+            const float grey = (GET_DATA_BYTE(line, x) - black) * 255 / range;
+            SET_DATA_BYTE(line, x, std::clamp(Round(grey), 0, 255));
+        }
+    }
+    return mapped;
+}
+
 // Lowers the paper's level until no more is dark than text can account for.
 PixPtr WithWhitePaper(Pix* stretched, float largestInkShare) {
     constexpr int kStep = 8;
@@ -108,6 +156,7 @@ PixPtr WithWhitePaper(Pix* stretched, float largestInkShare) {
         paper -= kStep;
         mapped = Mapped(stretched, ink, paper);
     }
+    mapped = MappedLocally(stretched, ink, paper);
     pixThresholdToValue(mapped.get(), mapped.get(), kPaperFrom + 1, 255);
     return mapped;
 }

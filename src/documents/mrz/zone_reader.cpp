@@ -26,6 +26,16 @@ std::ptrdiff_t DigitsIn(std::string_view text) {
     return std::ranges::count_if(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A zone gives its holder's sex as M, F, X or the filler; any other letter there is a misreading of the zone.
+bool HasValidSex(std::string_view fields) {
+    constexpr std::string_view kField = "gender: ";
+    std::size_t at = fields.find(kField);
+    while (at != std::string_view::npos && at != 0 && fields[at - 1] != '\n') at = fields.find(kField, at + 1);
+    if (at == std::string_view::npos) return true;
+    const std::string_view value = fields.substr(at + kField.size(), fields.find('\n', at) - at - kField.size());
+    return value.empty() || value == "M" || value == "F" || value == "X" || value == "<";
+}
+
 // A text and what the parser makes of it.
 struct Reading {
     std::string text;
@@ -101,7 +111,7 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     OtherReadings others(grey, turned ? ZVPointsRotateClockwise(zone, 2) : zone, lines, masterChecksum);
     for (const std::string& text : ZVCombineLines(candidates)) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
-        if (!first.parsed.success) continue;
+        if (!first.parsed.success || !HasValidSex(first.parsed.normalResult)) continue;
         auto confirmed = others.Confirm(first);
         if (!confirmed) continue;
         // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
