@@ -36,6 +36,24 @@ bool HasValidSex(std::string_view fields) {
     return value.empty() || value == "M" || value == "F" || value == "X" || value == "<";
 }
 
+// The characters that a reading takes for one of the other kind: a letter for a digit or a digit for a letter.
+constexpr std::string_view kConfusable = "01256789ODQILZSGB";
+
+// Optional data has no check digit of its own; only the composite check digit covers it. Where that check fails while
+// every other check holds, the fault most likely lies there, and a character of a kind that reads as another is in
+// doubt. Such a zone is no zone, rather than a guess.
+bool OptionalDataInDoubt(std::string_view fields, bool compositeHolds) {
+    if (compositeHolds) return false;
+    for (const std::string_view name : {"optional_data: ", "optional_data2: "}) {
+        std::size_t at = fields.find(name);
+        while (at != std::string_view::npos && at != 0 && fields[at - 1] != '\n') at = fields.find(name, at + 1);
+        if (at == std::string_view::npos) continue;
+        const std::string_view value = fields.substr(at + name.size(), fields.find('\n', at) - at - name.size());
+        if (value.find_first_of(kConfusable) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 // A text and what the parser makes of it.
 struct Reading {
     std::string text;
@@ -112,6 +130,7 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     for (const std::string& text : ZVCombineLines(candidates)) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
         if (!first.parsed.success || !HasValidSex(first.parsed.normalResult)) continue;
+        if (OptionalDataInDoubt(first.parsed.normalResult, masterChecksum || ZVparseMRZ(text, true).success)) continue;
         auto confirmed = others.Confirm(first);
         if (!confirmed) continue;
         // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
