@@ -26,6 +26,21 @@ TEST(ZoneReader, DemandsTheCompositeCheckDigitOnlyWhenToldTo) {
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners(), config).textualData, "");
 }
 
+TEST(ZoneReader, ReadsNoZoneWhoseCompositeCheckFailsWhereOptionalDataIsInDoubt) {
+    ZVImage page = LoadPicture(kCard.picture);
+    const auto read = [&page] {
+        return MRZInterface::DecodeMRZFromImage({}, page, kCard.zone.Corners(), ZVOCRSpeed::kAccurate, 3);
+    };
+    ASSERT_THAT(AsText(read().binaryData), testing::HasSubstr("6I3IIB816003\n"));
+    // The second line ends in "03"; print the 0 over the composite check digit 3. Its optional data "6I3IIB81600"
+    // could then hold the misread character, and only that check digit covers it.
+    constexpr ZVRectInt kZero{711, 362, 24, 40};
+    constexpr int kPitch = 25;
+    for (int y = kZero.y; y < kZero.y + kZero.height; ++y)
+        std::copy_n(&page.At(kZero.x, y), kZero.width, &page.At(kZero.x + kPitch, y));
+    EXPECT_EQ(read().textualData, "");
+}
+
 TEST(ZoneReader, ReadsNoZoneWhoseSexIsNoneOfTheFourItMayBe) {
     ZVImage page = LoadPicture(kPassport.picture);
     // Print the first line's "E" over the sex, "F"; the parser takes any letter there.
