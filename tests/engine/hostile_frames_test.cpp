@@ -142,10 +142,13 @@ void ExpectNothingInTime(const ZVImage& frame) {
             EXPECT_THAT(Scan(frame, config), IsEmpty());
             EXPECT_LT(ProcessorTime() - before, kFrameBound);
 
+            // The work done once the deadline has passed is what the margin bounds. It is measured on the processor
+            // too: on a busy machine the clock runs on while the decode waits its turn, and the deadline comes sooner
+            // in work done, never later.
             const ScopedOption timeout(options::decodingTimeoutMs, static_cast<int>(kTimeout.count()));
-            const auto start = std::chrono::steady_clock::now();
+            const std::chrono::nanoseconds start = ProcessorTime();
             Scan(frame, config);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeout + kAttemptMargin);
+            EXPECT_LT(ProcessorTime() - start, kTimeout + kAttemptMargin);
         }
     }
 }
