@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "documents/detector/alignment.h"
 #include "parsers/mrz/mrz.h"
@@ -26,13 +27,20 @@ std::ptrdiff_t DigitsIn(std::string_view text) {
     return std::ranges::count_if(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The value of a field in the parser's lines of "name: value", or none where the zone has no such field.
+std::optional<std::string_view> FieldOf(std::string_view fields, std::string_view name) {
+    for (std::size_t line = 0; line < fields.size();) {
+        const std::size_t end = std::min(fields.find('\n', line), fields.size());
+        const std::string_view text = fields.substr(line, end - line);
+        if (text.starts_with(name) && text.substr(name.size()).starts_with(": ")) return text.substr(name.size() + 2);
+        line = end + 1;
+    }
+    return std::nullopt;
+}
+
 // A zone gives its holder's sex as M, F, X or the filler; any other letter there is a misreading of the zone.
 bool HasValidSex(std::string_view fields) {
-    constexpr std::string_view kField = "gender: ";
-    std::size_t at = fields.find(kField);
-    while (at != std::string_view::npos && at != 0 && fields[at - 1] != '\n') at = fields.find(kField, at + 1);
-    if (at == std::string_view::npos) return true;
-    const std::string_view value = fields.substr(at + kField.size(), fields.find('\n', at) - at - kField.size());
+    const std::string_view value = FieldOf(fields, "gender").value_or("");
     return value.empty() || value == "M" || value == "F" || value == "X" || value == "<";
 }
 
@@ -41,16 +49,10 @@ constexpr std::string_view kConfusable = "01256789ODQILZSGB";
 
 // Optional data has no check digit of its own; only the composite check digit covers it. Where that check fails while
 // every other check holds, the fault most likely lies there, and a character of a kind that reads as another is in
-// doubt. Such a zone is no zone, rather than a guess.
-bool OptionalDataInDoubt(std::string_view fields, bool compositeHolds) {
-    if (compositeHolds) return false;
-    for (const std::string_view name : {"optional_data: ", "optional_data2: "}) {
-        std::size_t at = fields.find(name);
-        while (at != std::string_view::npos && at != 0 && fields[at - 1] != '\n') at = fields.find(name, at + 1);
-        if (at == std::string_view::npos) continue;
-        const std::string_view value = fields.substr(at + name.size(), fields.find('\n', at) - at - name.size());
-        if (value.find_first_of(kConfusable) != std::string_view::npos) return true;
-    }
+// doubt: such a zone is no zone, rather than a guess.
+bool HasConfusableOptionalData(std::string_view fields) {
+    for (const std::string_view name : {"optional_data", "optional_data2"})
+        if (FieldOf(fields, name).value_or("").find_first_of(kConfusable) != std::string_view::npos) return true;
     return false;
 }
 
@@ -130,7 +132,8 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     for (const std::string& text : ZVCombineLines(candidates)) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
         if (!first.parsed.success || !HasValidSex(first.parsed.normalResult)) continue;
-        if (OptionalDataInDoubt(first.parsed.normalResult, masterChecksum || ZVparseMRZ(text, true).success)) continue;
+        if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
+            continue;
         auto confirmed = others.Confirm(first);
         if (!confirmed) continue;
         // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
