@@ -823,23 +823,15 @@ void AddLinearFamily(Table& table) {
                         {"590123412345", WithCheckDigit("590123412345")}, {5, 10, 20}, {.pitch = 3});
     // Two Expanded symbols must not be taken for one.
     const Kind expanded{"DataBar Expanded", BARCODE_DBAR_EXP, {kDatabarExpanded}};
-    AddLinearNeighbours(table, expanded,
-                        {"[01]98898765432106[10]ABC",
-                         "0198898765432106"
-                         "10ABC"},
-                        {"[01]09501101530003[21]XY9",
-                         "0109501101530003"
-                         "21XY9"},
-                        {5, 10, 20, 40}, {.gs1 = true, .pitch = 3});
+    const LinearCase first{"[01]98898765432106[10]ABC",
+                           "0198898765432106"
+                           "10ABC"};
+    const LinearCase second{"[01]09501101530003[21]XY9",
+                            "0109501101530003"
+                            "21XY9"};
+    AddLinearNeighbours(table, expanded, first, second, {5, 10, 20, 40}, {.gs1 = true, .pitch = 3});
     for (const float pitch : {2.f, 2.5f, 4.f})
-        AddLinearNeighbours(table, expanded,
-                            {"[01]98898765432106[10]ABC",
-                             "0198898765432106"
-                             "10ABC"},
-                            {"[01]09501101530003[21]XY9",
-                             "0109501101530003"
-                             "21XY9"},
-                            {5, 10, 15, 20, 25, 30, 40}, {.gs1 = true, .pitch = pitch});
+        AddLinearNeighbours(table, expanded, first, second, {5, 10, 15, 20, 25, 30, 40}, {.gs1 = true, .pitch = pitch});
 }
 
 // GS1 composites: each host with the components it takes; the result is the linear data and then the 2D data.
