@@ -10,11 +10,12 @@ cmp -s "$list" "$root/.packages" 2>/dev/null && exit 0
 
 tools/install_packages.sh tools/arm64-packages.txt
 rm -rf "$root"
-# From the host's suites, so that both builds use the same versions of the libraries.
+# From the host's own package sources, so that both builds use the same versions of the libraries.
+sources=$(ls /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+[ -n "$sources" ] || { echo "arm64_root.sh: the host has no package sources" >&2; exit 1; }
+# shellcheck disable=SC2086 # one argument a file
 mmdebstrap --quiet --variant=extract --architectures=arm64 --include="$(sed 's/#.*//' "$list" | xargs | tr ' ' ,)" \
-    bookworm "$root" "deb http://deb.debian.org/debian bookworm main" \
-    "deb http://deb.debian.org/debian bookworm-updates main" \
-    "deb http://deb.debian.org/debian-security bookworm-security main"
+    bookworm "$root" $sources
 
 # The reference BLAS and LAPACK are alternatives, chosen by links that their installation would make.
 lib=$root/usr/lib/aarch64-linux-gnu
