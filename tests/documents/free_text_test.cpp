@@ -77,11 +77,18 @@ TEST(FreeText, FindsAVinOnATurnedLineWithCornersAlongIt) {
 }
 
 TEST(FreeText, ReportsVinsCorrected) {
-    const std::pair<std::string, std::string_view> cases[]{{"JH4KA7561PCOO8269", kVin},
-                                                           {"No.JH4KA7561PC0O8269x", kVin},
-                                                           {"IJH4KA7561PC008269", "IJH4KA7561PC008269"},
-                                                           {"JH4KA7561PC008268", ""},
-                                                           {"JH4KA7561PC00826", ""}};
+    const std::pair<std::string, std::string_view> cases[]{
+        {"JH4KA7561PCOO8269", kVin},
+        {"No.JH4KA7561PC0O8269x", kVin},
+        {"IJH4KA7561PC008269", "IJH4KA7561PC008269"},
+        {"JH4KA7561PC008268", ""},
+        {"JH4KA7561PC00826", ""},
+        // Small print in capitals or lower case, with the Q that no VIN holds for a nought; but an I may as well be
+        // a J as a 1, which the check digit does not tell apart.
+        {"VIN JH4KA7561PCQ08269", kVin},
+        {"vin: jh4ka7561pc008269", kVin},
+        {"JH4KA756IPC008269", ""},
+        {"JH4KA7561PCQ08268", ""}};
     for (const auto& [line, vin] : cases)
         EXPECT_EQ(MatchObservation(LineOf(line), findVINInText, {640, 480}).value_or(BaseResult{}).textualData, vin);
 }
