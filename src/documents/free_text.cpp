@@ -102,13 +102,20 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
     ZVOCRExceptionCheck();
     if (area.Empty()) return {};
     const TextMatcher matcher = config.enableVINRestrictions ? findVINInText : nullptr;
-    std::vector<BaseResult> results;
-    for (const auto& line : platform::RecognizeText(ZVGetCroppedImage(grey, area), kMinimumTextHeight * area.height)) {
-        auto result = MatchObservation(line, matcher, {area.width, area.height});
-        if (!result) continue;
-        result->location = result->location + ToPoint({area.x, area.y});
-        results.push_back(std::move(*result));
-    }
+    const ZVImage picture = ZVGetCroppedImage(grey, area);
+    const auto matches = [&](platform::Characters characters) {
+        std::vector<BaseResult> results;
+        for (const auto& line : platform::RecognizeText(picture, kMinimumTextHeight * area.height, characters)) {
+            auto result = MatchObservation(line, matcher, {area.width, area.height});
+            if (!result) continue;
+            result->location = result->location + ToPoint({area.x, area.y});
+            results.push_back(std::move(*result));
+        }
+        return results;
+    };
+    auto results = matches(platform::Characters::kAny);
+    // Read again where no VIN was found, the recognizer choosing among the characters that a VIN may hold.
+    if (results.empty() && matcher) results = matches(platform::Characters::kOfVins);
     return results;
 }
 

@@ -76,6 +76,20 @@ TEST(FreeText, FindsAVinOnATurnedLineWithCornersAlongIt) {
     }
 }
 
+// Where the first reading holds no VIN, the second may take characters only for those of a VIN: it reads the number,
+// and nothing of the words around it.
+TEST(FreeText, ReadsAgainOnlyTheCharactersOfVins) {
+    const auto read = [](const ZVImage& picture) {
+        std::string text;
+        for (const auto& line : platform::RecognizeText(picture, 0, platform::Characters::kOfVins))
+            text += line.text + ' ';
+        return text;
+    };
+    const ZVImage label = LoadPicture("label.png");
+    EXPECT_THAT(read(ZVGetCroppedImage(label, {114, 140, 376, 56})), testing::HasSubstr(std::string(kVin)));
+    EXPECT_THAT(read(label), testing::MatchesRegex("[0-9A-HJ-NPR-Z ]*"));
+}
+
 TEST(FreeText, ReportsVinsCorrected) {
     const std::pair<std::string, std::string_view> cases[]{
         {"JH4KA7561PCOO8269", kVin},
