@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "imaging/filters.h"
 #include "imaging/kernels/kernels.h"
@@ -192,9 +193,18 @@ private:
         if (speed < 2 && int64_t{frame.scanArea.width} * frame.scanArea.height > kSmallPicture) return;
         if (ReadBothWays(frame, frame.WholeArea(ZVRegionType::kFinderArea)) || speed < 2 || frame.IsFinished()) return;
 
-        std::vector<ZVRegion> regions = FindRegions(frame.Images(), {.matrices = true, .speed = speed});
+        std::vector<ZVRegion> regions = MatrixRegions(frame);
         regions.resize(std::min(regions.size(), kMostRegionsRetried[speed]));
         for (const ZVRegion& region : regions) ReadBothWays(frame, region);
+    }
+
+    // Those that the frame's own search found, best first, when it sought them: a second search would find them again.
+    static std::vector<ZVRegion> MatrixRegions(Frame& frame) {
+        std::vector<ZVRegion> regions;
+        std::ranges::copy_if(frame.Regions(), std::back_inserter(regions),
+                             [](const ZVRegion& region) { return region.type == ZVRegionType::kMatrix; });
+        if (regions.empty()) regions = FindRegions(frame.Images(), {.matrices = true, .speed = frame.config.Speed()});
+        return regions;
     }
 
     std::vector<ZVRegion> unread_;        // looked at in every way
