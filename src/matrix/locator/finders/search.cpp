@@ -140,19 +140,31 @@ private:
             CheckBullseye(*refined, {bullseyes, match.moduleSize});
     }
 
+    // A pattern that passes at the search threshold mostly passes at its neighbours too, so the sweep asks a few
+    // diameters first and all of them only where one of the few fails.
     void CheckQR(ZVPoint center, int radius) {
+        constexpr int kDirections = kMaxCrossCheckDirections / 2;
+        constexpr int kQuickDirections = kMaxCrossCheckDirections / 8;
         if (FinderExists(center, FinderKind::kQR, radius)) return;
-        std::optional<ZVFinder> lastPassed;
-        const auto passes = [&](int threshold, int directions = kMaxCrossCheckDirections / 2) {
+        const auto check = [&](int threshold, int directions) {
             search_.allowance.Spend(kCrossCheckCostPerDirection * directions);
-            auto finder = QRCrossCheck(image_, center, radius, directions, threshold);
-            if (finder) lastPassed = finder;
-            return finder.has_value();
+            return QRCrossCheck(image_, center, radius, directions, threshold);
         };
-        if (!passes(threshold_)) return;
-        const ThresholdRange range = SweepThreshold(threshold_, passes);
-        const int threshold = passes(range.Middle(), kMaxCrossCheckDirections) ? range.Middle() : threshold_;
-        if (lastPassed) Add(std::move(*lastPassed), threshold, range);
+        std::optional<ZVFinder> measured = check(threshold_, kDirections);
+        if (!measured) return;
+        const ThresholdRange range = SweepThreshold(threshold_, [&](int threshold) {
+            if (check(threshold, kQuickDirections)) return true;
+            auto finder = check(threshold, kDirections);
+            if (!finder) return false;
+            measured = std::move(finder);
+            return true;
+        });
+        int threshold = threshold_;
+        if (auto finder = check(range.Middle(), kMaxCrossCheckDirections)) {
+            measured = std::move(finder);
+            threshold = range.Middle();
+        }
+        Add(std::move(*measured), threshold, range);
     }
 
     void CheckBullseye(ZVPoint center, const PatternMatch& match) {
