@@ -51,6 +51,16 @@ TEST(ZoneReader, ReadsNoZoneWhoseSexIsNoneOfTheFourItMayBe) {
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
 }
 
+TEST(ZoneReader, ReadsNoZoneWhoseNamesHoldMoreFillersThanTheyPart) {
+    ZVImage page = LoadPicture(kPassport.picture);
+    // Print the filler after "VYJXIVJTCGB<" over the "P" that begins the given names: "B<<<RAEPCZFYI".
+    constexpr ZVRectInt kFiller{327, 472, 15, 20};
+    constexpr int kPitch = 15;
+    for (int y = kFiller.y; y < kFiller.y + kFiller.height; ++y)
+        std::copy_n(&page.At(kFiller.x, y), kFiller.width, &page.At(kFiller.x + kPitch, y));
+    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
+}
+
 TEST(ZoneReader, ReadsNothingFromBoxesWithoutAZone) {
     const ZVImage page = LoadPicture(kPassport.picture);
     for (const ZVRect& box : {ZVRect{}, ZVRect{60, 474, 690, 0}, ZVRect{60, 474, 1e6f, 2}, ZVRect{-900, -900, 690, 48},

@@ -44,6 +44,17 @@ bool HasValidSex(std::string_view fields) {
     return value.empty() || value == "M" || value == "F" || value == "X" || value == "<";
 }
 
+// A zone parts the surname from the given names by two fillers and the parts of each by one, and fills the rest of the
+// field after the last name. More fillers before a letter, which the parser leaves as blanks at the start of a name or
+// two in a row within it, are letters that a reading took for fillers.
+bool HasWellFormedNames(std::string_view fields) {
+    for (const std::string_view name : {"first_name", "last_name"}) {
+        const std::string_view value = FieldOf(fields, name).value_or("");
+        if (value.starts_with(' ') || value.ends_with(' ') || value.find("  ") != std::string_view::npos) return false;
+    }
+    return true;
+}
+
 // The characters that a reading takes for one of the other kind: a letter for a digit or a digit for a letter.
 constexpr std::string_view kConfusable = "01256789ODQILZSGB";
 
@@ -131,7 +142,9 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     OtherReadings others(grey, turned ? ZVPointsRotateClockwise(zone, 2) : zone, lines, masterChecksum);
     for (const std::string& text : ZVCombineLines(candidates)) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
-        if (!first.parsed.success || !HasValidSex(first.parsed.normalResult)) continue;
+        if (!first.parsed.success || !HasValidSex(first.parsed.normalResult) ||
+            !HasWellFormedNames(first.parsed.normalResult))
+            continue;
         if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
             continue;
         auto confirmed = others.Confirm(first);
