@@ -61,6 +61,21 @@ TEST(ZoneReader, ReadsNoZoneWhoseNamesHoldMoreFillersThanTheyPart) {
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
 }
 
+TEST(ZoneReader, ReadsAZoneThatGlarePalesInPart) {
+    ZVImage page = LoadPicture(kPassport.picture);
+    // A spot of light over the middle of the zone, brightest at its centre, that leaves the ink there a pale grey.
+    constexpr ZVPoint kCentre{400, 498};
+    constexpr float kRadius = 90;
+    constexpr float kStrongest = 0.85f;
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            const float light = kStrongest * std::max(0.f, 1 - Length(ToPoint({x, y}) - kCentre) / kRadius);
+            page.At(x, y) = static_cast<uint8_t>(page.At(x, y) + (255 - page.At(x, y)) * std::sqrt(light));
+        }
+    }
+    EXPECT_EQ(AsText(ReadTwoLines(page, kPassport.zone.Corners()).binaryData), kPassport.zoneText);
+}
+
 TEST(ZoneReader, ReadsNothingFromBoxesWithoutAZone) {
     const ZVImage page = LoadPicture(kPassport.picture);
     for (const ZVRect& box : {ZVRect{}, ZVRect{60, 474, 690, 0}, ZVRect{60, 474, 1e6f, 2}, ZVRect{-900, -900, 690, 48},

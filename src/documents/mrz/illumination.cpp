@@ -161,18 +161,60 @@ PixPtr WithWhitePaper(Pix* stretched, float largestInkShare) {
     return mapped;
 }
 
+// Maps each pixel between the darkest and the lightest grey round it, so that glare, which pales the ink and the paper
+// alike, leaves the strokes it crosses as dark as those elsewhere. Where the neighbourhood is flatter than the faintest
+// print, it is taken for paper and mapped from its own lightest grey downward.
+PixPtr LevelledLocally(Pix* stretched) {
+    constexpr int kReachAlong = 15;   // about a character's width on either side
+    constexpr int kReachAcross = 12;  // half a line, so that a row between lines sees ink
+    constexpr int kSmoothing = 6;
+    constexpr int kFaintestPrint = 64;
+    constexpr float kPaperFromShare = 0.75f;  // of the way from the ink round a pixel to the paper
+    const PixPtr darkest(pixErodeGray(stretched, 2 * kReachAlong + 1, 2 * kReachAcross + 1));
+    const PixPtr lightest(pixDilateGray(stretched, 2 * kReachAlong + 1, 2 * kReachAcross + 1));
+    const PixPtr black(pixBlockconv(darkest.get(), kSmoothing, kSmoothing));
+    const PixPtr white(pixBlockconv(lightest.get(), kSmoothing, kSmoothing));
+    if (!black || !white) return nullptr;
+    PixPtr mapped(pixCopy(nullptr, stretched));
+    const int width = pixGetWidth(stretched);
+    const int height = pixGetHeight(stretched);
+    for (int y = 0; y < height; ++y) {
+        l_uint32* line = pixGetData(mapped.get()) + y * pixGetWpl(mapped.get());
+        const l_uint32* blackLine = pixGetData(black.get()) + y * pixGetWpl(black.get());
+        const l_uint32* whiteLine = pixGetData(white.get()) + y * pixGetWpl(white.get());
+        for (int x = 0; x < width; ++x) {
+            const int paper = GET_DATA_BYTE(whiteLine, x);
+            const int ink = std::min<int>(GET_DATA_BYTE(blackLine, x), paper - kFaintestPrint);
+            const int grey = Truncate((GET_DATA_BYTE(line, x) - ink) * 255 / ((paper - ink) * kPaperFromShare));
+            SET_DATA_BYTE(line, x, std::clamp(grey, 0, 255));
+        }
+    }
+    pixThresholdToValue(mapped.get(), mapped.get(), kPaperFrom + 1, 255);
+    return mapped;
+}
+
+// The strip without its shading and stretched to the greys of its middle; null when it is too small or flat.
+PixPtr Evened(const ZVImage& strip, float upscale) {
+    constexpr int kNarrowestStrip = 32;
+    constexpr int kLowestStrip = 20;
+    if (strip.width < kNarrowestStrip || strip.height < kLowestStrip) return nullptr;
+    return Stretched(WithoutShading(strip).get(), upscale > 1);
+}
+
 }  // namespace
 
 PixPtr equalizeIllumination(const ZVImage& strip, float upscale) {
-    constexpr int kNarrowestStrip = 32;
-    constexpr int kLowestStrip = 20;
     // Magnified strokes are softer, and so wider.
     constexpr float kMagnified = 1.5f;
     constexpr float kInkShare = 0.18f;
     constexpr float kMagnifiedInkShare = 0.22f;
-    if (strip.width < kNarrowestStrip || strip.height < kLowestStrip) return nullptr;
-    const PixPtr stretched = Stretched(WithoutShading(strip).get(), upscale > 1);
+    const PixPtr stretched = Evened(strip, upscale);
     return stretched ? WithWhitePaper(stretched.get(), upscale > kMagnified ? kMagnifiedInkShare : kInkShare) : nullptr;
+}
+
+PixPtr equalizeIlluminationLocally(const ZVImage& strip, float upscale) {
+    const PixPtr stretched = Evened(strip, upscale);
+    return stretched ? LevelledLocally(stretched.get()) : nullptr;
 }
 
 }  // namespace NSZentrova

@@ -48,7 +48,8 @@ ZVImage Warp(const ZVImage& grey, const TransformationMatrix& toFrame, int width
     return strip;
 }
 
-std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& zone, int targetHeight) {
+std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& zone, int targetHeight,
+                                             Levelling levelling) {
     const ZVQuad source = WithMargins(LongSideFirst(zone));
     const int along = Truncate(Length(source[1] - source[0]));
     const int across = Truncate(Length(source[3] - source[0]));
@@ -57,7 +58,9 @@ std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& 
     const int width = static_cast<int>(int64_t{along} * targetHeight / across);
     const auto toFrame = quadrilateralToQuadrilateral(ToRect({0, 0, width - 1, targetHeight - 1}).Corners(), source);
     const float upscale = static_cast<float>(targetHeight) / across;
-    const PixPtr even = equalizeIllumination(Warp(grey, toFrame, width, targetHeight), upscale);
+    const ZVImage warped = Warp(grey, toFrame, width, targetHeight);
+    const PixPtr even = levelling == Levelling::kLocal ? equalizeIlluminationLocally(warped, upscale)
+                                                       : equalizeIllumination(warped, upscale);
     auto text = even ? WidestText(even.get()) : std::nullopt;
     if (!text) return std::nullopt;
     return ZoneStrip{std::move(text->pix), toFrame(ToRect(text->area).Corners())};

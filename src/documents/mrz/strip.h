@@ -19,8 +19,12 @@ struct ZoneStrip {
     ZVQuad corners;  // of the strip in the frame, clockwise from the strip's top left
 };
 
+// How the strip's greys are mapped to ink and paper: from levels of the whole strip, or from those round each pixel.
+enum class Levelling { kStripWide, kLocal };
+
 // Cuts the zone out of a one-byte frame, along the longer sides of `zone` (clockwise), scaled so that it is
 // `targetHeight` pixels high with a narrow margin. None when there is no text.
-std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& zone, int targetHeight);
+std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& zone, int targetHeight,
+                                             Levelling levelling = Levelling::kStripWide);
 
 }  // namespace NSZentrova

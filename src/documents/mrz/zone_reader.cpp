@@ -79,8 +79,8 @@ struct Reading {
 // comes out the same from two samplings, and the shape classifier's readings are the least certain of all.
 class OtherReadings {
 public:
-    OtherReadings(const ZVImage& grey, const ZVQuad& upright, int lines, bool masterChecksum)
-        : grey_(grey), upright_(upright), lines_(lines), masterChecksum_(masterChecksum) {}
+    OtherReadings(const ZVImage& grey, const ZVQuad& upright, int lines, Levelling levelling, bool masterChecksum)
+        : grey_(grey), upright_(upright), lines_(lines), levelling_(levelling), masterChecksum_(masterChecksum) {}
 
     // The other reading that agrees with `first`, field for field; the samplings are read only as far as needed.
     std::optional<Reading> Confirm(const Reading& first) {
@@ -100,16 +100,51 @@ private:
     static constexpr std::array kSamplings{0.85f, 1.2f};  // of the first reading's size
 
     LineCandidates Read(float sampling) const {
-        const auto strip = normalizeQuadToRect(grey_, upright_, static_cast<int>(StripHeight(lines_) * sampling));
+        const auto strip =
+            normalizeQuadToRect(grey_, upright_, static_cast<int>(StripHeight(lines_) * sampling), levelling_);
         return strip && HasShapeOfZone(*strip) ? ReadUprightStrip(*strip) : LineCandidates{};
     }
 
     const ZVImage& grey_;
     ZVQuad upright_;
     int lines_;
+    Levelling levelling_;
     bool masterChecksum_;
     std::vector<std::vector<std::string>> texts_;  // of each sampling read so far
 };
+
+// Reads the zone from a strip prepared one way into `result`. False when no reading of it is believed.
+bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone, ZVOCRSpeed speed, int lines,
+                  Levelling levelling, BaseResult& result) {
+    auto strip = normalizeQuadToRect(grey, zone, StripHeight(lines), levelling);
+    if (!strip || !HasShapeOfZone(*strip)) return false;
+
+    const ZVQuad asCut = strip->corners;
+    const LineCandidates candidates = ZVExtractTextFromImage(*strip, speed);
+    const bool turned = strip->corners != asCut;  // the reading turns them when it finds the zone upside down
+    result.location = strip->corners;
+    const bool masterChecksum = config[DecoderType::kIDDocument].masterChecksum == 1;
+    OtherReadings others(grey, turned ? ZVPointsRotateClockwise(zone, 2) : zone, lines, levelling, masterChecksum);
+    for (const std::string& text : ZVCombineLines(candidates)) {
+        Reading first{text, ZVparseMRZ(text, masterChecksum)};
+        if (!first.parsed.success || !HasValidSex(first.parsed.normalResult) ||
+            !HasWellFormedNames(first.parsed.normalResult))
+            continue;
+        if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
+            continue;
+        auto confirmed = others.Confirm(first);
+        if (!confirmed) continue;
+        // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
+        // all, and a zone has far more digits than such letters.
+        const Reading& chosen = DigitsIn(confirmed->text) > DigitsIn(first.text) ? *confirmed : first;
+        const ZVMRZParserResultFull& parsed = chosen.parsed;
+        result.textualData = parsed.formattedResult.empty() ? parsed.normalResult : parsed.formattedResult;
+        result.binaryData.assign(chosen.text.begin(), chosen.text.end());
+        result.extra = {{"non-formatted", parsed.normalResult}, {"raw", parsed.rawResult}, {"JSON", parsed.jsonResult}};
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -131,33 +166,10 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
                                             ZVOCRSpeed speed, int lines) {
     BaseResult result{.location = zone};
     result.SetType(BarcodeType::kMRZ);
-    auto strip = normalizeQuadToRect(grey, zone, StripHeight(lines));
-    if (!strip || !HasShapeOfZone(*strip)) return result;
-
-    const ZVQuad asCut = strip->corners;
-    const LineCandidates candidates = ZVExtractTextFromImage(*strip, speed);
-    const bool turned = strip->corners != asCut;  // the reading turns them when it finds the zone upside down
-    result.location = strip->corners;
-    const bool masterChecksum = config[DecoderType::kIDDocument].masterChecksum == 1;
-    OtherReadings others(grey, turned ? ZVPointsRotateClockwise(zone, 2) : zone, lines, masterChecksum);
-    for (const std::string& text : ZVCombineLines(candidates)) {
-        Reading first{text, ZVparseMRZ(text, masterChecksum)};
-        if (!first.parsed.success || !HasValidSex(first.parsed.normalResult) ||
-            !HasWellFormedNames(first.parsed.normalResult))
-            continue;
-        if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
-            continue;
-        auto confirmed = others.Confirm(first);
-        if (!confirmed) continue;
-        // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
-        // all, and a zone has far more digits than such letters.
-        const Reading& chosen = DigitsIn(confirmed->text) > DigitsIn(first.text) ? *confirmed : first;
-        const ZVMRZParserResultFull& parsed = chosen.parsed;
-        result.textualData = parsed.formattedResult.empty() ? parsed.normalResult : parsed.formattedResult;
-        result.binaryData.assign(chosen.text.begin(), chosen.text.end());
-        result.extra = {{"non-formatted", parsed.normalResult}, {"raw", parsed.rawResult}, {"JSON", parsed.jsonResult}};
-        break;
-    }
+    // Levelled locally, the strokes under glare keep their ink, but so does the security print between them: that
+    // preparation is for the zones that the other leaves unread.
+    for (const Levelling levelling : {Levelling::kStripWide, Levelling::kLocal})
+        if (ReadPrepared(config, grey, zone, speed, lines, levelling, result)) break;
     return result;
 }
 
