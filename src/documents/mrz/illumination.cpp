@@ -167,7 +167,7 @@ PixPtr WithWhitePaper(Pix* stretched, float largestInkShare) {
 PixPtr LevelledLocally(Pix* stretched) {
     constexpr int kReachAlong = 15;   // about a character's width on either side
     constexpr int kReachAcross = 12;  // half a line, so that a row between lines sees ink
-    constexpr int kSmoothing = 6;
+    constexpr int kSmoothing = 14;
     constexpr int kFaintestPrint = 64;
     constexpr float kPaperFromShare = 0.75f;  // of the way from the ink round a pixel to the paper
     const PixPtr darkest(pixErodeGray(stretched, 2 * kReachAlong + 1, 2 * kReachAcross + 1));
