@@ -6,6 +6,7 @@
 #include <array>
 #include <numeric>
 
+#include "documents/mrz/pix_tools.h"
 #include "imaging/filters.h"
 
 namespace NSZentrova {
@@ -18,19 +19,6 @@ struct NumaDeleter {
 };
 using NumaPtr = std::unique_ptr<Numa, NumaDeleter>;
 
-// The middle of the image, where only text and paper are.
-PixPtr pixCropByScale(Pix* pix, float widthShare, float heightShare) {
-    const int width = Truncate(pixGetWidth(pix) * widthShare);
-    const int height = Truncate(pixGetHeight(pix) * heightShare);
-    return CropPix(pix, {(pixGetWidth(pix) - width) / 2, (pixGetHeight(pix) - height) / 2, width, height});
-}
-
-NumaPtr getCroppedHistogram(Pix* pix, float widthShare, float heightShare) {
-    return NumaPtr(pixGetGrayHistogram(pixCropByScale(pix, widthShare, heightShare).get(), 1));
-}
-
-std::span<const float> BinsOf(const NumaPtr& histogram) { return {numaGetFArray(histogram.get(), L_NOCOPY), 256}; }
-
 float SumOf(std::span<const float> bins) { return std::accumulate(bins.begin(), bins.end(), 0.f); }
 
 // Of those bins from `first` to `last` that exist.
@@ -38,11 +26,6 @@ float MeanOf(std::span<const float> bins, int first, int last) {
     first = std::max(first, 0);
     const int count = std::min<int>(last + 1, std::ssize(bins)) - first;
     return SumOf(bins.subspan(first, count)) / count;
-}
-
-float calculateBlackPixelRatio(Pix* pix) {
-    const NumaPtr histogram = getCroppedHistogram(pix, 0.8f, 0.95f);
-    return SumOf(BinsOf(histogram).first(kPaperFrom)) / SumOf(BinsOf(histogram));
 }
 
 PixPtr WithoutShading(const ZVImage& strip) {
@@ -90,12 +73,13 @@ InkAndPaper MeasureLevels(Pix* stretched) {
     constexpr int kSmoothingReach = 3;
     constexpr int kLightestInk = 64;
     constexpr int kBelowInkPeak = 5;
-    const NumaPtr histogram = getCroppedHistogram(stretched, 0.6f, 0.9f);
-    std::array<float, 256> smoothed{};
-    for (int i = 0; i < 256; ++i) smoothed[i] = MeanOf(BinsOf(histogram), i - kSmoothingReach, i + kSmoothingReach);
+    // The middle of the strip, where only text and paper are.
+    std::vector<float> histogram = getCroppedHistogram(stretched, 0.6f, 0.9f);
+    const std::vector<float> smoothed = smoothHistogram(histogram, kSmoothingReach);
     const int inkPeak = std::max_element(smoothed.begin(), smoothed.begin() + kLightestInk + 1) - smoothed.begin();
+    const NumaPtr numbers(numaCreateFromFArray(histogram.data(), std::ssize(histogram), L_COPY));
     int split = 0;
-    numaSplitDistribution(histogram.get(), 0, &split, nullptr, nullptr, nullptr, nullptr, nullptr);
+    numaSplitDistribution(numbers.get(), 0, &split, nullptr, nullptr, nullptr, nullptr, nullptr);
     return {std::max(inkPeak - kBelowInkPeak, 0), PaperLevel(smoothed, split)};
 }
 
@@ -152,7 +136,8 @@ PixPtr WithWhitePaper(Pix* stretched, float largestInkShare) {
     constexpr int kSmallestRange = 64;
     auto [ink, paper] = MeasureLevels(stretched);
     PixPtr mapped = Mapped(stretched, ink, paper);
-    while (calculateBlackPixelRatio(mapped.get()) > largestInkShare && paper - kStep >= ink + kSmallestRange) {
+    while (calculateBlackPixelRatio(mapped.get(), kPaperFrom) > largestInkShare &&
+           paper - kStep >= ink + kSmallestRange) {
         paper -= kStep;
         mapped = Mapped(stretched, ink, paper);
     }
