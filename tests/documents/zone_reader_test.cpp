@@ -76,6 +76,24 @@ TEST(ZoneReader, ReadsAZoneThatGlarePalesInPart) {
     EXPECT_EQ(AsText(ReadTwoLines(page, kPassport.zone.Corners()).binaryData), kPassport.zoneText);
 }
 
+TEST(ZoneReader, DoubtsADocumentNumberWhoseCheckDigitPassesItWithLettersReadAsDigits) {
+    struct Case {
+        std::string_view number;
+        std::string_view checkDigit;
+        bool inDoubt;
+    };
+    for (const auto& [number, checkDigit, inDoubt] : {
+             Case{"L898902C<", "3", false},
+             {"LB9B902C<", "3", true},   // both B at weights 3 and 7: "L898902C<" passes too
+             {"LB98902C<", "2", false},  // one B: its 8 would fail
+             {"O173780O2", "2", true},
+             {"O17378002", "0", false},
+             {"O173780O2", "3", false},  // the check digit fails it: the parser refuses such a zone
+             {"OB3", "4", false},        // read as 0 and 8 at weights 7 and 3, the sum moves by 177
+         })
+        EXPECT_EQ(IsDocumentNumberInDoubt(number, checkDigit), inDoubt) << number;
+}
+
 TEST(ZoneReader, ReadsNothingFromBoxesWithoutAZone) {
     const ZVImage page = LoadPicture(kPassport.picture);
     for (const ZVRect& box : {ZVRect{}, ZVRect{60, 474, 690, 0}, ZVRect{60, 474, 1e6f, 2}, ZVRect{-900, -900, 690, 48},

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 
 #include "documents/detector/alignment.h"
+#include "parsers/mrz/characters.h"
 #include "parsers/mrz/mrz.h"
 
 namespace NSZentrova {
@@ -65,6 +67,12 @@ bool HasConfusableOptionalData(std::string_view fields) {
     for (const std::string_view name : {"optional_data", "optional_data2"})
         if (FieldOf(fields, name).value_or("").find_first_of(kConfusable) != std::string_view::npos) return true;
     return false;
+}
+
+// In the parser's lines of "name: value".
+bool HasDocumentNumberInDoubt(std::string_view fields) {
+    return IsDocumentNumberInDoubt(FieldOf(fields, "document_number").value_or(""),
+                                   FieldOf(fields, "document_number_check_digit").value_or(""));
 }
 
 // A text and what the parser makes of it.
@@ -128,7 +136,7 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
     for (const std::string& text : ZVCombineLines(candidates)) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
         if (!first.parsed.success || !HasValidSex(first.parsed.normalResult) ||
-            !HasWellFormedNames(first.parsed.normalResult))
+            !HasWellFormedNames(first.parsed.normalResult) || HasDocumentNumberInDoubt(first.parsed.normalResult))
             continue;
         if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
             continue;
@@ -147,6 +155,27 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
 }
 
 }  // namespace
+
+bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigit) {
+    // Letters that a reading takes for digits, and those digits.
+    constexpr std::string_view kDigitLikeLetters = "ODQB";
+    constexpr std::string_view kTheirDigits = "0008";
+    constexpr std::array kWeights{7, 3, 1};
+    constexpr int kMostLookAlikes = 12;
+    if (!mrz::validateChecksum(number, kWeights, checkDigit)) return false;
+    std::vector<std::size_t> lookAlikes;
+    for (std::size_t i = 0; i < number.size(); ++i)
+        if (kDigitLikeLetters.find(number[i]) != std::string_view::npos) lookAlikes.push_back(i);
+    if (lookAlikes.size() < 2 || lookAlikes.size() > kMostLookAlikes) return false;
+    for (unsigned swaps = 1; swaps < 1u << lookAlikes.size(); ++swaps) {
+        if (std::popcount(swaps) < 2) continue;
+        std::string read(number);
+        for (std::size_t k = 0; k < lookAlikes.size(); ++k)
+            if (swaps >> k & 1) read[lookAlikes[k]] = kTheirDigits[kDigitLikeLetters.find(number[lookAlikes[k]])];
+        if (mrz::validateChecksum(read, kWeights, checkDigit)) return true;
+    }
+    return false;
+}
 
 std::vector<std::string> ZVCombineLines(const LineCandidates& candidates) {
     constexpr std::size_t kShortestLine = 20;
