@@ -197,6 +197,12 @@ PixPtr equalizeIllumination(const ZVImage& strip, float upscale) {
     return stretched ? WithWhitePaper(stretched.get(), upscale > kMagnified ? kMagnifiedInkShare : kInkShare) : nullptr;
 }
 
+PixPtr equalizeIlluminationBold(const ZVImage& strip, float upscale) {
+    constexpr float kInkShare = 0.3f;
+    const PixPtr stretched = Evened(strip, upscale);
+    return stretched ? WithWhitePaper(stretched.get(), kInkShare) : nullptr;
+}
+
 PixPtr equalizeIlluminationLocally(const ZVImage& strip, float upscale) {
     const PixPtr stretched = Evened(strip, upscale);
     return stretched ? LevelledLocally(stretched.get()) : nullptr;

@@ -10,5 +10,8 @@ PixPtr equalizeIllumination(const ZVImage& strip, float upscale);
 // The same, with ink and paper taken from the greys round each pixel rather than from the whole strip: strokes that
 // glare pales keep their ink, and so does security print where no text is near.
 PixPtr equalizeIlluminationLocally(const ZVImage& strip, float upscale);
+// The same as the first, with the paper's level lowered only until 30% of the middle is dark: small print keeps more
+// of its strokes' edges, and its thin strokes stay whole, but ink runs together more.
+PixPtr equalizeIlluminationBold(const ZVImage& strip, float upscale);
 
 }  // namespace NSZentrova

@@ -30,6 +30,15 @@ std::optional<TextBlock> WidestText(Pix* strip) {
     return widest;
 }
 
+PixPtr Levelled(const ZVImage& strip, float upscale, Levelling levelling) {
+    switch (levelling) {
+        case Levelling::kStripWide: return equalizeIllumination(strip, upscale);
+        case Levelling::kLocal: return equalizeIlluminationLocally(strip, upscale);
+        case Levelling::kStripWideBold: return equalizeIlluminationBold(strip, upscale);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 ZVQuad LongSideFirst(const ZVQuad& zone) {
@@ -59,8 +68,7 @@ std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& 
     const auto toFrame = quadrilateralToQuadrilateral(ToRect({0, 0, width - 1, targetHeight - 1}).Corners(), source);
     const float upscale = static_cast<float>(targetHeight) / across;
     const ZVImage warped = Warp(grey, toFrame, width, targetHeight);
-    const PixPtr even = levelling == Levelling::kLocal ? equalizeIlluminationLocally(warped, upscale)
-                                                       : equalizeIllumination(warped, upscale);
+    const PixPtr even = Levelled(warped, upscale, levelling);
     auto text = even ? WidestText(even.get()) : std::nullopt;
     if (!text) return std::nullopt;
     return ZoneStrip{std::move(text->pix), toFrame(ToRect(text->area).Corners())};

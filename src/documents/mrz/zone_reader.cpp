@@ -195,9 +195,10 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
                                             ZVOCRSpeed speed, int lines) {
     BaseResult result{.location = zone};
     result.SetType(BarcodeType::kMRZ);
-    // Levelled locally, the strokes under glare keep their ink, but so does the security print between them: that
-    // preparation is for the zones that the other leaves unread.
-    for (const Levelling levelling : {Levelling::kStripWide, Levelling::kLocal})
+    // Levelled locally, the strokes under glare keep their ink, but so does the security print between them; with more
+    // ink, small print keeps its thin strokes, but characters run together. Those preparations are for the zones that
+    // the strip-wide levels leave unread.
+    for (const Levelling levelling : {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold})
         if (ReadPrepared(config, grey, zone, speed, lines, levelling, result)) break;
     return result;
 }
