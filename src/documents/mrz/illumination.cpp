@@ -155,6 +155,8 @@ PixPtr LevelledLocally(Pix* stretched) {
     constexpr int kSmoothing = 14;
     constexpr int kFaintestPrint = 64;
     constexpr float kPaperFromShare = 0.75f;  // of the way from the ink round a pixel to the paper
+    // No zone is this small, and Leptonica would shrink the window and complain.
+    if (pixGetWidth(stretched) <= 2 * kSmoothing || pixGetHeight(stretched) <= 2 * kSmoothing) return nullptr;
     const PixPtr darkest(pixErodeGray(stretched, 2 * kReachAlong + 1, 2 * kReachAcross + 1));
     const PixPtr lightest(pixDilateGray(stretched, 2 * kReachAlong + 1, 2 * kReachAcross + 1));
     const PixPtr black(pixBlockconv(darkest.get(), kSmoothing, kSmoothing));
