@@ -55,6 +55,32 @@ std::string Complaint(Operation operation) {
     return testing::internal::GetCapturedStderr();
 }
 
+// Under strong glare the strokes are paler than the paper beside the glare. Levelled by the greys round each pixel,
+// they keep their ink, and the paper between them stays white.
+TEST(Illumination, LevelledLocallyKeepsStrokesPalerThanThePaperElsewhere) {
+    constexpr int kWidth = 480, kHeight = 72, kGlareFrom = 300;
+    ZVImage strip = ZVImage::Filled(kWidth, kHeight, 150);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool glare = x >= kGlareFrom;
+            const bool stroke = y >= 24 && y < 48 && x % 12 < 3;
+            strip.At(x, y) = static_cast<std::uint8_t>(stroke ? (glare ? 200 : 40) : (glare ? 250 : 150));
+        }
+    const auto inkUnderGlare = [](const PixPtr& levelled) {
+        const ZVImage image = ZVImageFromPIX(levelled.get());
+        int ink = 0;
+        for (int x = kGlareFrom + 24; x < kWidth - 24; x += 12) ink += image.At(x + 1, 36) < 128;
+        return std::pair{ink, int{image.At(kWidth - 30, 36)}};
+    };
+    const PixPtr levelled = equalizeIlluminationLocally(strip, 1);
+    ASSERT_TRUE(levelled);
+    EXPECT_EQ(inkUnderGlare(levelled), std::pair((kWidth - kGlareFrom - 48) / 12, 255));
+    // Too small for the neighbourhoods, and so for a zone.
+    ZVImage small = ZVImage::Filled(40, 24, 200);
+    for (int x = 8; x < 32; x += 4) ZVFillRectFast(small, 40, {x, 6, 2, 12});
+    EXPECT_EQ(Complaint([&small] { EXPECT_FALSE(equalizeIlluminationLocally(small, 1)); }), "");
+}
+
 TEST(PixTools, SmoothsAndSearchesHistograms) {
     const std::vector<float> bins{0, 3, 6, 9};
     EXPECT_THAT(smoothHistogram(bins, 1), ElementsAre(1.5f, 3, 6, 7.5f));

@@ -51,6 +51,49 @@ TEST(ZoneReader, ReadsNoZoneWhoseSexIsNoneOfTheFourItMayBe) {
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
 }
 
+TEST(ZoneReader, ReadsNoZoneWhoseNamesHoldMoreFillersThanTheyPart) {
+    ZVImage page = LoadPicture(kPassport.picture);
+    // Print the filler after "VYJXIVJTCGB<" over the "P" that begins the given names: "B<<<RAEPCZFYI".
+    constexpr ZVRectInt kFiller{327, 472, 15, 20};
+    constexpr int kPitch = 15;
+    for (int y = kFiller.y; y < kFiller.y + kFiller.height; ++y)
+        std::copy_n(&page.At(kFiller.x, y), kFiller.width, &page.At(kFiller.x + kPitch, y));
+    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
+}
+
+TEST(ZoneReader, ReadsAZoneThatGlarePalesInPart) {
+    ZVImage page = LoadPicture(kPassport.picture);
+    // A spot of light over the middle of the zone, brightest at its centre, that leaves the ink there a pale grey.
+    constexpr ZVPoint kCentre{400, 498};
+    constexpr float kRadius = 90;
+    constexpr float kStrongest = 0.85f;
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            const float light = kStrongest * std::max(0.f, 1 - Length(ToPoint({x, y}) - kCentre) / kRadius);
+            page.At(x, y) = static_cast<uint8_t>(page.At(x, y) + (255 - page.At(x, y)) * std::sqrt(light));
+        }
+    }
+    EXPECT_EQ(AsText(ReadTwoLines(page, kPassport.zone.Corners()).binaryData), kPassport.zoneText);
+}
+
+TEST(ZoneReader, DoubtsADocumentNumberWhoseCheckDigitPassesItWithLettersReadAsDigits) {
+    struct Case {
+        std::string_view number;
+        std::string_view checkDigit;
+        bool inDoubt;
+    };
+    for (const auto& [number, checkDigit, inDoubt] : {
+             Case{"L898902C<", "3", false},
+             {"LB9B902C<", "3", true},   // both B at weights 3 and 7: "L898902C<" passes too
+             {"LB98902C<", "2", false},  // one B: its 8 would fail
+             {"O173780O2", "2", true},
+             {"O17378002", "0", false},
+             {"O173780O2", "3", false},  // the check digit fails it: the parser refuses such a zone
+             {"OB3", "4", false},        // read as 0 and 8 at weights 7 and 3, the sum moves by 177
+         })
+        EXPECT_EQ(IsDocumentNumberInDoubt(number, checkDigit), inDoubt) << number;
+}
+
 TEST(ZoneReader, ReadsNothingFromBoxesWithoutAZone) {
     const ZVImage page = LoadPicture(kPassport.picture);
     for (const ZVRect& box : {ZVRect{}, ZVRect{60, 474, 690, 0}, ZVRect{60, 474, 1e6f, 2}, ZVRect{-900, -900, 690, 48},

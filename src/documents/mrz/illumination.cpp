@@ -6,6 +6,7 @@
 #include <array>
 #include <numeric>
 
+#include "documents/mrz/pix_tools.h"
 #include "imaging/filters.h"
 
 namespace NSZentrova {
@@ -18,19 +19,6 @@ struct NumaDeleter {
 };
 using NumaPtr = std::unique_ptr<Numa, NumaDeleter>;
 
-// The middle of the image, where only text and paper are.
-PixPtr pixCropByScale(Pix* pix, float widthShare, float heightShare) {
-    const int width = Truncate(pixGetWidth(pix) * widthShare);
-    const int height = Truncate(pixGetHeight(pix) * heightShare);
-    return CropPix(pix, {(pixGetWidth(pix) - width) / 2, (pixGetHeight(pix) - height) / 2, width, height});
-}
-
-NumaPtr getCroppedHistogram(Pix* pix, float widthShare, float heightShare) {
-    return NumaPtr(pixGetGrayHistogram(pixCropByScale(pix, widthShare, heightShare).get(), 1));
-}
-
-std::span<const float> BinsOf(const NumaPtr& histogram) { return {numaGetFArray(histogram.get(), L_NOCOPY), 256}; }
-
 float SumOf(std::span<const float> bins) { return std::accumulate(bins.begin(), bins.end(), 0.f); }
 
 // Of those bins from `first` to `last` that exist.
@@ -38,11 +26,6 @@ float MeanOf(std::span<const float> bins, int first, int last) {
     first = std::max(first, 0);
     const int count = std::min<int>(last + 1, std::ssize(bins)) - first;
     return SumOf(bins.subspan(first, count)) / count;
-}
-
-float calculateBlackPixelRatio(Pix* pix) {
-    const NumaPtr histogram = getCroppedHistogram(pix, 0.8f, 0.95f);
-    return SumOf(BinsOf(histogram).first(kPaperFrom)) / SumOf(BinsOf(histogram));
 }
 
 PixPtr WithoutShading(const ZVImage& strip) {
@@ -90,12 +73,13 @@ InkAndPaper MeasureLevels(Pix* stretched) {
     constexpr int kSmoothingReach = 3;
     constexpr int kLightestInk = 64;
     constexpr int kBelowInkPeak = 5;
-    const NumaPtr histogram = getCroppedHistogram(stretched, 0.6f, 0.9f);
-    std::array<float, 256> smoothed{};
-    for (int i = 0; i < 256; ++i) smoothed[i] = MeanOf(BinsOf(histogram), i - kSmoothingReach, i + kSmoothingReach);
+    // The middle of the strip, where only text and paper are.
+    std::vector<float> histogram = getCroppedHistogram(stretched, 0.6f, 0.9f);
+    const std::vector<float> smoothed = smoothHistogram(histogram, kSmoothingReach);
     const int inkPeak = std::max_element(smoothed.begin(), smoothed.begin() + kLightestInk + 1) - smoothed.begin();
+    const NumaPtr numbers(numaCreateFromFArray(histogram.data(), std::ssize(histogram), L_COPY));
     int split = 0;
-    numaSplitDistribution(histogram.get(), 0, &split, nullptr, nullptr, nullptr, nullptr, nullptr);
+    numaSplitDistribution(numbers.get(), 0, &split, nullptr, nullptr, nullptr, nullptr, nullptr);
     return {std::max(inkPeak - kBelowInkPeak, 0), PaperLevel(smoothed, split)};
 }
 
@@ -152,7 +136,8 @@ PixPtr WithWhitePaper(Pix* stretched, float largestInkShare) {
     constexpr int kSmallestRange = 64;
     auto [ink, paper] = MeasureLevels(stretched);
     PixPtr mapped = Mapped(stretched, ink, paper);
-    while (calculateBlackPixelRatio(mapped.get()) > largestInkShare && paper - kStep >= ink + kSmallestRange) {
+    while (calculateBlackPixelRatio(mapped.get(), kPaperFrom) > largestInkShare &&
+           paper - kStep >= ink + kSmallestRange) {
         paper -= kStep;
         mapped = Mapped(stretched, ink, paper);
     }
@@ -161,18 +146,68 @@ PixPtr WithWhitePaper(Pix* stretched, float largestInkShare) {
     return mapped;
 }
 
+// Maps each pixel between the darkest and the lightest grey round it, so that glare, which pales the ink and the paper
+// alike, leaves the strokes it crosses as dark as those elsewhere. Where the neighbourhood is flatter than the faintest
+// print, it is taken for paper and mapped from its own lightest grey downward.
+PixPtr LevelledLocally(Pix* stretched) {
+    constexpr int kReachAlong = 15;   // about a character's width on either side
+    constexpr int kReachAcross = 12;  // half a line, so that a row between lines sees ink
+    constexpr int kSmoothing = 14;
+    constexpr int kFaintestPrint = 64;
+    constexpr float kPaperFromShare = 0.75f;  // of the way from the ink round a pixel to the paper
+    // No zone is this small, and Leptonica would shrink the window and complain.
+    if (pixGetWidth(stretched) <= 2 * kSmoothing || pixGetHeight(stretched) <= 2 * kSmoothing) return nullptr;
+    const PixPtr darkest(pixErodeGray(stretched, 2 * kReachAlong + 1, 2 * kReachAcross + 1));
+    const PixPtr lightest(pixDilateGray(stretched, 2 * kReachAlong + 1, 2 * kReachAcross + 1));
+    const PixPtr black(pixBlockconv(darkest.get(), kSmoothing, kSmoothing));
+    const PixPtr white(pixBlockconv(lightest.get(), kSmoothing, kSmoothing));
+    if (!black || !white) return nullptr;
+    PixPtr mapped(pixCopy(nullptr, stretched));
+    const int width = pixGetWidth(stretched);
+    const int height = pixGetHeight(stretched);
+    for (int y = 0; y < height; ++y) {
+        l_uint32* line = pixGetData(mapped.get()) + y * pixGetWpl(mapped.get());
+        const l_uint32* blackLine = pixGetData(black.get()) + y * pixGetWpl(black.get());
+        const l_uint32* whiteLine = pixGetData(white.get()) + y * pixGetWpl(white.get());
+        for (int x = 0; x < width; ++x) {
+            const int paper = GET_DATA_BYTE(whiteLine, x);
+            const int ink = std::min<int>(GET_DATA_BYTE(blackLine, x), paper - kFaintestPrint);
+            const int grey = Truncate((GET_DATA_BYTE(line, x) - ink) * 255 / ((paper - ink) * kPaperFromShare));
+            SET_DATA_BYTE(line, x, std::clamp(grey, 0, 255));
+        }
+    }
+    pixThresholdToValue(mapped.get(), mapped.get(), kPaperFrom + 1, 255);
+    return mapped;
+}
+
+// The strip without its shading and stretched to the greys of its middle; null when it is too small or flat.
+PixPtr Evened(const ZVImage& strip, float upscale) {
+    constexpr int kNarrowestStrip = 32;
+    constexpr int kLowestStrip = 20;
+    if (strip.width < kNarrowestStrip || strip.height < kLowestStrip) return nullptr;
+    return Stretched(WithoutShading(strip).get(), upscale > 1);
+}
+
 }  // namespace
 
 PixPtr equalizeIllumination(const ZVImage& strip, float upscale) {
-    constexpr int kNarrowestStrip = 32;
-    constexpr int kLowestStrip = 20;
     // Magnified strokes are softer, and so wider.
     constexpr float kMagnified = 1.5f;
     constexpr float kInkShare = 0.18f;
     constexpr float kMagnifiedInkShare = 0.22f;
-    if (strip.width < kNarrowestStrip || strip.height < kLowestStrip) return nullptr;
-    const PixPtr stretched = Stretched(WithoutShading(strip).get(), upscale > 1);
+    const PixPtr stretched = Evened(strip, upscale);
     return stretched ? WithWhitePaper(stretched.get(), upscale > kMagnified ? kMagnifiedInkShare : kInkShare) : nullptr;
+}
+
+PixPtr equalizeIlluminationBold(const ZVImage& strip, float upscale) {
+    constexpr float kInkShare = 0.3f;
+    const PixPtr stretched = Evened(strip, upscale);
+    return stretched ? WithWhitePaper(stretched.get(), kInkShare) : nullptr;
+}
+
+PixPtr equalizeIlluminationLocally(const ZVImage& strip, float upscale) {
+    const PixPtr stretched = Evened(strip, upscale);
+    return stretched ? LevelledLocally(stretched.get()) : nullptr;
 }
 
 }  // namespace NSZentrova

@@ -34,6 +34,15 @@ std::optional<TextBlock> WidestText(Pix* strip, TextCrop crop) {
     return widest;
 }
 
+PixPtr Levelled(const ZVImage& strip, float upscale, Levelling levelling) {
+    switch (levelling) {
+        case Levelling::kStripWide: return equalizeIllumination(strip, upscale);
+        case Levelling::kLocal: return equalizeIlluminationLocally(strip, upscale);
+        case Levelling::kStripWideBold: return equalizeIlluminationBold(strip, upscale);
+    }
+    return nullptr;
+}
+
 bool HasShapeOfZone(const TextBlock& block) {
     const int elongation = pixGetWidth(block.pix.get()) / pixGetHeight(block.pix.get());
     const std::size_t lines = splitPixByValleys(block.pix.get()).size();
@@ -70,7 +79,8 @@ ZVImage Warp(const ZVImage& grey, const TransformationMatrix& toFrame, int width
     return strip;
 }
 
-std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& zone, int targetHeight) {
+std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& zone, int targetHeight,
+                                             Levelling levelling) {
     const ZVQuad source = WithMargins(LongSideFirst(zone));
     const int along = Truncate(Length(source[1] - source[0]));
     const int across = Truncate(Length(source[3] - source[0]));
@@ -79,7 +89,8 @@ std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& 
     const int width = static_cast<int>(int64_t{along} * targetHeight / across);
     const auto toFrame = quadrilateralToQuadrilateral(ToRect({0, 0, width - 1, targetHeight - 1}).Corners(), source);
     const float upscale = static_cast<float>(targetHeight) / across;
-    const PixPtr even = equalizeIllumination(Warp(grey, toFrame, width, targetHeight), upscale);
+    const ZVImage warped = Warp(grey, toFrame, width, targetHeight);
+    const PixPtr even = Levelled(warped, upscale, levelling);
     auto text = even ? ZoneText(even.get()) : std::nullopt;
     if (!text) return std::nullopt;
     return ZoneStrip{std::move(text->pix), toFrame(ToRect(text->area).Corners())};

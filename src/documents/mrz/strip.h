@@ -23,8 +23,13 @@ struct ZoneStrip {
     ZVQuad corners;  // of the strip in the frame, clockwise from the strip's top left
 };
 
+// How the strip's greys are mapped to ink and paper: from levels of the whole strip, from those round each pixel, or
+// from those of the whole strip with more of the greys taken for ink (see illumination.h).
+enum class Levelling { kStripWide, kLocal, kStripWideBold };
+
 // Cuts the zone out of a one-byte frame, along the longer sides of `zone` (clockwise), scaled so that it is
 // `targetHeight` pixels high with a narrow margin. None when there is no text.
-std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& zone, int targetHeight);
+std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& zone, int targetHeight,
+                                             Levelling levelling = Levelling::kStripWide);
 
 }  // namespace NSZentrova

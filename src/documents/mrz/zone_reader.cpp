@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 
 #include "documents/detector/alignment.h"
+#include "parsers/mrz/characters.h"
 #include "parsers/mrz/mrz.h"
 
 namespace NSZentrova {
@@ -44,6 +46,17 @@ bool HasValidSex(std::string_view fields) {
     return value.empty() || value == "M" || value == "F" || value == "X" || value == "<";
 }
 
+// A zone parts the surname from the given names by two fillers and the parts of each by one, and fills the rest of the
+// field after the last name. More fillers before a letter, which the parser leaves as blanks at the start of a name or
+// two in a row within it, are letters that a reading took for fillers.
+bool HasWellFormedNames(std::string_view fields) {
+    for (const std::string_view name : {"first_name", "last_name"}) {
+        const std::string_view value = FieldOf(fields, name).value_or("");
+        if (value.starts_with(' ') || value.ends_with(' ') || value.find("  ") != std::string_view::npos) return false;
+    }
+    return true;
+}
+
 // The characters that a reading takes for one of the other kind: a letter for a digit or a digit for a letter.
 constexpr std::string_view kConfusable = "01256789ODQILZSGB";
 
@@ -54,6 +67,12 @@ bool HasConfusableOptionalData(std::string_view fields) {
     for (const std::string_view name : {"optional_data", "optional_data2"})
         if (FieldOf(fields, name).value_or("").find_first_of(kConfusable) != std::string_view::npos) return true;
     return false;
+}
+
+// In the parser's lines of "name: value".
+bool HasDocumentNumberInDoubt(std::string_view fields) {
+    return IsDocumentNumberInDoubt(FieldOf(fields, "document_number").value_or(""),
+                                   FieldOf(fields, "document_number_check_digit").value_or(""));
 }
 
 // A text and what the parser makes of it.
@@ -68,8 +87,8 @@ struct Reading {
 // comes out the same from two samplings, and the shape classifier's readings are the least certain of all.
 class OtherReadings {
 public:
-    OtherReadings(const ZVImage& grey, const ZVQuad& upright, int lines, bool masterChecksum)
-        : grey_(grey), upright_(upright), lines_(lines), masterChecksum_(masterChecksum) {}
+    OtherReadings(const ZVImage& grey, const ZVQuad& upright, int lines, Levelling levelling, bool masterChecksum)
+        : grey_(grey), upright_(upright), lines_(lines), levelling_(levelling), masterChecksum_(masterChecksum) {}
 
     // The other reading that agrees with `first`, field for field; the samplings are read only as far as needed.
     std::optional<Reading> Confirm(const Reading& first) {
@@ -89,18 +108,74 @@ private:
     static constexpr std::array kSamplings{0.85f, 1.2f};  // of the first reading's size
 
     LineCandidates Read(float sampling) const {
-        const auto strip = normalizeQuadToRect(grey_, upright_, static_cast<int>(StripHeight(lines_) * sampling));
+        const auto strip =
+            normalizeQuadToRect(grey_, upright_, static_cast<int>(StripHeight(lines_) * sampling), levelling_);
         return strip && HasShapeOfZone(*strip) ? ReadUprightStrip(*strip) : LineCandidates{};
     }
 
     const ZVImage& grey_;
     ZVQuad upright_;
     int lines_;
+    Levelling levelling_;
     bool masterChecksum_;
     std::vector<std::vector<std::string>> texts_;  // of each sampling read so far
 };
 
+// Reads the zone from a strip prepared one way into `result`. False when no reading of it is believed.
+bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone, ZVOCRSpeed speed, int lines,
+                  Levelling levelling, BaseResult& result) {
+    auto strip = normalizeQuadToRect(grey, zone, StripHeight(lines), levelling);
+    if (!strip || !HasShapeOfZone(*strip)) return false;
+
+    const ZVQuad asCut = strip->corners;
+    const LineCandidates candidates = ZVExtractTextFromImage(*strip, speed);
+    const bool turned = strip->corners != asCut;  // the reading turns them when it finds the zone upside down
+    result.location = strip->corners;
+    const bool masterChecksum = config[DecoderType::kIDDocument].masterChecksum == 1;
+    OtherReadings others(grey, turned ? ZVPointsRotateClockwise(zone, 2) : zone, lines, levelling, masterChecksum);
+    for (const std::string& text : ZVCombineLines(candidates)) {
+        Reading first{text, ZVparseMRZ(text, masterChecksum)};
+        if (!first.parsed.success || !HasValidSex(first.parsed.normalResult) ||
+            !HasWellFormedNames(first.parsed.normalResult) || HasDocumentNumberInDoubt(first.parsed.normalResult))
+            continue;
+        if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
+            continue;
+        auto confirmed = others.Confirm(first);
+        if (!confirmed) continue;
+        // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
+        // all, and a zone has far more digits than such letters.
+        const Reading& chosen = DigitsIn(confirmed->text) > DigitsIn(first.text) ? *confirmed : first;
+        const ZVMRZParserResultFull& parsed = chosen.parsed;
+        result.textualData = parsed.formattedResult.empty() ? parsed.normalResult : parsed.formattedResult;
+        result.binaryData.assign(chosen.text.begin(), chosen.text.end());
+        result.extra = {{"non-formatted", parsed.normalResult}, {"raw", parsed.rawResult}, {"JSON", parsed.jsonResult}};
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigit) {
+    // Letters that a reading takes for digits, and those digits.
+    constexpr std::string_view kDigitLikeLetters = "ODQB";
+    constexpr std::string_view kTheirDigits = "0008";
+    constexpr std::array kWeights{7, 3, 1};
+    constexpr int kMostLookAlikes = 12;
+    if (!mrz::validateChecksum(number, kWeights, checkDigit)) return false;
+    std::vector<std::size_t> lookAlikes;
+    for (std::size_t i = 0; i < number.size(); ++i)
+        if (kDigitLikeLetters.find(number[i]) != std::string_view::npos) lookAlikes.push_back(i);
+    if (lookAlikes.size() < 2 || lookAlikes.size() > kMostLookAlikes) return false;
+    for (unsigned swaps = 1; swaps < 1u << lookAlikes.size(); ++swaps) {
+        if (std::popcount(swaps) < 2) continue;
+        std::string read(number);
+        for (std::size_t k = 0; k < lookAlikes.size(); ++k)
+            if (swaps >> k & 1) read[lookAlikes[k]] = kTheirDigits[kDigitLikeLetters.find(number[lookAlikes[k]])];
+        if (mrz::validateChecksum(read, kWeights, checkDigit)) return true;
+    }
+    return false;
+}
 
 std::vector<std::string> ZVCombineLines(const LineCandidates& candidates) {
     constexpr std::size_t kShortestLine = 20;
@@ -120,31 +195,11 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
                                             ZVOCRSpeed speed, int lines) {
     BaseResult result{.location = zone};
     result.SetType(BarcodeType::kMRZ);
-    auto strip = normalizeQuadToRect(grey, zone, StripHeight(lines));
-    if (!strip || !HasShapeOfZone(*strip)) return result;
-
-    const ZVQuad asCut = strip->corners;
-    const LineCandidates candidates = ZVExtractTextFromImage(*strip, speed);
-    const bool turned = strip->corners != asCut;  // the reading turns them when it finds the zone upside down
-    result.location = strip->corners;
-    const bool masterChecksum = config[DecoderType::kIDDocument].masterChecksum == 1;
-    OtherReadings others(grey, turned ? ZVPointsRotateClockwise(zone, 2) : zone, lines, masterChecksum);
-    for (const std::string& text : ZVCombineLines(candidates)) {
-        Reading first{text, ZVparseMRZ(text, masterChecksum)};
-        if (!first.parsed.success || !HasValidSex(first.parsed.normalResult)) continue;
-        if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
-            continue;
-        auto confirmed = others.Confirm(first);
-        if (!confirmed) continue;
-        // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
-        // all, and a zone has far more digits than such letters.
-        const Reading& chosen = DigitsIn(confirmed->text) > DigitsIn(first.text) ? *confirmed : first;
-        const ZVMRZParserResultFull& parsed = chosen.parsed;
-        result.textualData = parsed.formattedResult.empty() ? parsed.normalResult : parsed.formattedResult;
-        result.binaryData.assign(chosen.text.begin(), chosen.text.end());
-        result.extra = {{"non-formatted", parsed.normalResult}, {"raw", parsed.rawResult}, {"JSON", parsed.jsonResult}};
-        break;
-    }
+    // Levelled locally, the strokes under glare keep their ink, but so does the security print between them; with more
+    // ink, small print keeps its thin strokes, but characters run together. Those preparations are for the zones that
+    // the strip-wide levels leave unread.
+    for (const Levelling levelling : {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold})
+        if (ReadPrepared(config, grey, zone, speed, lines, levelling, result)) break;
     return result;
 }
 

@@ -11,6 +11,11 @@ namespace NSZentrova {
 // slowest. Candidates too short for a zone are passed over.
 std::vector<std::string> ZVCombineLines(const LineCandidates& candidates);
 
+// A check digit tells a letter from the digit it looks like, O from 0 or B from 8, but not always two or more such
+// swaps: two at weights 3 and 7 keep the sum. True when `checkDigit` passes `number` and would still pass it with two
+// or more of its O, D, Q and B read as digits, so that the reading of those letters is in doubt.
+bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigit);
+
 namespace MRZInterface {
 
 // Reads the zone of two or three lines that lies within `zone` (clockwise, from any corner) in a one-byte frame. A zone
