@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "linear/deblur/fallback.h"
 #include "linear/decoders.h"
@@ -13,15 +14,10 @@ namespace NSZentrova::linear {
 namespace {
 
 // What a decoding speed buys.
-struct Effort {
-    int lines;
-    float sampleStep;
-    int thresholdCount;  // on each side of a line's mid-grey
-    int thresholdStep;
-};
+constexpr std::array<OnedMain::Effort, 4> kEfforts{
+    {{5, 1, 1, 32}, {7, 0.5f, 2, 16}, {9, 0.5f, 2, 16}, {13, 0.5f, 3, 16}}};
 
-Effort EffortFor(DecodingSpeed speed) {
-    constexpr std::array<Effort, 4> kEfforts{{{5, 1, 1, 32}, {7, 0.5f, 2, 16}, {9, 0.5f, 2, 16}, {13, 0.5f, 3, 16}}};
+OnedMain::Effort EffortFor(DecodingSpeed speed) {
     return kEfforts[speed >= 0 && speed < std::ssize(kEfforts) ? speed : 1];
 }
 
@@ -76,7 +72,18 @@ OnedMain::OnedMain(const ZVImage& image, ZVRegion& region, std::span<const ZVSym
       decoders_(MakeDecoders(context_, symbologies)) {}
 
 bool OnedMain::Scan(bool noSharpen, int dilation) {
-    const Effort effort = EffortFor(context_.config.decodingSpeed);
+    return ScanWith(EffortFor(context_.config.decodingSpeed), noSharpen, dilation);
+}
+
+bool OnedMain::ScanAsTheLowestSpeed() {
+    const Effort& lowest = kEfforts.front();
+    const float step = std::exchange(context_.step, lowest.sampleStep);
+    const bool sharpened = ScanWith(lowest, false, 0);
+    context_.step = step;
+    return sharpened;
+}
+
+bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation) {
     // A vehicle's label is read through a windscreen, under glare.
     const int thoroughness = context_.config.enableVINRestrictions ? 2 : 1;
     const bool sharpen = context_.sharpen && !noSharpen;
@@ -86,6 +93,7 @@ bool OnedMain::Scan(bool noSharpen, int dilation) {
 
     LayLines(context_.singleLine ? 1 : effort.lines * thoroughness, sharpen);
     std::vector<CharacterCache> starts = FindStarts(effort.thresholdCount * thoroughness, effort.thresholdStep);
+    sawStarts_ = sawStarts_ || std::ranges::any_of(starts, [](const CharacterCache& cache) { return !cache.empty(); });
     for (size_t i = 0; i < decoders_.size(); ++i)
         ProcessSymbologyResults(FindSymbols(*decoders_[i], std::move(starts[i]), lines_));
     if (results_.empty() && !region_.decoded && !noSharpen && MayDeblur()) Deblur();

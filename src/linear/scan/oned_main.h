@@ -25,12 +25,26 @@ public:
     // those. Replaces `results()`, and returns whether the lines were sharpened. A positive `dilation` widens the bars
     // by that many samples on each side, which closes the gaps in dot-printed ones.
     bool Scan(bool noSharpen = false, int dilation = 0);
+    // The pass of the lowest decoding speed, whatever the configuration's. Its lines sample every pixel, not every
+    // half pixel, and so read some soft bars that the finer sampling of the higher speeds breaks up or merges.
+    bool ScanAsTheLowestSpeed();
 
     std::vector<BaseResult>& results() { return results_; }
+    // Whether any pass so far has found a start pattern of one of the symbologies.
+    bool sawStarts() const { return sawStarts_; }
     // Samples taken by all passes so far, along the pass's lines and those that followed characters.
     int64_t SamplesTaken() const { return context_.samplesTaken; }
 
+    // What a pass does at one decoding speed.
+    struct Effort {
+        int lines;
+        float sampleStep;    // pixels
+        int thresholdCount;  // on each side of a line's mid-grey
+        int thresholdStep;
+    };
+
 private:
+    bool ScanWith(const Effort& effort, bool noSharpen, int dilation);
     bool MayDeblur() const;
     void Deblur();
     void LayLines(int count, bool sharpen);
@@ -42,6 +56,7 @@ private:
     std::vector<std::unique_ptr<OnedBase>> decoders_;
     std::vector<ScanLine> lines_;
     std::vector<BaseResult> results_;
+    bool sawStarts_ = false;
 };
 
 }  // namespace NSZentrova::linear
