@@ -12,7 +12,7 @@ SOURCES = $(shell find app bench examples fuzz include src tests -name '*.cpp' -
 build = cmake --preset $(1) >/dev/null && cmake --build $(2) -j $(JOBS) $(if $(3),--target $(3))
 run_tests = ctest --test-dir $(1) -j $(JOBS) --output-on-failure --no-tests=error --timeout 600
 
-.PHONY: all packages demo test test-asan test-tsan test-arm64 soak soak-tsan check-install check-acceptance conformance bench \
+.PHONY: all packages demo test test-asan test-tsan test-arm64 check-arm64-scans soak soak-tsan check-install check-acceptance conformance bench \
 	fuzzers fuzz fuzz-replay format check-format tidy clean
 
 all: packages
@@ -42,6 +42,17 @@ test-asan test-tsan: test-%: packages
 # The imaging library and its tests built for arm64, and run under qemu-user.
 test-arm64:
 	tools/arm64.sh $(JOBS)
+
+# The sample program built for arm64 and run under qemu-user on some frames of every acceptance group, which must read
+# as on the host. The frames are those that check-acceptance draws, or SCENES.
+SCENES ?= build/acceptance-scenes
+check-arm64-scans: all
+	tools/arm64_root.sh
+	$(call build,arm64-sdk,build-arm64-sdk,zentrova)
+	@if [ ! -f "$(SCENES)/manifest.jsonl" ] && [ ! -d "$(ACCEPTANCE)" ]; then \
+		echo "no $(SCENES): arm64 scans not checked"; \
+	else [ -f "$(SCENES)/manifest.jsonl" ] || /usr/bin/python3 "$(ACCEPTANCE)/scenes.py" "$(SCENES)" >/dev/null; \
+		tools/arm64_scans.py "$(SCENES)" --jobs $(JOBS); fi
 
 # The soak test at its full length, which the tests run short.
 soak: all

@@ -1,9 +1,10 @@
-// Whole frames through one family of decoders. An input is the family, a settings byte, the width in pairs of pixels
-// beyond the narrowest, and grey rows. Frames stay small and each input wakes only the decoders of its family, so that
-// runs are cheap.
+// Whole frames through a few decoders. An input is four bytes, then grey rows: the family of decoders, which one of
+// them or all, the settings, and the width in pairs of pixels beyond the narrowest. A frame holds at most a budget of
+// pixels, whatever its shape, and wakes only the decoders it names, so that runs are cheap.
 #include <array>
 #include <cstdlib>
 #include <initializer_list>
+#include <span>
 
 #include "engine/engine.h"
 
@@ -14,7 +15,8 @@ namespace {
 using enum DecoderType;
 
 constexpr int kNarrowest = 8;
-constexpr int kTallest = 256;
+// Enough for a symbol of a few dozen modules at two pixels each, or a linear one across a whole frame.
+constexpr int kPixelBudget = 1 << 14;
 
 // Indexed by the first byte, modulo their count; tools/make_frame_seeds.py numbers them the same way.
 const std::array<std::initializer_list<DecoderType>, 10> kFamilies{{
@@ -31,10 +33,18 @@ const std::array<std::initializer_list<DecoderType>, 10> kFamilies{{
     {kPostalIMB, kPostnet, kPlanet, kAustralianPost, kRoyalMail, kKIX, kJapanesePost},
 }};
 
-Config ConfigFrom(uint8_t family, uint8_t settings) {
+// One member of the family, or, by the choice after the last, all of them.
+std::span<const DecoderType> Chosen(uint8_t familyChoice, uint8_t memberChoice) {
+    const std::initializer_list<DecoderType>& family = kFamilies[familyChoice % kFamilies.size()];
+    const std::span members(family.begin(), family.size());
+    const size_t choice = memberChoice % (members.size() + 1);
+    return choice < members.size() ? members.subspan(choice, 1) : members;
+}
+
+Config ConfigFrom(std::span<const DecoderType> decoders, uint8_t settings) {
     const auto bit = [settings](int n) { return (settings >> n & 1) != 0; };
     Config config;
-    config.SetEnabledDecoders(kFamilies[family % kFamilies.size()]);
+    config.SetEnabledDecoders(decoders);
     config.maximumResultsCount = bit(7) ? 20 : 1;
     config.formatting = Formatting::kAutomatic;
     config.decodingSpeed = settings & 3;
@@ -49,13 +59,13 @@ Config ConfigFrom(uint8_t family, uint8_t settings) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    constexpr size_t kHeader = 3;
+    constexpr size_t kHeader = 4;
     if (size < kHeader) return 0;
-    const int width = 2 * data[2] + kNarrowest;
-    const int height = std::min(static_cast<int>(size - kHeader) / width, kTallest);
+    const int width = 2 * data[3] + kNarrowest;
+    const int height = static_cast<int>(std::min(size - kHeader, size_t{kPixelBudget}) / width);
     if (height == 0) return 0;
-    for (const BaseResult& result :
-         Zentrova::DecodeImageMemory(ConfigFrom(data[0], data[1]), data + kHeader, width, height))
+    const Config config = ConfigFrom(Chosen(data[0], data[1]), data[2]);
+    for (const BaseResult& result : Zentrova::DecodeImageMemory(config, data + kHeader, width, height))
         if (!IsValidUtf8(AsBytes(result.textualData)) || !IsFinite(result.locationCenter)) std::abort();
     return 0;
 }

@@ -12,7 +12,10 @@
 
 namespace NSZentrova {
 
+// A parse that ends at a warning limit still counts as done, with both texts empty; any other output is a valid text
+// and a valid JSON document.
 inline void RequireValidOutput(const std::string& text, const std::string& json) {
+    if (text.empty() && json.empty()) return;
     if (!IsValidUtf8(AsBytes(text)) || !IsValidUtf8(AsBytes(json))) std::abort();
     if (rapidjson::Document().Parse(json.c_str()).HasParseError()) std::abort();
 }

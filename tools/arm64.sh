@@ -5,22 +5,7 @@
 # itself emulated, takes minutes for each.
 set -eu
 
-[ "$(id -u)" = 0 ] && sudo= || sudo=sudo
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    $sudo dpkg --add-architecture arm64
-    $sudo apt-get update -qq
-fi
-tools/install_packages.sh tools/arm64-packages.txt
-
-# libzint-dev installs to /usr/lib whatever its architecture, so its arm64 build would push out the host's: it is
-# unpacked here instead.
-root=build-arm64/packages
-if [ ! -e "$root/usr/include/zint.h" ]; then
-    mkdir -p "$root/debs"
-    (cd "$root/debs" && apt-get download -q libzint2.11:arm64 libzint-dev:arm64)
-    for deb in "$root"/debs/*.deb; do dpkg-deb -x "$deb" "$root"; done
-fi
-
+tools/arm64_root.sh
 cmake --preset arm64 >/dev/null
 cmake --build build-arm64 -j "$1"
 for length in 64 32 16; do

@@ -33,18 +33,37 @@ ZVQuad ShareOfLine(const platform::TextObservation& line, ZVRange range) {
             Lerp(whole[3], whole[2], from)};
 }
 
-}  // namespace
-
-std::optional<ZVRange> findVINInText(std::string& line) {
+// The first window of a line that the VIN test passes as it is given.
+std::optional<ZVRange> FirstVin(std::string& line, std::string_view text) {
     for (const std::size_t length : {18, 17}) {
-        for (std::size_t start = 0; start + length <= line.size(); ++start) {
-            const VIN vin(std::string_view(line).substr(start, length), VIN::Mode::kCorrectOcr);
+        for (std::size_t start = 0; start + length <= text.size(); ++start) {
+            const VIN vin(text.substr(start, length), VIN::Mode::kCorrectOcr);
             if (!vin.isValid()) continue;
             line.replace(start, length, vin.getVin());
             return ZVRange{start, length};
         }
     }
     return std::nullopt;
+}
+
+// The line in capitals, with the Q that no VIN holds read as the 0 that it stands for, as O already is. An I may stand
+// for a 1 or a J, which count the same in the check digit, so it stays a letter that no VIN passes with.
+std::string WithoutLettersVinsLack(std::string_view line) {
+    std::string text(line);
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c == 'Q') c = '0';
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<ZVRange> findVINInText(std::string& line) {
+    if (auto range = FirstVin(line, line)) return range;
+    // Only where the text as read holds no VIN, so that one that does is never second-guessed.
+    const std::string lettersRead = WithoutLettersVinsLack(line);
+    return FirstVin(line, lettersRead);
 }
 
 std::optional<ZVRange> findRegexInText(std::string& line) {
@@ -83,13 +102,20 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
     ZVOCRExceptionCheck();
     if (area.Empty()) return {};
     const TextMatcher matcher = config.enableVINRestrictions ? findVINInText : nullptr;
-    std::vector<BaseResult> results;
-    for (const auto& line : platform::RecognizeText(ZVGetCroppedImage(grey, area), kMinimumTextHeight * area.height)) {
-        auto result = MatchObservation(line, matcher, {area.width, area.height});
-        if (!result) continue;
-        result->location = result->location + ToPoint({area.x, area.y});
-        results.push_back(std::move(*result));
-    }
+    const ZVImage picture = ZVGetCroppedImage(grey, area);
+    const auto matches = [&](platform::Characters characters) {
+        std::vector<BaseResult> results;
+        for (const auto& line : platform::RecognizeText(picture, kMinimumTextHeight * area.height, characters)) {
+            auto result = MatchObservation(line, matcher, {area.width, area.height});
+            if (!result) continue;
+            result->location = result->location + ToPoint({area.x, area.y});
+            results.push_back(std::move(*result));
+        }
+        return results;
+    };
+    auto results = matches(platform::Characters::kAny);
+    // Read again where no VIN was found, the recognizer choosing among the characters that a VIN may hold.
+    if (results.empty() && matcher) results = matches(platform::Characters::kOfVins);
     return results;
 }
 

@@ -76,12 +76,33 @@ TEST(FreeText, FindsAVinOnATurnedLineWithCornersAlongIt) {
     }
 }
 
+// Where the first reading holds no VIN, the second may take characters only for those of a VIN: it reads the number,
+// and nothing of the words around it.
+TEST(FreeText, ReadsAgainOnlyTheCharactersOfVins) {
+    const auto read = [](const ZVImage& picture) {
+        std::string text;
+        for (const auto& line : platform::RecognizeText(picture, 0, platform::Characters::kOfVins))
+            text += line.text + ' ';
+        return text;
+    };
+    const ZVImage label = LoadPicture("label.png");
+    EXPECT_THAT(read(ZVGetCroppedImage(label, {114, 140, 376, 56})), testing::HasSubstr(std::string(kVin)));
+    EXPECT_THAT(read(label), testing::MatchesRegex("[0-9A-HJ-NPR-Z ]*"));
+}
+
 TEST(FreeText, ReportsVinsCorrected) {
-    const std::pair<std::string, std::string_view> cases[]{{"JH4KA7561PCOO8269", kVin},
-                                                           {"No.JH4KA7561PC0O8269x", kVin},
-                                                           {"IJH4KA7561PC008269", "IJH4KA7561PC008269"},
-                                                           {"JH4KA7561PC008268", ""},
-                                                           {"JH4KA7561PC00826", ""}};
+    const std::pair<std::string, std::string_view> cases[]{
+        {"JH4KA7561PCOO8269", kVin},
+        {"No.JH4KA7561PC0O8269x", kVin},
+        {"IJH4KA7561PC008269", "IJH4KA7561PC008269"},
+        {"JH4KA7561PC008268", ""},
+        {"JH4KA7561PC00826", ""},
+        // Small print in capitals or lower case, with the Q that no VIN holds for a nought; but an I may as well be
+        // a J as a 1, which the check digit does not tell apart.
+        {"VIN JH4KA7561PCQ08269", kVin},
+        {"vin: jh4ka7561pc008269", kVin},
+        {"JH4KA756IPC008269", ""},
+        {"JH4KA7561PCQ08268", ""}};
     for (const auto& [line, vin] : cases)
         EXPECT_EQ(MatchObservation(LineOf(line), findVINInText, {640, 480}).value_or(BaseResult{}).textualData, vin);
 }

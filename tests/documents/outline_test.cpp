@@ -25,6 +25,7 @@ TEST(DocumentOutline, MustHaveTheShapeOfACard) {
         const auto outline = ZVDetectDocumentQuad(frame, ToRect({110, 140, width, 200}).Corners(), -1);
         EXPECT_EQ(outline.corners.has_value(), isCard) << width;
         EXPECT_EQ(outline.quality, -1);
+        for (const ZVPoint& corner : outline.corners.value_or(ZVQuad{})) EXPECT_EQ(corner.valid, isCard);
     }
 }
 
@@ -49,12 +50,20 @@ TEST(Canny, KeepsTheStrongestEdgeOfAFaintPicture) {
 }
 
 TEST(Hough, JoinsNearPiecesOfALineInTheExpectedDirectionsOnly) {
-    for (const auto& [gap, reference, segments] :
-         {std::tuple{40, 0.f, 1}, {60, 0.f, 2}, {40, 95.f, 1}, {40, 45.f, 0}}) {
+    constexpr HoughSteps kCoarse{.rho = 2, .theta = 3 * kRadiansPerDegree};
+    for (const auto& [gap, reference, steps, segments] : {std::tuple{40, 0.f, HoughSteps{}, 1},
+                                                          {60, 0.f, HoughSteps{}, 2},
+                                                          {40, 95.f, HoughSteps{}, 1},
+                                                          {40, 45.f, HoughSteps{}, 0},
+                                                          {40, 0.f, kCoarse, 1},
+                                                          {60, 0.f, kCoarse, 2},
+                                                          {40, 45.f, kCoarse, 0}}) {
         ZVImage edges = ZVImage::Filled(400, 100, 0);
         ZVFillRectFast(edges, 255, {20, 50, 120, 1});
         ZVFillRectFast(edges, 255, {140 + gap, 50, 120, 1});
-        EXPECT_EQ(ZVHoughLinesP(edges, 60, {.minLineLength = 60, .maxLineGap = 20}, {reference, 15}).size(), segments);
+        const auto found = ZVHoughLinesP(edges, steps, 60, {.minLineLength = 60, .maxLineGap = 20}, {reference, 15});
+        ASSERT_EQ(found.size(), segments) << gap << " " << reference << " " << steps.rho;
+        for (const LineSeg& segment : found) EXPECT_NEAR(segment.a.y, 50, 1);
     }
 }
 

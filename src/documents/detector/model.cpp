@@ -146,7 +146,10 @@ ZVMultiArray ZVGetMultiArrayFromZVImage(const ZVImage& grey, ZVRectInt area, ZVM
     ZVImage input = ZVImage::Filled(model.info.inputWidth, model.info.inputHeight, kLetterboxGrey);
     const TransformationMatrix transform = FitIntoInput(grey, area, input);
     try {
-        const std::lock_guard lock(model.running);
+        // One run at a time of each model, and of all models together; taken in that order.
+        static std::mutex anyModelRunning;
+        const std::lock_guard modelLock(model.running);
+        const std::lock_guard anyModelLock(anyModelRunning);
         return ToCandidates(model.runner->Predict(input), transform);
     } catch (const std::exception& error) {
         platform::SystemLog(std::string("Error during prediction: ") + error.what());

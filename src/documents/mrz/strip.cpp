@@ -1,5 +1,7 @@
 #include "documents/mrz/strip.h"
 
+#include <allheaders.h>
+
 #include "documents/detector/alignment.h"
 #include "documents/mrz/illumination.h"
 #include "documents/mrz/text_block.h"
@@ -21,13 +23,33 @@ ZVQuad WithMargins(ZVQuad zone) {
     return zone;
 }
 
+using TextCrop = std::optional<TextBlock> (*)(Pix*, int);
+
 // Faint characters need the higher threshold, and those that run together the lower one.
-std::optional<TextBlock> WidestText(Pix* strip) {
+std::optional<TextBlock> WidestText(Pix* strip, TextCrop crop) {
     std::optional<TextBlock> widest;
     for (const int threshold : {175, 150})
-        if (auto block = CropTextRegion(strip, threshold); block && (!widest || block->area.width > widest->area.width))
+        if (auto block = crop(strip, threshold); block && (!widest || block->area.width > widest->area.width))
             widest = std::move(block);
     return widest;
+}
+
+bool HasShapeOfZone(const TextBlock& block) {
+    const int elongation = pixGetWidth(block.pix.get()) / pixGetHeight(block.pix.get());
+    const std::size_t lines = splitPixByValleys(block.pix.get()).size();
+    return elongation >= kShortestZone && elongation <= kLongestZone && lines >= 2 && lines <= 3;
+}
+
+// The text that hangs together at a fixed gap, unless it is not the shape of a zone or the text of the characters'
+// size is much wider: glare, specks and lines printed far apart break the first into pieces.
+std::optional<TextBlock> ZoneText(Pix* strip) {
+    constexpr float kMuchWider = 1.25f;
+    auto block = WidestText(strip, CropTextRegion);
+    const bool blockFits = block && HasShapeOfZone(*block);
+    auto sized = WidestText(strip, CropTextOfCharacterSize);
+    if (!sized || !HasShapeOfZone(*sized)) return block;
+    if (blockFits && sized->area.width <= kMuchWider * block->area.width) return block;
+    return sized;
 }
 
 }  // namespace
@@ -58,7 +80,7 @@ std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& 
     const auto toFrame = quadrilateralToQuadrilateral(ToRect({0, 0, width - 1, targetHeight - 1}).Corners(), source);
     const float upscale = static_cast<float>(targetHeight) / across;
     const PixPtr even = equalizeIllumination(Warp(grey, toFrame, width, targetHeight), upscale);
-    auto text = even ? WidestText(even.get()) : std::nullopt;
+    auto text = even ? ZoneText(even.get()) : std::nullopt;
     if (!text) return std::nullopt;
     return ZoneStrip{std::move(text->pix), toFrame(ToRect(text->area).Corners())};
 }

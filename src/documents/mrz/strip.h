@@ -7,6 +7,10 @@
 
 namespace NSZentrova {
 
+// The length of a zone over its height.
+inline constexpr int kShortestZone = 3;
+inline constexpr int kLongestZone = 20;
+
 // The same corners, from one at which a long side starts.
 ZVQuad LongSideFirst(const ZVQuad& zone);
 

@@ -3,6 +3,7 @@
 #include <allheaders.h>
 
 #include <numeric>
+#include <optional>
 
 #include "foundation/geometry.h"
 
@@ -78,6 +79,103 @@ ZVRectInt ExtentOf(std::span<const ZVRectInt> boxes) {
     return {Round(extent.x), Round(extent.y), Round(extent.width), Round(extent.height)};
 }
 
+// The size of a character in a strip.
+struct CharacterSize {
+    float width = 0;
+    float height = 0;
+};
+
+// The value at or below which half of the weight lies.
+float WeightedMedian(std::vector<std::pair<int, int>> valuesAndWeights) {
+    std::ranges::sort(valuesAndWeights);
+    int64_t total = 0;
+    for (const auto& [value, weight] : valuesAndWeights) total += weight;
+    int64_t below = 0;
+    for (const auto& [value, weight] : valuesAndWeights)
+        if ((below += weight) * 2 >= total) return static_cast<float>(value);
+    return 0;
+}
+
+// Of the blobs in the middle of the strip, each counted by its area: specks of security print and pieces of broken
+// strokes are many but small, and drag an average well below the characters' size.
+std::optional<CharacterSize> TypicalCharacter(std::span<const ZVRectInt> blobs, int stripWidth) {
+    std::vector<std::pair<int, int>> widths;
+    std::vector<std::pair<int, int>> heights;
+    for (const ZVRectInt& box : blobs) {
+        if (box.x <= kMiddleStart * stripWidth || box.x + box.width >= kMiddleEnd * stripWidth) continue;
+        widths.emplace_back(box.width, box.width * box.height);
+        heights.emplace_back(box.height, box.width * box.height);
+    }
+    if (widths.size() < 2) return std::nullopt;
+    return CharacterSize{WeightedMedian(std::move(widths)), WeightedMedian(std::move(heights))};
+}
+
+// A character or a filler, or a few characters that blur has run together; not a rule, a page's edge or a speck.
+bool IsCharacterLike(ZVRectInt box, CharacterSize size) {
+    constexpr float kLowest = 0.35f;  // of the typical height: a filler is about half as high as a letter
+    constexpr float kHighest = 1.5f;
+    constexpr float kWidest = 1.5f;  // of the typical width
+    constexpr float kLowestRun = 0.7f;
+    constexpr float kWidestRun = 6;
+    if (box.height < kLowest * size.height || box.height > kHighest * size.height) return false;
+    return box.width <= kWidest * size.width ||
+           (box.height >= kLowestRun * size.height && box.width <= kWidestRun * size.width);
+}
+
+// Within a character's width of each other along the line, where glare may have bleached one, and within a line's
+// height across, so that the lines of a zone hang together however far apart they are printed.
+bool AreNear(ZVRectInt a, ZVRectInt b, CharacterSize size) {
+    constexpr float kWidestGap = 1;      // in character widths
+    constexpr float kTallestGap = 1.5f;  // in character heights
+    const int along = std::max(a.x, b.x) - std::min(a.x + a.width, b.x + b.width);
+    const int across = std::max(a.y, b.y) - std::min(a.y + a.height, b.y + b.height);
+    return along <= kWidestGap * size.width && across <= kTallestGap * size.height;
+}
+
+// The character-like blobs that can be reached from the two in the middle in steps between near ones.
+std::vector<ZVRectInt> CharactersReachedFromMiddle(Pix* strip, int threshold) {
+    std::vector<ZVRectInt> boxes;
+    for (const Blob& blob : FindBlobs(strip, threshold))
+        if (std::min(blob.box.width, blob.box.height) >= kSmallestCharacter) boxes.push_back(blob.box);
+    const auto size = TypicalCharacter(boxes, pixGetWidth(strip));
+    if (!size) return {};
+    std::erase_if(boxes, [&](const ZVRectInt& box) { return !IsCharacterLike(box, *size); });
+    if (boxes.size() < 2) return {};
+    std::ranges::stable_sort(boxes, {}, &ZVRectInt::x);
+
+    const std::size_t middle = boxes.size() / 2;
+    std::vector<bool> reached(boxes.size());
+    reached[middle - 1] = reached[middle] = true;
+    std::vector<std::size_t> toVisit{middle - 1, middle};
+    std::vector<ZVRectInt> kept;
+    while (!toVisit.empty()) {
+        const ZVRectInt box = boxes[toVisit.back()];
+        toVisit.pop_back();
+        kept.push_back(box);
+        for (std::size_t other = 0; other < boxes.size(); ++other) {
+            if (reached[other] || !AreNear(box, boxes[other], *size)) continue;
+            reached[other] = true;
+            toVisit.push_back(other);
+        }
+    }
+    return kept;
+}
+
+// The text within a white border, with the pixel of soft edge that the threshold leaves outside the boxes.
+TextBlock WithBorder(Pix* strip, ZVRectInt text) {
+    const auto withBorder = [](int start, int length, int limit) {
+        return start + length + kBorder >= limit ? limit - std::max(start - kBorder, 0) : length + 2 * kBorder;
+    };
+    TextBlock block{.area = {std::max(text.x - kBorder, 0), std::max(text.y - kBorder, 0),
+                             withBorder(text.x, text.width, pixGetWidth(strip)),
+                             withBorder(text.y, text.height, pixGetHeight(strip))}};
+    block.pix.reset(pixCreate(text.width + 2 * kBorder, text.height + 2 * kBorder, 8));
+    pixSetAll(block.pix.get());
+    pixRasterop(block.pix.get(), kBorder - 1, kBorder - 1, text.width + 2, text.height + 2, PIX_SRC, strip,
+                std::max(text.x - 1, 0), std::max(text.y - 1, 0));
+    return block;
+}
+
 // The darkness of each row inside the border, leaving out the ends of the lines, smoothed over the gaps in letters.
 std::vector<int> RowProfile(const ZVImage& block) {
     constexpr int kEnds = 50;
@@ -128,20 +226,13 @@ void ZVCleanPix(Pix* line) {
 std::optional<TextBlock> CropTextRegion(Pix* strip, int threshold) {
     const std::vector<ZVRectInt> boxes = CharacterBoxes(strip, threshold);
     if (boxes.size() < 2) return std::nullopt;
-    const ZVRectInt text = ExtentOf(ConnectedToMiddle(boxes));
+    return WithBorder(strip, ExtentOf(ConnectedToMiddle(boxes)));
+}
 
-    const auto withBorder = [](int start, int length, int limit) {
-        return start + length + kBorder >= limit ? limit - std::max(start - kBorder, 0) : length + 2 * kBorder;
-    };
-    TextBlock block{.area = {std::max(text.x - kBorder, 0), std::max(text.y - kBorder, 0),
-                             withBorder(text.x, text.width, pixGetWidth(strip)),
-                             withBorder(text.y, text.height, pixGetHeight(strip))}};
-    block.pix.reset(pixCreate(text.width + 2 * kBorder, text.height + 2 * kBorder, 8));
-    pixSetAll(block.pix.get());
-    // With the pixel of soft edge that the threshold leaves outside the boxes.
-    pixRasterop(block.pix.get(), kBorder - 1, kBorder - 1, text.width + 2, text.height + 2, PIX_SRC, strip,
-                std::max(text.x - 1, 0), std::max(text.y - 1, 0));
-    return block;
+std::optional<TextBlock> CropTextOfCharacterSize(Pix* strip, int threshold) {
+    const std::vector<ZVRectInt> characters = CharactersReachedFromMiddle(strip, threshold);
+    if (characters.empty()) return std::nullopt;
+    return WithBorder(strip, ExtentOf(characters));
 }
 
 std::vector<ZVImage> splitPixByValleys(Pix* block) {

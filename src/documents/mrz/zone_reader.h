@@ -7,10 +7,6 @@
 
 namespace NSZentrova {
 
-// The length of a zone over its height.
-inline constexpr int kShortestZone = 3;
-inline constexpr int kLongestZone = 20;
-
 // Every text with one candidate from each line that has any, each followed by a line feed; the first line's vary
 // slowest. Candidates too short for a zone are passed over.
 std::vector<std::string> ZVCombineLines(const LineCandidates& candidates);

@@ -46,13 +46,15 @@ std::optional<ZVQuad> FindCard(ZVImage picture, float referenceDegrees) {
     constexpr float kBlurCutoff = 0.01f;
     constexpr int kWeakEdge = 20;
     constexpr int kStrongEdge = 60;
+    constexpr HoughSteps kSteps{.rho = 1, .theta = 0.017453292f};
     constexpr int kMinimumVotes = 60;
     const SideDirections directions{.reference = referenceDegrees, .tolerance = 15};
     const SegmentLimits limits{.minLineLength = picture.width / 6, .maxLineGap = picture.width / 10};
 
     ZVImageProcessing_SW::ApplyGausToImage(picture, picture, kBlurSigma, kBlurCutoff);
     const ZVImage edges = ZVCanny::process(picture, kWeakEdge, kStrongEdge);
-    return constructDocumentQuadAngled(ZVHoughLinesP(edges, kMinimumVotes, limits, directions), edges, directions);
+    return constructDocumentQuadAngled(ZVHoughLinesP(edges, kSteps, kMinimumVotes, limits, directions), edges,
+                                       directions);
 }
 
 }  // namespace
@@ -69,8 +71,10 @@ DocumentOutline ZVDetectDocumentQuad(const ZVImage& grey, const ZVQuad& roughBox
     if (minimumQuality >= 0) outline.quality = QualityOfMiddle(picture);
     if (outline.quality < minimumQuality) return outline;
 
-    if (const auto card = FindCard(std::move(picture), AngleOf(roughBox[1] - roughBox[0]) / kRadiansPerDegree))
-        outline.corners = *card * (static_cast<float>(area.width) / size.x) + ToPoint({area.x, area.y});
+    const auto card = FindCard(std::move(picture), AngleOf(roughBox[1] - roughBox[0]) / kRadiansPerDegree);
+    if (!card) return outline;
+    outline.corners = *card * (static_cast<float>(area.width) / size.x) + ToPoint({area.x, area.y});
+    for (ZVPoint& corner : *outline.corners) corner.valid = true;  // found, not guessed
     return outline;
 }
 

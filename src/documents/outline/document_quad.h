@@ -8,7 +8,7 @@
 namespace NSZentrova::DocumentDetection {
 
 struct DocumentOutline {
-    std::optional<ZVQuad> corners;  // in either sense
+    std::optional<ZVQuad> corners;  // in either sense, each valid
     float quality = 0;              // how sharp the middle of the document is; about 100 for good print
 };
 

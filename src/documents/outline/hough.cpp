@@ -7,16 +7,16 @@
 namespace NSZentrova::DocumentDetection {
 namespace {
 
-// A peak has no higher neighbour within these many steps.
-constexpr int kAngleReach = 3;
-constexpr int kDistanceReach = 5;
+// A peak has no higher neighbour within 3 degrees and 5 pixels, and none in the next step either way.
+int StepsWithin(float reach, float step) { return std::max(1, Round(reach / step)); }
 
-// The normals to try, in ascending order of their angle from 0 to 180 degrees.
-std::vector<ZVPoint> NormalsToTry(SideDirections directions) {
+// The normals to try, in ascending order of their angle from 0 to 180 degrees, `stepDegrees` apart.
+std::vector<ZVPoint> NormalsToTry(SideDirections directions, float stepDegrees) {
     constexpr float kSameDegrees = 1e-4f;
     std::vector<float> degrees;
     const auto addRange = [&](float first, float last) {
-        for (int step = 0; first + step <= last + kSameDegrees; ++step) degrees.push_back(first + step);
+        for (int step = 0; first + step * stepDegrees <= last + kSameDegrees; ++step)
+            degrees.push_back(first + step * stepDegrees);
     };
     for (const float side : {directions.reference, directions.reference + 90}) {
         const float first = WrapAngle(side, 180) - directions.tolerance;
@@ -33,12 +33,15 @@ std::vector<ZVPoint> NormalsToTry(SideDirections directions) {
     return normals;
 }
 
-// Votes for lines, by the index of their normal and their distance from the origin.
+// Votes for lines, by the index of their normal and their distance from the origin in steps of `rho`.
 class Accumulator {
 public:
-    Accumulator(const ZVImage& edges, std::vector<ZVPoint> normals)
+    Accumulator(const ZVImage& edges, HoughSteps steps, std::vector<ZVPoint> normals)
         : normals_(std::move(normals)),
-          farthest_(Truncate(std::ceil(Length(ToPoint({edges.width, edges.height}))))),
+          rho_(steps.rho),
+          farthest_(Truncate(std::ceil(Length(ToPoint({edges.width, edges.height})) / rho_))),
+          angleReach_(StepsWithin(3 * kRadiansPerDegree, steps.theta)),
+          distanceReach_(StepsWithin(5, rho_)),
           votes_(normals_.size() * (2 * farthest_ + 1)) {
         for (int y = 0; y < edges.height; ++y)
             for (int x = 0; x < edges.width; ++x)
@@ -54,8 +57,7 @@ public:
         std::ranges::sort(peaks, std::greater{});
         std::vector<HoughLine> lines;
         lines.reserve(peaks.size());
-        for (const auto& [votes, distance, angle] : peaks)
-            lines.push_back({normals_[angle], static_cast<float>(distance)});
+        for (const auto& [votes, distance, angle] : peaks) lines.push_back({normals_[angle], distance * rho_});
         return lines;
     }
 
@@ -64,28 +66,33 @@ private:
 
     void Vote(ZVPoint pixel) {
         for (int angle = 0; angle < std::ssize(normals_); ++angle)
-            ++votes_[Index(angle, Round(Dot(pixel, normals_[angle])))];
+            if (const int distance = Round(Dot(pixel, normals_[angle]) / rho_); distance <= farthest_)
+                ++votes_[Index(angle, distance)];
     }
 
     bool IsPeak(int angle, int distance) const {
-        const int lastAngle = std::min<int>(angle + kAngleReach, std::ssize(normals_) - 1);
-        const int lastDistance = std::min(distance + kDistanceReach, farthest_);
-        for (int a = std::max(angle - kAngleReach, 0); a <= lastAngle; ++a)
-            for (int d = std::max(distance - kDistanceReach, -farthest_); d <= lastDistance; ++d)
+        const int lastAngle = std::min<int>(angle + angleReach_, std::ssize(normals_) - 1);
+        const int lastDistance = std::min(distance + distanceReach_, farthest_);
+        for (int a = std::max(angle - angleReach_, 0); a <= lastAngle; ++a)
+            for (int d = std::max(distance - distanceReach_, -farthest_); d <= lastDistance; ++d)
                 if (votes_[Index(a, d)] > votes_[Index(angle, distance)]) return false;
         return true;
     }
 
     std::vector<ZVPoint> normals_;
+    float rho_;
     int farthest_;
+    int angleReach_;
+    int distanceReach_;
     std::vector<int> votes_;
 };
 
 }  // namespace
 
-std::vector<LineSeg> ZVHoughLinesP(const ZVImage& edges, int minimumVotes, SegmentLimits limits,
+std::vector<LineSeg> ZVHoughLinesP(const ZVImage& edges, HoughSteps steps, int minimumVotes, SegmentLimits limits,
                                    SideDirections directions) {
-    const auto lines = Accumulator(edges, NormalsToTry(directions)).PeaksByStrength(minimumVotes);
+    const auto normals = NormalsToTry(directions, steps.theta / kRadiansPerDegree);
+    const auto lines = Accumulator(edges, steps, normals).PeaksByStrength(minimumVotes);
     return MergeSegments(TraceSegments(edges, lines, limits));
 }
 

@@ -13,9 +13,15 @@ struct SideDirections {
     float tolerance = 0;
 };
 
-// The segments in those directions, strongest line first, in steps of one pixel and one degree. A line needs
-// `minimumVotes` non-zero pixels of `edges`.
-std::vector<LineSeg> ZVHoughLinesP(const ZVImage& edges, int minimumVotes, SegmentLimits limits,
+// The steps of the search: between the distances of lines from the origin, in pixels, and between their directions,
+// in radians.
+struct HoughSteps {
+    float rho = 1;
+    float theta = kRadiansPerDegree;
+};
+
+// The segments in those directions, strongest line first. A line needs `minimumVotes` non-zero pixels of `edges`.
+std::vector<LineSeg> ZVHoughLinesP(const ZVImage& edges, HoughSteps steps, int minimumVotes, SegmentLimits limits,
                                    SideDirections directions);
 
 }  // namespace NSZentrova::DocumentDetection

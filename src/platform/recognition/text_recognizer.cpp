@@ -18,14 +18,21 @@ namespace {
 constexpr float kDoubtfulConfidence = 97;
 constexpr float kMinimumEvidence = 5;
 
-struct Recognizer {
-    std::mutex mutex;
-    // Without dictionaries, which would bend serial numbers into words.
-    std::unique_ptr<OcrEngine> engine = CreateOcrEngine({
+// Without dictionaries, which would bend serial numbers into words.
+std::unique_ptr<OcrEngine> MakeEngine(std::string_view alphabet) {
+    OcrSettings settings{
         .language = "eng",
         .layout = OcrSettings::Layout::kScatteredText,
         .variables = {{"load_system_dawg", "0"}, {"load_punc_dawg", "0"}, {"load_number_dawg", "0"}},
-    });
+    };
+    if (!alphabet.empty()) settings.variables["tessedit_char_whitelist"] = alphabet;
+    return CreateOcrEngine(settings);
+}
+
+struct Recognizer {
+    std::mutex mutex;
+    std::unique_ptr<OcrEngine> engine = MakeEngine({});
+    std::unique_ptr<OcrEngine> vinEngine;  // made when first asked for
 };
 
 Recognizer& SharedRecognizer() {
@@ -150,7 +157,7 @@ std::optional<ZVQuad> TextObservation::CornersOf(std::size_t start, std::size_t 
 
 bool PrepareTextRecognizer() { return SharedRecognizer().engine != nullptr; }
 
-std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight) {
+std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight, Characters characters) {
     Recognizer& recognizer = SharedRecognizer();
     const TextLayout layout = LayoutOf(grey);
     const float degrees = std::abs(layout.degrees) >= kLevelEnough ? layout.degrees : 0;
@@ -158,8 +165,10 @@ std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHei
     const auto resampled = degrees != 0 || scale != 1 ? std::optional(Resample(grey, degrees, scale)) : std::nullopt;
     const TransformationMatrix toPicture = resampled ? resampled->toPicture : TextObservation{}.toPicture;
     const std::lock_guard lock(recognizer.mutex);
-    const auto lines =
-        recognizer.engine ? recognizer.engine->Recognize(resampled ? resampled->image : grey) : std::nullopt;
+    if (characters == Characters::kOfVins && !recognizer.vinEngine)
+        recognizer.vinEngine = MakeEngine("0123456789ABCDEFGHJKLMNPRSTUVWXYZ");
+    const auto& engine = characters == Characters::kOfVins ? recognizer.vinEngine : recognizer.engine;
+    const auto lines = engine ? engine->Recognize(resampled ? resampled->image : grey) : std::nullopt;
     if (!lines) {
         SystemLog("Text recognition failed");
         return {};

@@ -29,7 +29,14 @@ struct TextObservation {
 // Makes the recognizer on the first call. False when that failed.
 bool PrepareTextRecognizer();
 
+// What the recognizer may take a character for.
+enum class Characters {
+    kAny,
+    kOfVins,  // digits and capitals, without I, O and Q
+};
+
 // The lines of a one-byte image that are at least `minimumHeight` pixels high. A failure is logged and gives none.
-std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight);
+std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight,
+                                           Characters characters = Characters::kAny);
 
 }  // namespace NSZentrova::platform
