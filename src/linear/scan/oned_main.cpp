@@ -69,7 +69,8 @@ OnedMain::OnedMain(const ZVImage& image, ZVRegion& region, std::span<const ZVSym
                    const Config& config, std::span<const PictureColumns> pictureRows)
     : region_(region),
       context_(MakeContext(image, region, config, pictureRows)),
-      decoders_(MakeDecoders(context_, symbologies)) {}
+      decoders_(MakeDecoders(context_, symbologies)),
+      sawStarts_(decoders_.size()) {}
 
 bool OnedMain::Scan(bool noSharpen, int dilation) {
     return ScanWith(EffortFor(context_.config.decodingSpeed), noSharpen, dilation);
@@ -78,12 +79,12 @@ bool OnedMain::Scan(bool noSharpen, int dilation) {
 bool OnedMain::ScanAsTheLowestSpeed() {
     const Effort& lowest = kEfforts.front();
     const float step = std::exchange(context_.step, lowest.sampleStep);
-    const bool sharpened = ScanWith(lowest, false, 0);
+    const bool sharpened = ScanWith(lowest, false, 0, true);
     context_.step = step;
     return sharpened;
 }
 
-bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation) {
+bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen) {
     // A vehicle's label is read through a windscreen, under glare.
     const int thoroughness = context_.config.enableVINRestrictions ? 2 : 1;
     const bool sharpen = context_.sharpen && !noSharpen;
@@ -92,8 +93,9 @@ bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation) {
     if (!decoders_.empty()) decoders_.front()->SetStartThresholds(effort.thresholdCount, effort.thresholdStep);
 
     LayLines(context_.singleLine ? 1 : effort.lines * thoroughness, sharpen);
-    std::vector<CharacterCache> starts = FindStarts(effort.thresholdCount * thoroughness, effort.thresholdStep);
-    sawStarts_ = sawStarts_ || std::ranges::any_of(starts, [](const CharacterCache& cache) { return !cache.empty(); });
+    std::vector<CharacterCache> starts =
+        FindStarts(effort.thresholdCount * thoroughness, effort.thresholdStep, onlyWhereStartsWereSeen);
+    for (size_t i = 0; i < decoders_.size(); ++i) sawStarts_[i] = sawStarts_[i] || !starts[i].empty();
     for (size_t i = 0; i < decoders_.size(); ++i)
         ProcessSymbologyResults(FindSymbols(*decoders_[i], std::move(starts[i]), lines_));
     if (results_.empty() && !region_.decoded && !noSharpen && MayDeblur()) Deblur();
@@ -137,7 +139,7 @@ void OnedMain::LayLines(int count, bool sharpen) {
 }
 
 // The starts that each decoder sees on the lines.
-std::vector<CharacterCache> OnedMain::FindStarts(int thresholdCount, int thresholdStep) {
+std::vector<CharacterCache> OnedMain::FindStarts(int thresholdCount, int thresholdStep, bool onlyWhereStartsWereSeen) {
     // Grouping is quadratic, and a texture can look like a start everywhere.
     constexpr size_t kMaxStarts = 1024;
     std::vector<CharacterCache> starts(decoders_.size());
@@ -147,7 +149,8 @@ std::vector<CharacterCache> OnedMain::FindStarts(int thresholdCount, int thresho
             const auto threshold = static_cast<float>(ThresholdAround(midGrey, thresholdStep, k));
             if (line.GetElementsByThreshold(threshold, 0, context_.dilation) == 0) continue;
             for (size_t i = 0; i < decoders_.size(); ++i)
-                if (starts[i].size() < kMaxStarts) decoders_[i]->CheckStartOnLine(line, starts[i]);
+                if (starts[i].size() < kMaxStarts && (sawStarts_[i] || !onlyWhereStartsWereSeen))
+                    decoders_[i]->CheckStartOnLine(line, starts[i]);
         }
     }
     return starts;
