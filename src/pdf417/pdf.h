@@ -20,8 +20,9 @@ struct Variants {
 // One attempt to read a PDF417 or MicroPDF417 symbol from a grey image. It borrows the image and the configuration.
 class PDF {
 public:
-    PDF(const ZVImage& image, const Config& config, Deadline deadline = {})
-        : config_(config), deadline_(deadline), container_{image, config.decodingSpeed} {}
+    // `effort` is the decoding speed whose amount of work each stage does, by default the configuration's own.
+    PDF(const ZVImage& image, const Config& config, Deadline deadline = {}, std::optional<DecodingSpeed> effort = {})
+        : config_(config), deadline_(deadline), container_{image, effort.value_or(config.decodingSpeed)} {}
 
     // The first of the candidates that can be read, located in the pixels of the image. A candidate without lines can
     // only be MicroPDF417, which is found from the boundary alone. A candidate in which a symbol was found but not

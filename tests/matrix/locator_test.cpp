@@ -75,6 +75,25 @@ TEST(FinderSearch, KeepsThePolarityWhenTheLastCheckFails) {
     EXPECT_GT(found, 5);
 }
 
+TEST(FinderSearch, MeasuresTheThresholdsAQRFinderPassesAtWithinItsContrast) {
+    struct Contrast {
+        int ink;
+        int paper;
+    };
+    for (const auto [ink, paper] : {Contrast{30, 220}, Contrast{90, 170}, Contrast{100, 250}}) {
+        Scene scene(240, 240);
+        scene.Place(BARCODE_QRCODE, "1", {.pitch = 6, .degrees = 20});
+        const auto finders = FindAll(scene.Photograph({.ink = ink, .paper = paper}));
+        ASSERT_THAT(finders, SizeIs(3)) << ink;
+        for (const ZVFinder& finder : finders) {
+            EXPECT_GT(finder.thresholdLow, ink) << ink;
+            EXPECT_LT(finder.thresholdHigh, paper) << ink;
+            EXPECT_GE(finder.threshold, finder.thresholdLow) << ink;
+            EXPECT_LE(finder.threshold, finder.thresholdHigh) << ink;
+        }
+    }
+}
+
 TEST(FinderSearch, TellsTheBullseyesApart) {
     const auto expectOne = [](const ZVImage& image, FinderKind kind) {
         const auto finders = FindAll(image);

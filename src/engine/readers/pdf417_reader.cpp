@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "imaging/filters.h"
 #include "imaging/kernels/kernels.h"
@@ -63,23 +64,26 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
     const int probes = region.type == ZVRegionType::kFinderArea ? 3
                        : longEdgesOnly                          ? std::max(3, config.Speed() + 1)
                                                                 : config.Speed() + 1;
-    const auto fromLines = [&](int probeCount) {
+    const auto fromLines = [&](int probeCount, int speed) {
         auto candidates = ZVGetPDFColumns(view.images, region, probeCount, minLength);
-        if (variants.standard) RankByGlance(candidates, view.images.grey, config.Speed());
+        if (variants.standard) RankByGlance(candidates, view.images.grey, speed);
         return candidates;
     };
-    auto candidates = fromLines(probes);
+    auto candidates = fromLines(probes, config.Speed());
     // The region's own outline bounds a MicroPDF417 whose few columns leave the edges too short to trace, and not only
     // beside a linear symbol.
     if (variants.micro) candidates.push_back({.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
 
     auto result = PDF(view.images.grey, config, deadline).Decode(std::move(candidates), variants);
     // More probes find more lines, which now and then group otherwise than those of the centre alone: a closer look
-    // still reads what the quickest one does.
+    // still reads what the quickest one does, taking it as the quickest speed does. With the work of its own speed it
+    // would cost as much as the closer look, mostly on pictures that hold no symbol at all.
     constexpr int kQuickestProbes = 1;
+    constexpr int kQuickestSpeed = 0;
     const bool bySpeed = region.type != ZVRegionType::kFinderArea && !longEdgesOnly;
     if (!result && bySpeed && probes > kQuickestProbes)
-        result = PDF(view.images.grey, config, deadline).Decode(fromLines(kQuickestProbes), variants);
+        result = PDF(view.images.grey, config, deadline, kQuickestSpeed)
+                     .Decode(fromLines(kQuickestProbes, kQuickestSpeed), variants);
     if (result) result->location = view.ToScanArea(result->location);
     return result;
 }
@@ -189,9 +193,18 @@ private:
         if (speed < 2 && int64_t{frame.scanArea.width} * frame.scanArea.height > kSmallPicture) return;
         if (ReadBothWays(frame, frame.WholeArea(ZVRegionType::kFinderArea)) || speed < 2 || frame.IsFinished()) return;
 
-        std::vector<ZVRegion> regions = FindRegions(frame.Images(), {.matrices = true, .speed = speed});
+        std::vector<ZVRegion> regions = MatrixRegions(frame);
         regions.resize(std::min(regions.size(), kMostRegionsRetried[speed]));
         for (const ZVRegion& region : regions) ReadBothWays(frame, region);
+    }
+
+    // Those that the frame's own search found, best first, when it sought them: a second search would find them again.
+    static std::vector<ZVRegion> MatrixRegions(Frame& frame) {
+        std::vector<ZVRegion> regions;
+        std::ranges::copy_if(frame.Regions(), std::back_inserter(regions),
+                             [](const ZVRegion& region) { return region.type == ZVRegionType::kMatrix; });
+        if (regions.empty()) regions = FindRegions(frame.Images(), {.matrices = true, .speed = frame.config.Speed()});
+        return regions;
     }
 
     std::vector<ZVRegion> unread_;        // looked at in every way

@@ -121,6 +121,25 @@ private:
         return shared + 4 * IsDark(cluster, kRules[reading].thirdModule, offset);
     }
 
+    // Whether the cluster shows the pattern of each reading at the offset. Most placements are wrong, and fail on the
+    // first module or two, so the modules are sampled one at a time, each only while some reading still needs it.
+    std::array<bool, 2> Matches(int cluster, ZVPoint offset) const {
+        std::array<bool, 2> matches{};
+        for (const Reading reading : {kBackward, kForward}) matches[reading] = readings_[reading].measured;
+        const auto require = [&](int module, int bit, auto readings) {
+            const int dark = IsDark(cluster, module, offset);
+            for (const Reading reading : readings)
+                matches[reading] = matches[reading] && ((kRules[reading].patterns[cluster] >> bit) & 1) == dark;
+        };
+        for (const int module : {0, 1}) {
+            if (!matches[kBackward] && !matches[kForward]) return matches;
+            require(module, module, std::array{kBackward, kForward});
+        }
+        for (const Reading reading : {kBackward, kForward})
+            if (matches[reading]) require(kRules[reading].thirdModule, 2, std::array{reading});
+        return matches;
+    }
+
     void SearchOffsets(int cluster) {
         std::array<int, 2> counts{};
         std::array<ZVPoint, 2> sums{};
@@ -128,10 +147,9 @@ private:
         for (int i = -offsetSteps_; i <= offsetSteps_; ++i) {
             for (int j = -offsetSteps_; j <= offsetSteps_; ++j) {
                 const ZVPoint offset = ToPoint({i, j}) * unit;
-                const int shared = SharedPattern(cluster, offset);
+                const std::array<bool, 2> matches = Matches(cluster, offset);
                 for (const Reading reading : {kBackward, kForward}) {
-                    if (readings_[reading].measured &&
-                        PatternAt(cluster, reading, offset, shared) == kRules[reading].patterns[cluster]) {
+                    if (matches[reading]) {
                         ++counts[reading];
                         sums[reading] += offset;
                     }

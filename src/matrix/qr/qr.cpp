@@ -31,11 +31,9 @@ std::optional<BaseResult> SampleAndDecode(const QRContainer& symbol, Transformat
         if (!result && timing && symbol.config.decodingSpeed > 0) result = decode(std::nullopt);
         return result;
     };
-    // The outline at the symbol's own threshold mostly reads it; the other thresholds are for where it does not.
-    const TransformationMatrix quick = RefitToOutline(symbol, toImage, OutlineThresholds::kOwn);
-    if (auto result = decodeThrough(quick)) return result;
-    const TransformationMatrix thorough = RefitToOutline(symbol, toImage, OutlineThresholds::kAll);
-    return thorough.m == quick.m ? std::nullopt : decodeThrough(thorough);
+    OutlineFit outline(symbol, toImage);
+    if (auto result = decodeThrough(outline.Best())) return result;
+    return outline.Widen() ? decodeThrough(outline.Best()) : std::nullopt;
 }
 
 std::optional<BaseResult> DecodeStandardGrid(const ZVImage& image, const Config& config, const Version& version,

@@ -56,14 +56,13 @@ public:
     // One symbol for each scan line that reads one, and how many lines there were.
     std::pair<Symbols, int> Scan() {
         constexpr float kExtensionPixels = 30;
-        constexpr float kOverhangPixels = 0.7f;
-        if (!(height_ >= 1)) return {{}, query_.scanCount};
+        if (!(height_ >= 1) || !Glance()) return {{}, query_.scanCount};
         const float extension = kExtensionPixels * query_.scanCount / height_;
         Symbols symbols;
         int count = query_.scanCount;
         for (int i = 0; i < count; ++i) {
-            const auto symbol = Read(Lerp(top_, bottom_, ScanPosition(i)).Lengthened(kOverhangPixels));
-            if (!symbol || !IsPlausible(symbol->parameters)) continue;
+            const auto symbol = ReadLine(i);
+            if (!symbol) continue;
             symbols.push_back(*symbol);
             if (query_.restrictions && count - i < extension) count += Truncate(extension);
         }
@@ -71,6 +70,25 @@ public:
     }
 
 private:
+    std::optional<ZVPDFSymbolResult> ReadLine(int i) {
+        constexpr float kOverhangPixels = 0.7f;
+        auto symbol = Read(Lerp(top_, bottom_, ScanPosition(i)).Lengthened(kOverhangPixels));
+        if (!symbol || !IsPlausible(symbol->parameters)) return std::nullopt;
+        return symbol;
+    }
+
+    // A column that holds the pattern shows it on a good share of its lines, so a column scanned by many lines shows it
+    // on some of every fourth of them. Most candidates that are not symbols at all have no such column, and a glance
+    // at those lines spares the rest. A closer scan follows a column that was found, and takes no glance.
+    bool Glance() {
+        constexpr int kLeastLines = 40;
+        constexpr int kStep = 4;
+        if (query_.restrictions || query_.scanCount < kLeastLines) return true;
+        for (int i = 0; i < query_.scanCount; i += kStep)
+            if (ReadLine(i)) return true;
+        return false;
+    }
+
     // Where scan line `i` crosses the column, as a share of its height. Each line keeps to its own even share, but a
     // first search for an indicator column moves it about within that share: the three kinds of indicator take turns
     // from row to row, and lines exactly three rows apart would all read the same kind and never learn the size.

@@ -14,7 +14,8 @@ struct RapColumns {
     std::optional<ZVPDFColumnResult> right;
     std::optional<ZVPDFColumnResult> centre;
 
-    bool Any() const { return left || right || centre; }
+    // Whether a symbol can be measured by them: by its right column and the left or the centre one.
+    bool CanPair() const { return right && (left || centre); }
 };
 
 // Lays `lineCount` scan lines across the box, from its side 0-3 to its side 1-2, and looks near their ends for row

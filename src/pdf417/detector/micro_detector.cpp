@@ -199,7 +199,9 @@ bool DetectMicro(PDFContainer& container, const ZVLinesBoundary& boundary) {
     constexpr int kGlanceLines = 5;
     constexpr int kMaxLines = 20;
     const ZVQuad box = SearchBox(boundary);
-    if (std::ranges::none_of(GetMicroStartStopColumns(container.image, box, kGlanceLines), &RapColumns::Any))
+    // A glance by a few lines must already show the two columns that the symbol is measured by: on repeated patterns
+    // one column or another shows up nearly everywhere.
+    if (std::ranges::none_of(GetMicroStartStopColumns(container.image, box, kGlanceLines), &RapColumns::CanPair))
         return false;
 
     const int height = Truncate(Length(boundary.secondSide.start - boundary.firstSide.start));

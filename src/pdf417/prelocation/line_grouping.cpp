@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "pdf417/outliers.h"
 
@@ -31,9 +32,20 @@ float ZVLinesProximity(const ZVMagnitudeLine& a, const ZVMagnitudeLine& b) {
     return std::max(ZVLineSegmentsDifference(a, b), ZVLineSegmentsDifference(b, a));
 }
 
-bool AreCollinear(const ZVMagnitudeLine& a, const ZVMagnitudeLine& b, float radians, float pixels) {
-    return ZVLinesProximity(a, b) < pixels && AreParallel(a.direction, b.direction, radians);
-}
+// Lines that differ in direction by less than an angle and lie within some pixels of each other. Most pairs of a
+// region's lines are far from parallel, and the angle is the cheaper to tell, so it is told first.
+class Collinearity {
+public:
+    Collinearity(float radians, float pixels) : sine_(std::sin(radians)), pixels_(pixels) {}
+
+    bool operator()(const ZVMagnitudeLine& a, const ZVMagnitudeLine& b) const {
+        return std::abs(Cross(a.direction, b.direction)) < sine_ && ZVLinesProximity(a, b) < pixels_;
+    }
+
+private:
+    float sine_;
+    float pixels_;
+};
 
 float Gap(const Segment& a, const Segment& b) { return ZVLineSegmentsDistance(a.start, a.end, b.start, b.end); }
 
@@ -49,7 +61,7 @@ void Merge(ZVMagnitudeLine& line, ZVMagnitudeLine& piece, float minGain) {
     const Segment joined = atEnd ? continued : preceded;
     if (joined.Length() >= std::max(line.length, piece.length)) {
         const float gain = Length(atEnd ? piece.end - line.end : piece.start - line.start);
-        if (gain <= minGain || !AreCollinear(line, piece, kContinuationAngle, kContinuationProximity)) return;
+        if (gain <= minGain || !Collinearity(kContinuationAngle, kContinuationProximity)(line, piece)) return;
         line.SetEnds(joined);
         line.weight = (line.weight + piece.weight) * kJoinedWeight;
     } else if (line.length >= piece.length) {
@@ -144,9 +156,9 @@ MagnitudeLines ZVMergeSimilarLines(const MagnitudeLines& lines, bool polarity) {
     for (const ZVMagnitudeLine& line : lines)
         if (line.polarity == polarity && line.weight > 0) merged.emplace_back(line).weight = line.length;
     for (const float leeway : {1.f, 2.f}) {
-        ForEachPair(merged, &ZVMagnitudeLine::weight, [leeway](ZVMagnitudeLine& a, ZVMagnitudeLine& b) {
-            if (AreCollinear(a, b, kAngle * leeway, kProximity * leeway) && Gap(a, b) < std::min(a.length, b.length))
-                Merge(a, b, kMinGain * leeway);
+        const Collinearity collinear(kAngle * leeway, kProximity * leeway);
+        ForEachPair(merged, &ZVMagnitudeLine::weight, [&](ZVMagnitudeLine& a, ZVMagnitudeLine& b) {
+            if (collinear(a, b) && Gap(a, b) < std::min(a.length, b.length)) Merge(a, b, kMinGain * leeway);
         });
         EraseWeightless(merged);
     }
@@ -156,8 +168,9 @@ MagnitudeLines ZVMergeSimilarLines(const MagnitudeLines& lines, bool polarity) {
 MagnitudeLines ZVRemoveLinesDuplicates(MagnitudeLines lines) {
     constexpr float kAngle = 0.1f;
     constexpr float kProximity = 5;
-    ForEachPair(lines, &ZVMagnitudeLine::weight, [](ZVMagnitudeLine& a, ZVMagnitudeLine& b) {
-        if (AreCollinear(a, b, kAngle, kProximity) && Gap(a, b) == 0) (a.weight < b.weight ? a : b).weight = 0;
+    const Collinearity collinear(kAngle, kProximity);
+    ForEachPair(lines, &ZVMagnitudeLine::weight, [&](ZVMagnitudeLine& a, ZVMagnitudeLine& b) {
+        if (collinear(a, b) && Gap(a, b) == 0) (a.weight < b.weight ? a : b).weight = 0;
     });
     EraseWeightless(lines);
     return lines;

@@ -60,10 +60,12 @@ struct ThresholdRange {
     int Middle() const { return (low + high) / 2; }
 };
 
+constexpr int kThresholdStep = 20;
+
 // How far the threshold can move either way while a pattern still passes.
 template <typename Passes>
 ThresholdRange SweepThreshold(int threshold, Passes passes) {
-    constexpr int kStep = 20;
+    constexpr int kStep = kThresholdStep;
     constexpr int kReach = 140;
     ThresholdRange range{threshold, threshold};
     while (range.low - kStep > std::max(threshold - kReach, 0) && passes(range.low - kStep)) range.low -= kStep;
@@ -140,19 +142,40 @@ private:
             CheckBullseye(*refined, {bullseyes, match.moduleSize});
     }
 
+    // A pattern that passes at the search threshold mostly passes at its neighbours too, so the sweep asks a few
+    // diameters first and all of them only where one of the few fails. The few may pass a little beyond where all
+    // do, so the ends of the range are confirmed with all of them, from the outside in; the last end that passes
+    // measures the pattern.
     void CheckQR(ZVPoint center, int radius) {
+        constexpr int kDirections = kMaxCrossCheckDirections / 2;
+        constexpr int kQuickDirections = kMaxCrossCheckDirections / 8;
         if (FinderExists(center, FinderKind::kQR, radius)) return;
-        std::optional<ZVFinder> lastPassed;
-        const auto passes = [&](int threshold, int directions = kMaxCrossCheckDirections / 2) {
+        const auto check = [&](int threshold, int directions) {
             search_.allowance.Spend(kCrossCheckCostPerDirection * directions);
-            auto finder = QRCrossCheck(image_, center, radius, directions, threshold);
-            if (finder) lastPassed = finder;
-            return finder.has_value();
+            return QRCrossCheck(image_, center, radius, directions, threshold);
         };
-        if (!passes(threshold_)) return;
-        const ThresholdRange range = SweepThreshold(threshold_, passes);
-        const int threshold = passes(range.Middle(), kMaxCrossCheckDirections) ? range.Middle() : threshold_;
-        if (lastPassed) Add(std::move(*lastPassed), threshold, range);
+        std::optional<ZVFinder> measured = check(threshold_, kDirections);
+        if (!measured) return;
+        ThresholdRange range = SweepThreshold(threshold_, [&](int threshold) {
+            return check(threshold, kQuickDirections) || check(threshold, kDirections);
+        });
+        const auto confirmEnd = [&](int& end, int inward) -> std::optional<ZVFinder> {
+            for (; end != threshold_; end += inward)
+                if (auto finder = check(end, kDirections)) return finder;
+            return std::nullopt;
+        };
+        auto low = confirmEnd(range.low, kThresholdStep);
+        auto high = confirmEnd(range.high, -kThresholdStep);
+        if (high)
+            measured = std::move(high);
+        else if (low)
+            measured = std::move(low);
+        int threshold = threshold_;
+        if (auto finder = check(range.Middle(), kMaxCrossCheckDirections)) {
+            measured = std::move(finder);
+            threshold = range.Middle();
+        }
+        Add(std::move(*measured), threshold, range);
     }
 
     void CheckBullseye(ZVPoint center, const PatternMatch& match) {

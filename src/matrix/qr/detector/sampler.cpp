@@ -148,28 +148,33 @@ void SampleCell(const QRContainer& symbol, const TransformationMatrix& toImage,
 
 }  // namespace
 
-TransformationMatrix RefitToOutline(const QRContainer& symbol, const TransformationMatrix& toImage,
-                                    OutlineThresholds thresholds) {
+OutlineFit::OutlineFit(const QRContainer& symbol, const TransformationMatrix& toImage)
+    : symbol_(symbol), best_(toImage) {
     constexpr float kMaxDisplacement = 0.08f;  // of a side, summed over the corners that have finders
     const float dimension = symbol.version->Dimension();
     const float margin = dimension / StandardDimension(1);
-    const ZVQuad square = ModuleSquare(0, dimension);
-    const ZVQuad expected = toImage(square);
-    const ZVQuad around = toImage(ModuleSquare(-margin, dimension + margin));
+    square_ = ModuleSquare(0, dimension);
+    expected_ = toImage(square_);
+    around_ = toImage(ModuleSquare(-margin, dimension + margin));
+    leastDisplacement_ = kMaxDisplacement * Length(expected_[2] - expected_[1]);
+    Fit(kOutlineEffort.Offsets(symbol.config).first(1));
+}
 
-    TransformationMatrix best = toImage;
-    float leastDisplacement = kMaxDisplacement * Length(expected[2] - expected[1]);
-    const std::span<const int> offsets = kOutlineEffort.Offsets(symbol.config);
-    for (const int offset : thresholds == OutlineThresholds::kOwn ? offsets.first(1) : offsets) {
-        const auto outline = ZVCommon2D::AlignBoundaryByProximity(around, symbol.InkAt(symbol.threshold + offset));
+bool OutlineFit::Widen() { return Fit(kOutlineEffort.Offsets(symbol_.config).subspan(1)); }
+
+bool OutlineFit::Fit(std::span<const int> offsets) {
+    bool better = false;
+    for (const int offset : offsets) {
+        const auto outline = ZVCommon2D::AlignBoundaryByProximity(around_, symbol_.InkAt(symbol_.threshold + offset));
         if (!outline) continue;
         float displacement = 0;
-        for (const int k : {0, 1, 3}) displacement += Length((*outline)[k] - expected[k]);
-        if (displacement >= leastDisplacement) continue;
-        leastDisplacement = displacement;
-        best = quadrilateralToQuadrilateral(square, *outline);
+        for (const int k : {0, 1, 3}) displacement += Length((*outline)[k] - expected_[k]);
+        if (displacement >= leastDisplacement_) continue;
+        leastDisplacement_ = displacement;
+        best_ = quadrilateralToQuadrilateral(square_, *outline);
+        better = true;
     }
-    return best;
+    return better;
 }
 
 std::optional<TimingPoints> TrackTimingPatterns(const QRContainer& symbol, const TransformationMatrix& toImage) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "matrix/qr/decoder.h"
@@ -10,10 +11,26 @@
 namespace NSZentrova::qr {
 
 // The transform fitted to the symbol's outer edges, when these agree with it at the three finders; else the same one.
-// The edges are sought at the symbol's threshold alone, or also at those around it, taking the closest agreement.
-enum class OutlineThresholds { kOwn, kAll };
-TransformationMatrix RefitToOutline(const QRContainer& symbol, const TransformationMatrix& toImage,
-                                    OutlineThresholds thresholds = OutlineThresholds::kAll);
+// The edges are sought at the symbol's threshold first, which mostly reads it, and then, where asked, at those around
+// it, taking the closest agreement. The symbol must outlive the fit.
+class OutlineFit {
+public:
+    OutlineFit(const QRContainer& symbol, const TransformationMatrix& toImage);
+
+    const TransformationMatrix& Best() const { return best_; }
+    // Seeks the edges at the other thresholds too. False when none of them agrees better.
+    bool Widen();
+
+private:
+    bool Fit(std::span<const int> offsets);
+
+    const QRContainer& symbol_;
+    ZVQuad square_;
+    ZVQuad expected_;
+    ZVQuad around_;
+    TransformationMatrix best_;
+    float leastDisplacement_;
+};
 
 // Where in the image each column and each row crosses its timing pattern or a finder. A point that is not `valid` was
 // not measured.

@@ -1,5 +1,5 @@
-// Frames that hold no symbol but look like parts of many: each must read nothing, and in bounded time. The bounds are
-// loose enough for a busy machine, yet a decoder that runs away breaks them by far.
+// Frames that hold no symbol but look like parts of many: each must read nothing, and in bounded time. The cases run
+// while no other test does: work that shares a core slows this one down, on the processor too.
 #include <time.h>
 
 #include <chrono>
@@ -123,7 +123,7 @@ Config CommonDecoders() {
                       kUpcE, kEan13, kEan8, kPDF417, kDatamatrix, kDatabar14, kDatabarLimited, kDatabarExpanded});
 }
 
-// Time on the processor, which other work on the machine does not lengthen as it does the time on the clock.
+// Time on the processor, which waiting for a turn on a busy machine does not lengthen as it does the time on the clock.
 std::chrono::nanoseconds ProcessorTime() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
