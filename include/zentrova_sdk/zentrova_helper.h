@@ -39,8 +39,9 @@ public:
     using Completion = std::function<void(const Settings& settings, const std::optional<Error>& error)>;
 
     /// Decodes in the background and answers exactly once, on the main thread: with the results, a thumbnail of each
-    /// and the upright image, or with empty lists. The delegate is kept alive until then. The decoder configuration is
-    /// left with the settings' region of interest and a maximum of 200 results.
+    /// and the upright image, or with empty lists. An image that cannot be prepared for scanning is answered at once,
+    /// on the calling thread. A busy engine is waited for. The delegate is kept alive until the answer. The decoder
+    /// configuration is left with the settings' region of interest and a maximum of 200 results.
     static void scanImage(const Bitmap& image, const Settings& settings,
                           std::shared_ptr<ZentrovaResultDelegate> delegate);
 

@@ -159,8 +159,9 @@ std::optional<Bitmap> iZentrova::UIImageFromLocation(const Bitmap& image, const 
     if (!IsFinite(points)) return std::nullopt;
     const Point top = points[kTopRight] - points[kTopLeft];
     const double side = Distance(points[kTopLeft], points[kBottomLeft]);
-    const double margin = std::max(top.length(), side) * marginPercent / 100;
-    const Size size{std::round(top.length() + 2 * margin), std::round(side + 2 * margin)};
+    const auto margin = static_cast<float>(std::max(top.length(), side) * marginPercent * 0.01);
+    // A rendering covers the crop with whole pixels, outward.
+    const Size size{std::ceil(top.length() + 2 * margin), std::ceil(side + 2 * margin)};
 
     const double angle = std::atan2(top.y, top.x);
     const Point right{std::cos(angle), std::sin(angle)};

@@ -72,6 +72,9 @@ TEST(Crop, LevelsTheTopEdgeAndAddsTheMargin) {
     const auto crop = iZentrova::UIImageFromLocation(Quarters(), {kTall[1], kTall[2], kTall[3], kTall[0]}, 10);
     EXPECT_EQ(crop.value().size(), (Size{360, 160}));
     EXPECT_THAT(CornerValues(crop), ElementsAre(20, 30, 40, 10));
+    // Whole pixels cover a crop that ends within one.
+    const Quad uneven{{{10, 10}, {110.3, 10}, {110.3, 60.2}, {10, 60.2}}};
+    EXPECT_EQ(iZentrova::UIImageFromLocation(Quarters(), uneven, 0).value().size(), (Size{101, 51}));
 }
 
 TEST(WarpAndCrop, GiveNoneForImpossibleInput) {

@@ -1,6 +1,8 @@
+#include <numeric>
 #include <random>
 
 #include "foundation/geometry.h"
+#include "linear/databar/databar14.h"
 #include "linear/gtin.h"
 #include "linear/read_region.h"
 
@@ -8,6 +10,7 @@ namespace NSZentrova {
 namespace {
 
 using enum DecoderType;
+using testing::ElementsAre;
 using testing::IsEmpty;
 
 Config AllDatabar() { return ConfigFor({kDatabar14, kDatabarLimited, kDatabarExpanded}); }
@@ -107,6 +110,53 @@ TEST(Databar, ReadsNeighbouringExpandedSymbolsApart) {
                 testing::UnorderedElementsAre(HasText("010321234567890610A1"), HasText("010950110153000321XY9")))
                 << symbology << " " << gap << " modules apart";
         }
+}
+
+// A finder whose elements stray by more than 0.7 modules on average (up to the first that strays by more than one)
+// ends the search along its line, so that a symbol further on is not looked for there. One that strays by more than a
+// module early on is only no finder.
+TEST(Databar, AFinderThatStraysTooFarOnAverageEndsItsLine) {
+    constexpr int kPixelsPerModule = 10;
+    const Modules modules = Encode(BARCODE_DBAR_OMN, "0123456789012");
+    std::vector<int> symbol;  // in pixels, from the first bar
+    for (int x = 0, run = 0; x < modules.width; ++x, ++run)
+        if (x + 1 == modules.width || modules.At(x + 1, 0) != modules.At(x, 0)) {
+            symbol.push_back((run + 1) * kPixelsPerModule);
+            run = -1;
+        }
+    if (!modules.At(0, 0)) symbol.erase(symbol.begin());  // the left guard's space
+    constexpr int kLeftFinder = 9;                        // after the guard bar and the left character
+    ASSERT_THAT(std::span(symbol).subspan(kLeftFinder, 5), ElementsAre(10, 30, 90, 10, 10));
+
+    const Config config = ConfigFor({kDatabar14});
+    const struct {
+        std::array<int, 5> finder;  // of the symbol before the clean one
+        size_t startsOfTheCleanSymbol;
+    } cases[] = {{{10, 30, 90, 10, 10}, 2}, {{2, 36, 81, 19, 5}, 0}, {{5, 21, 81, 22, 22}, 2}};
+    for (const auto& [finder, startsOfTheCleanSymbol] : cases) {
+        std::vector<int> row{20 * kPixelsPerModule};  // quiet zone, then the altered symbol, a gap and a clean one
+        row.insert(row.end(), symbol.begin(), symbol.end());
+        std::ranges::copy(finder, row.begin() + 1 + kLeftFinder);
+        row.push_back(30 * kPixelsPerModule);
+        const int cleanSymbol = std::accumulate(row.begin(), row.end(), 0);
+        row.insert(row.end(), symbol.begin(), symbol.end());
+        row.push_back(20 * kPixelsPerModule);
+        const int width = std::accumulate(row.begin(), row.end(), 0);
+        ZVImage image = ZVImage::Filled(width, 5, 255);
+        for (int x = 0, run = 0, end = row[0]; x < width; ++x) {
+            while (x >= end) end += row[++run];
+            for (int y = 0; y < 5; ++y) image.At(x, y) = run % 2 != 0 ? 0 : 255;
+        }
+
+        ScanLine line(image, {0, 2}, {static_cast<float>(width), 2}, 0.5f);
+        line.GetElementsByThreshold(128);
+        const linear::ScanContext context{.image = image, .config = config};
+        linear::CharacterCache starts;
+        linear::Databar14(context).CheckStartOnLine(line, starts);
+        EXPECT_EQ(std::ranges::count_if(starts, [&](const auto& start) { return start.span.start.x > cleanSymbol; }),
+                  startsOfTheCleanSymbol)
+            << testing::PrintToString(finder);
+    }
 }
 
 }  // namespace

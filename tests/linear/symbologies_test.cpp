@@ -286,5 +286,16 @@ TEST(LinearSymbologies, ReadLongSymbolsAtEverySpeed) {
         }
 }
 
+// Soft bars that sampling every pixel reads, and sampling every half pixel breaks up: the higher speeds read them as
+// the lowest does.
+TEST(LinearSymbologies, ReadAtEveryHigherSpeedWhatTheLowestReads) {
+    const ZVImage image = Render(BARCODE_CODE11, "123-45", {.option2 = 2, .pitch = 6, .blur = 4});
+    for (int speed = 0; speed <= 3; ++speed) {
+        Config config = ConfigFor({kCode11});
+        config.decodingSpeed = speed;
+        EXPECT_THAT(Scan(image, config), ReadsOnly("123-45")) << "at speed " << speed;
+    }
+}
+
 }  // namespace
 }  // namespace NSZentrova

@@ -160,6 +160,11 @@ void ReadInPlace(Frame& frame, const ZVRegion& region, int64_t& samplesLeft) {
     if (speed >= 2 && (ReadPostalDoubled(frame, region, false) || ReadPostalDoubled(frame, region, true) ||
                        ReadPostalFragments(frame, region)))
         return;
+    // A higher speed reads whatever a lower one would.
+    if (speed > 0 && scanner.sawStarts()) {
+        scanner.ScanAsTheLowestSpeed();
+        if (isDone()) return;
+    }
     if (frame.config.enableVINRestrictions) {
         OnedMain evenlyLit(frame.Images().Corrected(region.scale), scaled, symbologies, frame.config);
         evenlyLit.Scan();

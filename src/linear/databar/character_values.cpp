@@ -190,28 +190,49 @@ std::optional<DatabarCharacter> CheckCharacterDatabar(RunCursor runs, const Data
 }
 
 // Six spaces and six bars of eight modules each, and then two narrow elements.
-std::optional<DatabarCharacter> CheckLimitedCheckCharacter(RunCursor runs) {
+WidthFit CompareWidths(std::span<const float> measured, std::span<const int> widths) {
+    constexpr float kMaxWidthError = 1;
+    constexpr float kMaxMeanWidthError = 0.7f;
+    float sum = 0;
+    bool strays = false;
+    for (size_t k = 0; k < measured.size() && k < widths.size(); ++k) {
+        const float error = std::abs(measured[k] - static_cast<float>(widths[k]));
+        if (error > kMaxWidthError) {
+            strays = true;
+            break;
+        }
+        sum += error;
+    }
+    if (sum > kMaxMeanWidthError * static_cast<float>(measured.size())) return WidthFit::kEndsLine;
+    return strays ? WidthFit::kStrays : WidthFit::kFits;
+}
+
+LimitedCheck CheckLimitedCheckCharacter(RunCursor runs) {
     constexpr int kMaxEdge = 6;
     constexpr int kHalfElements = 6;
     constexpr int kHalfModules = 8;
     constexpr int kWidest = 3;
     constexpr int kCombinations = 21;
-    constexpr float kMaxWidthError = 1;
     const auto measured = Measure(runs.Mirrored(kMaxElements), kMaxElements, kLimitedCheckModules, 1, kMaxEdge);
     const auto widths = measured ? ZVWidthsFromNormalized(*measured) : std::nullopt;
-    if (!measured || !widths) return std::nullopt;
-    for (int k = 0; k < kMaxElements; ++k)
-        if (std::abs(measured->widths[k] - static_cast<float>((*widths)[k])) > kMaxWidthError) return std::nullopt;
+    if (!measured || !widths) return {};
 
     const Half odd(*widths, 0, kHalfElements);
     const Half even(*widths, 1, kHalfElements);
-    if (odd.modules() != kHalfModules || even.modules() != kHalfModules) return std::nullopt;
+    if (odd.modules() != kHalfModules || even.modules() != kHalfModules) return {};
     const auto oddValue = odd.Value(kWidest, true, kCombinations);
     const auto evenValue = even.Value(kWidest, true, kCombinations);
-    if (!oddValue || !evenValue) return std::nullopt;
+    if (!oddValue || !evenValue) return {};
     const auto* sequence = std::ranges::find(LIMITED_SEQUENCES, *oddValue * kCombinations + *evenValue);
-    if (sequence == LIMITED_SEQUENCES.end()) return std::nullopt;
-    return DatabarCharacter{.value = static_cast<int>(sequence - LIMITED_SEQUENCES.begin()), .error = measured->error};
+    if (sequence == LIMITED_SEQUENCES.end()) return {};
+
+    switch (CompareWidths(measured->widths, *widths)) {
+        case WidthFit::kEndsLine: return {.endsLine = true};
+        case WidthFit::kStrays: return {};
+        case WidthFit::kFits: break;
+    }
+    return {
+        DatabarCharacter{.value = static_cast<int>(sequence - LIMITED_SEQUENCES.begin()), .error = measured->error}};
 }
 
 int ZVgetRSSvalue(std::span<const int> widths, int maxWidth, bool requireNarrow) {

@@ -45,8 +45,21 @@ std::optional<DatabarCharacter> CheckCharacterDatabar(RunCursor runs, const Data
 
 inline constexpr int kLimitedCheckModules = 18;
 
+// How the element widths of a finder or check character, measured in modules, agree with the whole widths read from
+// them. A group whose widths stray by more than 0.7 modules on average (over those up to the first that strays by
+// more than one) ends the search for starts along its line; one that only strays by more than one module at some
+// element is no start.
+enum class WidthFit { kFits, kStrays, kEndsLine };
+WidthFit CompareWidths(std::span<const float> measured, std::span<const int> widths);
+
+// The check character of DataBar Limited, or whether its line is to be given up.
+struct LimitedCheck {
+    std::optional<DatabarCharacter> character;
+    bool endsLine = false;
+};
+
 // Reads the check character of DataBar Limited, forwards from its first element.
-std::optional<DatabarCharacter> CheckLimitedCheckCharacter(RunCursor runs);
+LimitedCheck CheckLimitedCheckCharacter(RunCursor runs);
 
 // The rank of `widths` among all with the same total and none above `maxWidth`, in ascending order. With
 // `requireNarrow`, only those with a width of 1 are counted.

@@ -10,8 +10,6 @@ namespace NSZentrova::linear {
 namespace {
 
 constexpr float kMaxEdgeError = 0.6f;  // modules
-constexpr float kMaxWidthError = 1;
-constexpr float kMaxMeanWidthError = 0.7f;
 
 // `start` comes with its own error, and leaves with the mean of that and its characters'.
 void AddNeighbours(ZVOnedCharResult& start, const std::optional<DatabarCharacter>& first,
@@ -55,16 +53,6 @@ std::optional<float> EdgeError(const FinderWidths& widths, const FinderTable::Pa
         sum += error;
     }
     return sum / (kFinderElements - 1);
-}
-
-bool WidthsFit(const FinderWidths& widths, const FinderTable::Pattern& pattern) {
-    float sum = 0;
-    for (int k = 0; k < kFinderElements; ++k) {
-        const float error = std::abs(widths[k] - static_cast<float>(pattern[k]));
-        if (error > kMaxWidthError) return false;
-        sum += error;
-    }
-    return sum <= kMaxMeanWidthError * kFinderElements;
 }
 
 // DataBar Limited.
@@ -124,8 +112,11 @@ std::string DatabarMatcher::GtinElement(int64_t number) {
 }
 
 void DatabarMatcher::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
-    for (RunCursor runs(line.elements(), 1, 1); runs.Has(params().startElements); runs = runs + 1)
-        if (const Match start = CheckStart(runs, {})) AddResultToCache(*start, cache);
+    for (RunCursor runs(line.elements(), 1, 1); runs.Has(params().startElements); runs = runs + 1) {
+        const auto [start, endsLine] = TryStart(runs);
+        if (start) AddResultToCache(*start, cache);
+        if (endsLine) return;
+    }
 }
 
 FinderMatcher::FinderMatcher(const ScanContext& context, const FinderTable& table, float minStartHeight)
@@ -135,18 +126,23 @@ FinderMatcher::FinderMatcher(const ScanContext& context, const FinderTable& tabl
                                .minStartHeight = minStartHeight}),
       table_(table) {}
 
-Match FinderMatcher::CheckStart(RunCursor runs, const MatchQuery& /*query*/) const {
-    if (!runs.Has(kFinderElements)) return std::nullopt;
+DatabarMatcher::StartAttempt FinderMatcher::TryStart(RunCursor runs) const {
+    if (!runs.Has(kFinderElements)) return {};
     const bool mirrored = !EndsNarrow(runs);
     const RunCursor finder = mirrored ? runs.Mirrored(kFinderElements) : runs;
-    if (mirrored && !EndsNarrow(finder)) return std::nullopt;
+    if (mirrored && !EndsNarrow(finder)) return {};
 
     const float module = runs.Sum(kFinderElements) / kFinderModules;
     const FinderWidths widths = InModules(finder, module);
     std::optional<float> error;
     const auto pattern = std::ranges::find_if(
         table_.patterns, [&](const auto& row) { return (error = EdgeError(widths, row)).has_value(); });
-    if (!error || !WidthsFit(widths, *pattern)) return std::nullopt;
+    if (!error) return {};
+    switch (CompareWidths(widths, *pattern)) {
+        case WidthFit::kEndsLine: return {.endsLine = true};
+        case WidthFit::kStrays: return {};
+        case WidthFit::kFits: break;
+    }
 
     const auto read = [&](RunCursor from, const DatabarCharacterSet& set) {
         const bool fits = from.Has(kCharElements) &&
@@ -156,7 +152,7 @@ Match FinderMatcher::CheckStart(RunCursor runs, const MatchQuery& /*query*/) con
     };
     const auto atNarrowEnd = read(finder + kFinderElements, table_.atNarrowEnd);
     const auto atWideEnd = read((finder - 1).Reversed(), table_.atWideEnd);
-    if (table_.expanded ? !atNarrowEnd && !atWideEnd : !atNarrowEnd || !atWideEnd) return std::nullopt;
+    if (table_.expanded ? !atNarrowEnd && !atWideEnd : !atNarrowEnd || !atWideEnd) return {};
 
     const int row = static_cast<int>(pattern - table_.patterns.begin());
     ZVOnedCharResult start =
@@ -166,23 +162,24 @@ Match FinderMatcher::CheckStart(RunCursor runs, const MatchQuery& /*query*/) con
     start.span.outerStart = runs.Edge((mirrored ? atNarrowEnd : atWideEnd) ? -kCharElements : 0);
     start.span.outerEnd = runs.Edge(kFinderElements + ((mirrored ? atWideEnd : atNarrowEnd) ? kCharElements : 0));
     AddNeighbours(start, atNarrowEnd, atWideEnd);
-    return start;
+    return {start};
 }
 
 LimitedMatcher::LimitedMatcher(const ScanContext& context)
     : DatabarMatcher(context, {.charElements = kElements, .startElements = kElements, .quietZone = 4}) {}
 
-Match LimitedMatcher::CheckStart(RunCursor runs, const MatchQuery& /*query*/) const {
+DatabarMatcher::StartAttempt LimitedMatcher::TryStart(RunCursor runs) const {
     const RunCursor check = HasQuietZones(runs, params().quietZone) ? runs : runs.Mirrored(kElements);
-    if (!HasQuietZones(check, params().quietZone)) return std::nullopt;
+    if (!HasQuietZones(check, params().quietZone)) return {};
     const auto scales = SideScales(check);
-    const auto checkCharacter = scales ? CheckLimitedCheckCharacter(check) : std::nullopt;
-    if (!scales || !checkCharacter) return std::nullopt;
+    if (!scales) return {};
+    const auto [checkCharacter, endsLine] = CheckLimitedCheckCharacter(check);
+    if (!checkCharacter) return {.endsLine = endsLine};
 
     const auto left = CheckCharacterDatabar((check - kElements).Mirrored(kElements), kLimitedCharacters, scales->first);
     const auto right =
         CheckCharacterDatabar((check + kElements).Mirrored(kElements), kLimitedCharacters, scales->second);
-    if (!right || !left) return std::nullopt;
+    if (!right || !left) return {};
 
     ZVOnedCharResult start = check.Match(checkCharacter->value, ZVCharacterTypeStart, 0, kElements);
     start.direction = 1;  // The span is in symbol order, and so are the lines that expand its block.
@@ -190,7 +187,7 @@ Match LimitedMatcher::CheckStart(RunCursor runs, const MatchQuery& /*query*/) co
     start.span.outerStart = check.Edge(-kElements);
     start.span.outerEnd = check.Edge(2 * kElements);
     AddNeighbours(start, right, left);
-    return start;
+    return {start};
 }
 
 }  // namespace NSZentrova::linear

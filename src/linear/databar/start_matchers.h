@@ -13,9 +13,16 @@ namespace NSZentrova::linear {
 
 class DatabarMatcher : public OnedBase {
 public:
+    Match CheckStart(RunCursor runs, const MatchQuery& /*query*/) const final { return TryStart(runs).start; }
     void CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const override;
 
 protected:
+    struct StartAttempt {
+        Match start;
+        bool endsLine = false;  // No start is looked for further along the line.
+    };
+    virtual StartAttempt TryStart(RunCursor runs) const = 0;
+
     // `params` needs only what differs between the three symbologies.
     DatabarMatcher(const ScanContext& context, OnedParams params);
 
@@ -39,15 +46,14 @@ struct FinderTable {
 
 // DataBar 14 and Expanded. The neighbour is the character beyond the finder's narrow end.
 class FinderMatcher : public DatabarMatcher {
-public:
-    Match CheckStart(RunCursor runs, const MatchQuery& query) const override;
-
 protected:
     static constexpr int kCharElements = 8;
 
     FinderMatcher(const ScanContext& context, const FinderTable& table, float minStartHeight);
 
 private:
+    StartAttempt TryStart(RunCursor runs) const override;
+
     FinderTable table_;
 };
 
@@ -56,10 +62,11 @@ class LimitedMatcher : public DatabarMatcher {
 public:
     static constexpr int kElements = 14;  // of each of the three characters
 
-    Match CheckStart(RunCursor runs, const MatchQuery& query) const override;
-
 protected:
     explicit LimitedMatcher(const ScanContext& context);
+
+private:
+    StartAttempt TryStart(RunCursor runs) const override;
 };
 
 }  // namespace NSZentrova::linear

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "linear/deblur/fallback.h"
 #include "linear/decoders.h"
@@ -13,15 +14,10 @@ namespace NSZentrova::linear {
 namespace {
 
 // What a decoding speed buys.
-struct Effort {
-    int lines;
-    float sampleStep;
-    int thresholdCount;  // on each side of a line's mid-grey
-    int thresholdStep;
-};
+constexpr std::array<OnedMain::Effort, 4> kEfforts{
+    {{5, 1, 1, 32}, {7, 0.5f, 2, 16}, {9, 0.5f, 2, 16}, {13, 0.5f, 3, 16}}};
 
-Effort EffortFor(DecodingSpeed speed) {
-    constexpr std::array<Effort, 4> kEfforts{{{5, 1, 1, 32}, {7, 0.5f, 2, 16}, {9, 0.5f, 2, 16}, {13, 0.5f, 3, 16}}};
+OnedMain::Effort EffortFor(DecodingSpeed speed) {
     return kEfforts[speed >= 0 && speed < std::ssize(kEfforts) ? speed : 1];
 }
 
@@ -73,10 +69,22 @@ OnedMain::OnedMain(const ZVImage& image, ZVRegion& region, std::span<const ZVSym
                    const Config& config, std::span<const PictureColumns> pictureRows)
     : region_(region),
       context_(MakeContext(image, region, config, pictureRows)),
-      decoders_(MakeDecoders(context_, symbologies)) {}
+      decoders_(MakeDecoders(context_, symbologies)),
+      sawStarts_(decoders_.size()) {}
 
 bool OnedMain::Scan(bool noSharpen, int dilation) {
-    const Effort effort = EffortFor(context_.config.decodingSpeed);
+    return ScanWith(EffortFor(context_.config.decodingSpeed), noSharpen, dilation);
+}
+
+bool OnedMain::ScanAsTheLowestSpeed() {
+    const Effort& lowest = kEfforts.front();
+    const float step = std::exchange(context_.step, lowest.sampleStep);
+    const bool sharpened = ScanWith(lowest, false, 0, true);
+    context_.step = step;
+    return sharpened;
+}
+
+bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen) {
     // A vehicle's label is read through a windscreen, under glare.
     const int thoroughness = context_.config.enableVINRestrictions ? 2 : 1;
     const bool sharpen = context_.sharpen && !noSharpen;
@@ -85,7 +93,9 @@ bool OnedMain::Scan(bool noSharpen, int dilation) {
     if (!decoders_.empty()) decoders_.front()->SetStartThresholds(effort.thresholdCount, effort.thresholdStep);
 
     LayLines(context_.singleLine ? 1 : effort.lines * thoroughness, sharpen);
-    std::vector<CharacterCache> starts = FindStarts(effort.thresholdCount * thoroughness, effort.thresholdStep);
+    std::vector<CharacterCache> starts =
+        FindStarts(effort.thresholdCount * thoroughness, effort.thresholdStep, onlyWhereStartsWereSeen);
+    for (size_t i = 0; i < decoders_.size(); ++i) sawStarts_[i] = sawStarts_[i] || !starts[i].empty();
     for (size_t i = 0; i < decoders_.size(); ++i)
         ProcessSymbologyResults(FindSymbols(*decoders_[i], std::move(starts[i]), lines_));
     if (results_.empty() && !region_.decoded && !noSharpen && MayDeblur()) Deblur();
@@ -129,7 +139,7 @@ void OnedMain::LayLines(int count, bool sharpen) {
 }
 
 // The starts that each decoder sees on the lines.
-std::vector<CharacterCache> OnedMain::FindStarts(int thresholdCount, int thresholdStep) {
+std::vector<CharacterCache> OnedMain::FindStarts(int thresholdCount, int thresholdStep, bool onlyWhereStartsWereSeen) {
     // Grouping is quadratic, and a texture can look like a start everywhere.
     constexpr size_t kMaxStarts = 1024;
     std::vector<CharacterCache> starts(decoders_.size());
@@ -139,7 +149,8 @@ std::vector<CharacterCache> OnedMain::FindStarts(int thresholdCount, int thresho
             const auto threshold = static_cast<float>(ThresholdAround(midGrey, thresholdStep, k));
             if (line.GetElementsByThreshold(threshold, 0, context_.dilation) == 0) continue;
             for (size_t i = 0; i < decoders_.size(); ++i)
-                if (starts[i].size() < kMaxStarts) decoders_[i]->CheckStartOnLine(line, starts[i]);
+                if (starts[i].size() < kMaxStarts && (sawStarts_[i] || !onlyWhereStartsWereSeen))
+                    decoders_[i]->CheckStartOnLine(line, starts[i]);
         }
     }
     return starts;

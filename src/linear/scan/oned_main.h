@@ -1,6 +1,7 @@
 // The linear engine: reads the symbols of one region whose bars run in one direction.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <vector>
@@ -25,16 +26,31 @@ public:
     // those. Replaces `results()`, and returns whether the lines were sharpened. A positive `dilation` widens the bars
     // by that many samples on each side, which closes the gaps in dot-printed ones.
     bool Scan(bool noSharpen = false, int dilation = 0);
+    // The pass of the lowest decoding speed, whatever the configuration's, for the symbologies whose starts an earlier
+    // pass saw. Its lines sample every pixel, not every half pixel, and so read some soft bars that the finer sampling
+    // of the higher speeds breaks up or merges.
+    bool ScanAsTheLowestSpeed();
 
     std::vector<BaseResult>& results() { return results_; }
+    // Whether any pass so far has found a start pattern of one of the symbologies.
+    bool sawStarts() const { return std::ranges::find(sawStarts_, true) != sawStarts_.end(); }
     // Samples taken by all passes so far, along the pass's lines and those that followed characters.
     int64_t SamplesTaken() const { return context_.samplesTaken; }
 
+    // What a pass does at one decoding speed.
+    struct Effort {
+        int lines;
+        float sampleStep;    // pixels
+        int thresholdCount;  // on each side of a line's mid-grey
+        int thresholdStep;
+    };
+
 private:
+    bool ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen = false);
     bool MayDeblur() const;
     void Deblur();
     void LayLines(int count, bool sharpen);
-    std::vector<CharacterCache> FindStarts(int thresholdCount, int thresholdStep);
+    std::vector<CharacterCache> FindStarts(int thresholdCount, int thresholdStep, bool onlyWhereStartsWereSeen);
     void ProcessSymbologyResults(std::vector<ZVOnedDetectorResult> detected);
 
     ZVRegion& region_;
@@ -42,6 +58,7 @@ private:
     std::vector<std::unique_ptr<OnedBase>> decoders_;
     std::vector<ScanLine> lines_;
     std::vector<BaseResult> results_;
+    std::vector<bool> sawStarts_;  // by decoder
 };
 
 }  // namespace NSZentrova::linear

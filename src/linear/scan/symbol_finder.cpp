@@ -76,28 +76,6 @@ void BuildDetectionResults(const OnedBase& decoder, const Blocks& symbolBlocks, 
     }
 }
 
-// The start blocks in sets that can be followed by themselves, the likeliest first: those with the widest quiet zone,
-// where that is measured, and then those seen most often. DataBar finders make a symbol only together.
-std::vector<Blocks> IndependentStarts(const OnedBase& decoder, Blocks blocks) {
-    if (decoder.params().family != OnedFamily::kLinear) return {std::move(blocks)};
-    std::ranges::stable_sort(blocks, std::greater{}, [](const ZVCharacterBlock& block) {
-        return std::pair(block.quietZoneBefore, block.thresholdVotes.size());
-    });
-    std::vector<Blocks> sets;
-    for (ZVCharacterBlock& block : blocks) {
-        const auto set = std::ranges::find_if(
-            sets, [&](const Blocks& others) { return SameCharacter(decoder.params(), others.front(), block); });
-        (set == sets.end() ? sets.emplace_back() : *set).push_back(std::move(block));
-    }
-    return sets;
-}
-
-bool LiesInSymbol(const ZVCharacterBlock& block, std::span<const ZVOnedDetectorResult> symbols) {
-    return std::ranges::any_of(symbols, [&](const ZVOnedDetectorResult& symbol) {
-        return symbol.location && ZVPointInQuad(block.Row(0.5f).Middle(), *symbol.location);
-    });
-}
-
 }  // namespace
 
 std::vector<ZVOnedDetectorResult> FindSymbols(const OnedBase& decoder, CharacterCache starts,
@@ -109,14 +87,10 @@ std::vector<ZVOnedDetectorResult> FindSymbols(const OnedBase& decoder, Character
     std::vector<ZVOnedDetectorResult> symbols;
     BlockExpander expander(decoder);
     CharacterSearch search(decoder, lines, expander);
-    for (Blocks& blocks : IndependentStarts(decoder, std::move(startBlocks))) {
-        // Inside a symbol much looks like a start, and following it costs as much as following the real one.
-        std::erase_if(blocks, [&](const ZVCharacterBlock& block) { return LiesInSymbol(block, symbols); });
-        GrowStarts(decoder, expander, starts, blocks);
-        std::vector<BlockChain> chains = decoder.ConnectBlocks(blocks);
-        std::ranges::move(search.SearchCharacters(blocks), std::back_inserter(chains));
-        BuildDetectionResults(decoder, blocks, std::move(chains), symbols);
-    }
+    GrowStarts(decoder, expander, starts, startBlocks);
+    std::vector<BlockChain> chains = decoder.ConnectBlocks(startBlocks);
+    std::ranges::move(search.SearchCharacters(startBlocks), std::back_inserter(chains));
+    BuildDetectionResults(decoder, startBlocks, std::move(chains), symbols);
     return symbols;
 }
 

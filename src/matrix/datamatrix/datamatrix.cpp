@@ -17,7 +17,6 @@ std::vector<int> ThresholdsAround(int base, const Config& config) {
     if (config.decodingSpeed > 0) thresholds.insert(thresholds.end(), {base + 25, base - 25});
     if (config[DecoderType::kDatamatrix].dpmMode != 0)
         thresholds.insert(thresholds.end(), {base + 50, base - 50, base + 10, base - 10});
-    for (int& threshold : thresholds) threshold = std::clamp(threshold, 0, 255);
     return thresholds;
 }
 

@@ -46,7 +46,6 @@ int DotBlock::GetDots(DotsDetector& detector, int threshold, bool dark) {
     constexpr float kLeastSeparation = 2;
     qualitySum_ = 0;
     const std::vector<ZVDot> found = detector.FindDots(area_, threshold, dark);
-    found_ = static_cast<int>(found.size());
     if (std::ssize(found) < kFewestFound) return 0;
 
     const float mode = SizeMode(found);
@@ -91,17 +90,11 @@ int DotBlock::GetDotsWithAutomaticThreshold(DotsDetector& detector) {
 
     std::vector<ZVDot> bestDots;
     float bestSum = 0;
-    // Print and texture show no dot at all at the first workable thresholds, where a symbol shows some.
-    constexpr int kBlankTries = 2;
-    int tried = 0;
-    bool anyFound = false;
     for (const int threshold : candidates) {
         const float darkShare = std::accumulate(histogram.begin(), histogram.begin() + threshold, 0) / pixels;
         if (std::min(darkShare, 1 - darkShare) < kLeastShare || std::min(darkShare, 1 - darkShare) > kMostShare)
             continue;
         GetDots(detector, threshold, darkShare <= 0.5f);
-        anyFound = anyFound || found_ > 0;
-        if (++tried == kBlankTries && !anyFound) break;
         if (qualitySum_ > bestSum) {
             bestDots = dots_;
             bestSum = qualitySum_;

@@ -35,7 +35,6 @@ private:
     ZVRectInt area_;
     std::vector<ZVDot> dots_;
     float qualitySum_ = 0;
-    int found_ = 0;  // by the last GetDots, of any size
     ZVDotsInfo dotsInfo_;
 };
 

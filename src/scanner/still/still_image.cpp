@@ -1,6 +1,8 @@
 // ZentrovaHelper's scans of single pictures.
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include "platform/dispatch/work_queue.h"
 #include "platform/system/system_log.h"
@@ -12,6 +14,7 @@ namespace ZentrovaSDK {
 namespace {
 
 using namespace NSZentrova::scanner;
+using ZentrovaCore::Image;
 
 constexpr int kMaximumResults = 200;
 constexpr double kWidthOfUnscaledLines = 1920;  // the image width at which locationLineWidth holds as it is
@@ -22,19 +25,16 @@ struct Answer {
     std::optional<Bitmap> image;
 };
 
-// The synchronous entry waits its turn when a camera keeps the engine busy.
-Results decodeStillImage(const Config& config, const Bitmap& upright) {
-    try {
-        return iZentrova::decodeImageInMemory(config, iZentrova::CGImageToPixels(upright).data(), upright.width(),
-                                              upright.height());
-    } catch (const std::exception& error) {
-        SystemLog(error.what());
-        return {};
-    }
+// Whatever the results, the delegate hears of them on the main thread, where it is also released.
+void Deliver(Answer answer, std::shared_ptr<ZentrovaResultDelegate> delegate) {
+    MainLoop::post([answer = std::move(answer), delegate = std::move(delegate)] {
+        if (delegate) delegate->scanningFinished(answer.results, answer.thumbnails, answer.image);
+    });
 }
 
 Answer handleStillImageResults(Results results, const ZentrovaConfig& settings, const Bitmap& upright) {
     if (results.empty()) return {};
+    SignalSuccess(settings);
     const FrameGeometry geometry{upright.size(), upright.size()};
     const Bitmap bgra = upright.converted(Bitmap::Format::kBgra);  // once, rather than for each thumbnail
     Thumbnails thumbnails = attachResultImages(results, {bgra, bgra, geometry});
@@ -47,7 +47,8 @@ Answer handleStillImageResults(Results results, const ZentrovaConfig& settings, 
     return {std::move(results), std::move(thumbnails), std::move(image)};
 }
 
-// The scan works on a copy, so that the application may go on changing its settings.
+// The scan works on a copy, so that what it reads does not depend on when a worker comes to it while the application
+// goes on changing its settings.
 std::optional<Config> PrepareConfig(const ZentrovaHelper::Settings& settings) {
     const auto config = settings ? settings->decoderConfig() : nullptr;
     if (!config) return std::nullopt;
@@ -57,23 +58,47 @@ std::optional<Config> PrepareConfig(const ZentrovaHelper::Settings& settings) {
     return *config;
 }
 
+// On a worker. The engine decodes the picture on its own thread and answers there, unless a camera keeps it busy:
+// then the scan waits its turn, where a refusal would tell the application that the picture holds nothing.
+void decodeStillImage(const Bitmap& prepared, const Config& config, const ZentrovaHelper::Settings& settings,
+                      std::shared_ptr<ZentrovaResultDelegate> delegate) {
+    auto upright = std::make_shared<const Bitmap>(prepared.fixOrientation());
+    if (upright->isEmpty()) return Deliver({}, std::move(delegate));
+    auto pixels = std::make_shared<const std::vector<std::uint8_t>>(iZentrova::CGImageToPixels(*upright));
+    // Whichever way the picture is decoded, the delegate moves on from here to the main thread.
+    auto pending = std::make_shared<std::shared_ptr<ZentrovaResultDelegate>>(std::move(delegate));
+    const auto answer = [settings, upright, pending](Results results) {
+        Deliver(handleStillImageResults(std::move(results), *settings, *upright), std::move(*pending));
+    };
+    try {
+        const int status = iZentrova::decodeImageAsync(
+            config, Image(pixels->data(), upright->width(), upright->height()),
+            [answer, pixels, expected = MainLoop::expectWork()](
+                Results results, const std::optional<Image>& /*image*/) { answer(std::move(results)); });
+        if (status < 0)
+            answer(iZentrova::decodeImageInMemory(config, pixels->data(), upright->width(), upright->height()));
+    } catch (const std::exception& error) {
+        SystemLog(error.what());
+        Deliver({}, std::move(*pending));
+    }
+}
+
 }  // namespace
 
 void ZentrovaHelper::scanImage(const Bitmap& image, const Settings& settings,
                                std::shared_ptr<ZentrovaResultDelegate> delegate) {
-    WorkQueue::Global().Post(
-        [image, settings, config = PrepareConfig(settings), delegate = std::move(delegate)]() mutable {
-            Answer answer;
-            if (config) {
-                const Bitmap upright = image.resizedForScanning().fixOrientation();
-                answer = handleStillImageResults(decodeStillImage(*config, upright), *settings, upright);
-            }
-            // The delegate moves along, so that it is released on the main thread.
-            MainLoop::post([answer = std::move(answer), settings, delegate = std::move(delegate)] {
-                if (!answer.results.empty()) SignalSuccess(*settings);
-                if (delegate) delegate->scanningFinished(answer.results, answer.thumbnails, answer.image);
-            });
-        });
+    Bitmap prepared = image.resizedForScanning();
+    if (prepared.isEmpty()) {
+        if (delegate) delegate->scanningFinished({}, Thumbnails{}, std::nullopt);
+        return;
+    }
+    WorkQueue::Global().Post([prepared = std::move(prepared), settings, config = PrepareConfig(settings),
+                              delegate = std::move(delegate)]() mutable {
+        if (config)
+            decodeStillImage(prepared, *config, settings, std::move(delegate));
+        else
+            Deliver({}, std::move(delegate));
+    });
 }
 
 void ZentrovaHelper::scanFromGalleryWithZvrConfig(const Settings& settings,
