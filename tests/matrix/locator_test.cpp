@@ -1,5 +1,8 @@
+#include <random>
 #include "foundation/geometry.h"
+
 #include "matrix/locator/finders/bullseye.h"
+#include "matrix/locator/finders/run_patterns.h"
 #include "matrix/locator/finders/search.h"
 #include "matrix/locator/finders/triplets.h"
 #include "matrix/locator/ink.h"
@@ -137,6 +140,38 @@ TEST(Bullseye, FindsTheMiddleOfTheRingThatHoldsAPoint) {
     // On the ring the point keeps to the ring, and without a step it stays.
     EXPECT_NEAR(FindBetterCenter(image, {35, 50}, {0.5f, 0}, 128).x, 35, 1);
     EXPECT_EQ(FindBetterCenter(image, {42, 66}, {0, 0}, 128), (ZVPoint{42, 66}));
+}
+
+// Runs of one to four modules of a few sizes, and every pattern among them, against the row test run by run.
+TEST(FinderSearch, OffersEveryRunThatTheRowTestAcceptsAndNoOther) {
+    std::mt19937 random(7);
+    const std::vector<std::vector<int>> patterns{
+        {1, 1, 3, 1, 1}, {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 2, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
+    int accepted = 0;
+    for (int row = 0; row < 400; ++row) {
+        const int module = 1 + static_cast<int>(random() % 6);
+        std::vector<int> edges{0};
+        while (std::ssize(edges) < 3 + static_cast<int>(random() % 60)) {
+            if (random() % 4 == 0)
+                for (const int modules : patterns[random() % patterns.size()])
+                    edges.push_back(edges.back() + modules * module + static_cast<int>(random() % 3) - 1);
+            edges.push_back(edges.back() + (1 + static_cast<int>(random() % 4)) * module);
+        }
+        for (int kinds = 1; kinds < 16; ++kinds) {
+            FinderKinds sought;
+            for (const FinderKind kind :
+                 {FinderKind::kAztec, FinderKind::kAztecCompact, FinderKind::kQR, FinderKind::kMaxiCode})
+                if ((kinds & static_cast<int>(kind)) != 0) sought.Add(kind);
+            std::vector<int> expected;
+            for (int center = 2; center + 3 < std::ssize(edges); ++center)
+                if (!CheckFinderPattern(edges, center, sought).kinds.Empty()) expected.push_back(center);
+            std::vector<int> room(edges.size());
+            const auto offered = SelectPossibleCenters(edges, sought, room);
+            ASSERT_EQ(std::vector(offered.begin(), offered.end()), expected) << "row " << row << ", kinds " << kinds;
+            accepted += std::ssize(expected);
+        }
+    }
+    EXPECT_GT(accepted, 1000);
 }
 
 TEST(FinderSearch, LeavesWorkForOthersOnACheckerboard) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "foundation/geometry.h"
+#include "imaging/kernels/run_windows.h"
 
 namespace NSZentrova::ZVCommon2D {
 namespace {
@@ -80,26 +81,27 @@ std::optional<std::array<int, kMaxRings + 1>> WalkColumn(const ZVImage& image, Z
 
 }  // namespace
 
-// Pairs that each round to two modules differ by less than 5 to 3. The tests are combined without branches, which the
-// runs of print and noise would defeat.
+// Around most runs every pattern's window fits, and a vector kernel tests them all at once; near the ends of the row
+// the row test itself decides.
 std::span<const int> SelectPossibleCenters(std::span<const int> edges, FinderKinds kinds, std::span<int> room) {
-    const bool seeksQR = kinds.Has(FinderKind::kQR);
-    const bool seeksRings = kinds != FinderKind::kQR;
-    const int runs = static_cast<int>(edges.size()) - 1;
-    const auto pair = [&](int run) { return edges[run + 2] - edges[run]; };
-    const auto areAlike = [](int a, int b) { return 3 * std::max(a, b) < 5 * std::min(a, b); };
-    size_t count = 0;
-    for (int center = 2; center + 2 < runs; ++center) {
-        const int before = pair(center - 2);
-        const int after = pair(center + 1);
-        const bool hasWideCenter = std::min(pair(center - 1), pair(center)) > std::max(before, after);
-        const int outerBefore = pair(std::max(center - 3, 0));
-        const int outerAfter = pair(std::min(center + 2, runs - 2));
-        const bool hasMoreRings = areAlike(std::min({before, after, outerBefore, outerAfter}),
-                                           std::max({before, after, outerBefore, outerAfter}));
+    using namespace ZVImageProcessing_SW_SIMD;
+    unsigned windows = 0;
+    if (kinds.Has(FinderKind::kQR)) windows |= kSquareCentre;
+    if (kinds.Has(FinderKind::kAztecCompact)) windows |= kSevenRings;
+    if (kinds.Has(FinderKind::kMaxiCode)) windows |= kNineRingsFreeCentre;
+    if (kinds.Has(FinderKind::kAztec)) windows |= kElevenRings;
+    const int edgeCount = static_cast<int>(edges.size());
+    const int last = edgeCount - 2 - kFinderRings;  // the last run ends with the row, so it belongs to no pattern
+    const int firstWithRoom = kMaxRings;
+    const int lastWithRoom = edgeCount - 2 - kMaxRings;
+    int count = 0;
+    const auto test = [&](int center) {
         room[count] = center;
-        count += areAlike(before, after) & ((seeksQR & hasWideCenter) | (seeksRings & hasMoreRings));
-    }
+        count += !CheckFinderPattern(edges, center, kinds).kinds.Empty();
+    };
+    for (int center = kFinderRings; center <= std::min(firstWithRoom - 1, last); ++center) test(center);
+    count += FindWindowCentres(edges, firstWithRoom, lastWithRoom, windows, room.data() + count);
+    for (int center = std::max(firstWithRoom, lastWithRoom + 1); center <= last; ++center) test(center);
     return room.first(count);
 }
 

@@ -16,7 +16,7 @@ struct PatternMatch {
 
 // Run i of a line lies between `edges[i]` and `edges[i + 1]`.
 
-// A quick sieve: the few runs that CheckFinderPattern may accept as a centre. `room` is as long as `edges`.
+// The runs that CheckFinderPattern accepts as a centre for some of `kinds`, in order. `room` is as long as `edges`.
 std::span<const int> SelectPossibleCenters(std::span<const int> edges, FinderKinds kinds, std::span<int> room);
 
 // Tests the runs around run `center`.
