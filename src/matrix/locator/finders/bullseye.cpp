@@ -23,9 +23,19 @@ constexpr int Wrapped(int direction) { return (direction + 2 * kDirections) % kD
 // Direction 0 points left: it is the backward end of the line at angle 0.
 ZVPoint UnitVector(int direction) { return -Direction(direction * kLineAngle); }
 
+constexpr float kMaxPairDeviation = 1.8f;
+
+// Each two neighbouring rings of one half of a line, from the second pair on, must be about as wide as the two before.
+bool RingPairsAgreeWithin(const RadialRuns& half, int rings) {
+    for (int ring = 3; ring <= rings; ++ring)
+        if (ZVPositiveDeviation(half.counts[ring - 2] + half.counts[ring - 1],
+                                half.counts[ring - 1] + half.counts[ring]) > kMaxPairDeviation)
+            return false;
+    return true;
+}
+
 // Each two neighbouring rings must be about as wide as the two before, also from one side to the other.
 bool RingPairsAgree(const Diameter& line, int rings) {
-    constexpr float kMaxPairDeviation = 1.8f;
     for (const RadialRuns* half : {&line.backward, &line.forward}) {
         int previous = line.backward.counts[1] + line.backward.counts[2];
         for (int ring = 2; ring <= rings; ++ring) {
@@ -105,7 +115,12 @@ public:
         constexpr float kMaxSizeDeviation = 2;
         if (!hasRoom_) return std::nullopt;
         const WalkLimits limits{.total = Truncate(kReach * radius_ / step_), .margin = 2};
-        const auto line = WalkDiameter(ink_, center_, Direction(angle) * step_, rings_, limits);
+        // The rings of the forward half alone rule out most lines through texture, before the other half is walked.
+        const ZVPoint step = Direction(angle) * step_;
+        const auto forward = WalkRadius(ink_, center_, step, rings_, limits);
+        if (!forward || !RingPairsAgreeWithin(*forward, rings_)) return std::nullopt;
+        const auto backward = WalkRadius(ink_, center_ - step, -step, rings_, limits);
+        const auto line = backward ? std::optional<Diameter>({*forward, *backward}) : std::nullopt;
         if (!line || ZVPositiveDeviation(radius_, (line->Total() - 1) * step_ / 2) > kMaxSizeDeviation ||
             !MaxicodeCheckFinderBuffer(*line, rings_))
             return std::nullopt;
@@ -141,26 +156,61 @@ bool FillGaps(Profile& distances) {
     return true;
 }
 
-// Every other line first, which rejects a false candidate sooner.
+// The lines of one candidate, each walked once and only when the verdict needs it.
+class LineVerdicts {
+public:
+    LineVerdicts(const LineProbe& probe, ZVPoint center) : probe_(probe), center_(center) {}
+
+    bool Passes(int i) {
+        if (!known_[i]) {
+            known_[i] = true;
+            const auto line = probe_.Verify(i * kLineAngle);
+            passes_[i] = line.has_value();
+            failures_ += !line;
+            if (line) {
+                distances_[i] = Length(line->backEnd - center_);
+                distances_[i + kLines] = Length(line->foreEnd - center_);
+            }
+        }
+        return passes_[i];
+    }
+    int Failures() const { return failures_; }
+    const Profile& Distances() const { return distances_; }
+
+    // Whether the line fails together with at least `least` - 1 of the same parity that follow it or precede it
+    // without a gap.
+    bool FailsInRunOf(int i, int least) {
+        if (Passes(i)) return false;
+        int run = 1;
+        for (int other = i - 2; other >= 0 && run < least && !Passes(other); other -= 2) ++run;
+        for (int other = i + 2; other < kLines && run < least && !Passes(other); other += 2) ++run;
+        return run >= least;
+    }
+
+private:
+    const LineProbe& probe_;
+    ZVPoint center_;
+    std::array<bool, kLines> known_{};
+    std::array<bool, kLines> passes_{};
+    Profile distances_{};
+    int failures_ = 0;
+};
+
+// A candidate fails with four lines in a row of either parity, every other line, or with eleven in all. Every run of
+// four holds one of the lines eight apart, so those are walked first, and the lines beside them where they fail:
+// that rejects most false candidates with a few lines, wherever their failures lie.
 std::optional<Edge> MeasureEdge(const LineProbe& probe, ZVPoint center) {
     constexpr int kMaxFailures = 10;
-    constexpr int kMaxFailuresInARow = 3;
-    Edge edge;
-    int failures = 0;
-    for (const int first : {0, 1}) {
-        int failuresInARow = 0;
-        for (int i = first; i < kLines; i += 2) {
-            const auto line = probe.Verify(i * kLineAngle);
-            if (!line) {
-                if (++failures > kMaxFailures || ++failuresInARow > kMaxFailuresInARow) return std::nullopt;
-                continue;
-            }
-            failuresInARow = 0;
-            edge.distances[i] = Length(line->backEnd - center);
-            edge.distances[i + kLines] = Length(line->foreEnd - center);
-        }
-    }
-    edge.meanWidth = std::accumulate(edge.distances.begin(), edge.distances.end(), 0.f) / (kLines - failures);
+    constexpr int kFailuresInARow = 4;
+    constexpr int kProbeSpacing = 2 * kFailuresInARow;
+    LineVerdicts lines(probe, center);
+    for (const int first : {0, 1})
+        for (int i = first; i < kLines; i += kProbeSpacing)
+            if (lines.FailsInRunOf(i, kFailuresInARow) || lines.Failures() > kMaxFailures) return std::nullopt;
+    for (int i = 0; i < kLines; ++i)
+        if (!lines.Passes(i) && lines.Failures() > kMaxFailures) return std::nullopt;
+    Edge edge{.distances = lines.Distances()};
+    edge.meanWidth = std::accumulate(edge.distances.begin(), edge.distances.end(), 0.f) / (kLines - lines.Failures());
     if (!FillGaps(edge.distances)) return std::nullopt;
     return edge;
 }
