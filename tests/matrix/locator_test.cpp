@@ -127,6 +127,37 @@ TEST(FinderSearch, MapsACircleOntoASlantedBullseye) {
     for (const ZVPoint p : finders[0].edgePoints) EXPECT_NEAR(ringAt(p), 6, 0.7f);
 }
 
+// Round rings, of which ink hides the outer ones in the directions of some of the 48 lines through the centre: every
+// other line from 0, and the lines between them from 1, at 3.75 degrees each.
+TEST(Bullseye, FailsWithFourLinesInARowOfEitherParityOrElevenInAll) {
+    constexpr ZVPoint kCentre{120, 120};
+    constexpr float kRing = 6;
+    constexpr float kLineDegrees = 3.75f;
+    const auto rejects = [&](const std::vector<int>& hiddenLines) {
+        ZVImage image(240, 240);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const ZVPoint offset = ToPoint({x, y}) - kCentre;
+                const int ring = Truncate(Length(offset) / kRing + 0.5f);
+                const float degrees = std::fmod(std::atan2(offset.y, offset.x) * 180 / kPi + 360, 180);
+                const bool hidden = ring >= 3 && ring <= 6 && std::ranges::any_of(hiddenLines, [&](int line) {
+                                        return std::abs(degrees - line * kLineDegrees) < 1.2f;
+                                    });
+                image.At(x, y) = hidden || (ring < 6 && ring % 2 == 1) ? 20 : 230;
+            }
+        return !ClassifyBullseye({image, kCentre, 9 * kRing, kFullBullseyeRuns}, 128).has_value();
+    };
+    EXPECT_FALSE(rejects({}));
+    EXPECT_FALSE(rejects({16, 18, 20, 17, 19}));
+    EXPECT_TRUE(rejects({16, 18, 20, 22}));
+    EXPECT_TRUE(rejects({41, 43, 45, 47}));
+    EXPECT_TRUE(rejects({0, 2, 4, 6}));
+    EXPECT_TRUE(rejects({2, 4, 6, 8}));
+    EXPECT_TRUE(rejects({27, 29, 31, 33}));
+    EXPECT_FALSE(rejects({2, 6, 10, 14, 18, 22, 26, 30, 34, 39}));
+    EXPECT_TRUE(rejects({2, 6, 10, 14, 18, 22, 26, 30, 34, 39, 43}));
+}
+
 TEST(Bullseye, FindsTheMiddleOfTheRingThatHoldsAPoint) {
     // A light square from 40 to 70 in a dark ring, the paper beyond it light again.
     ZVImage image = ZVImage::Filled(120, 120, 230);
