@@ -174,7 +174,7 @@ TEST(Bullseye, FindsTheMiddleOfTheRingThatHoldsAPoint) {
 }
 
 // Runs of one to four modules of a few sizes, and every pattern among them, against the row test run by run.
-TEST(FinderSearch, OffersEveryRunThatTheRowTestAcceptsAndNoOther) {
+TEST(FinderSearch, OffersEveryRunThatTheRowTestAcceptsWithALargeEnoughModuleAndNoOther) {
     std::mt19937 random(7);
     const std::vector<std::vector<int>> patterns{
         {1, 1, 3, 1, 1}, {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 2, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
@@ -193,13 +193,18 @@ TEST(FinderSearch, OffersEveryRunThatTheRowTestAcceptsAndNoOther) {
             for (const FinderKind kind :
                  {FinderKind::kAztec, FinderKind::kAztecCompact, FinderKind::kQR, FinderKind::kMaxiCode})
                 if ((kinds & static_cast<int>(kind)) != 0) sought.Add(kind);
-            std::vector<int> expected;
-            for (int center = 2; center + 3 < std::ssize(edges); ++center)
-                if (!CheckFinderPattern(edges, center, sought).kinds.Empty()) expected.push_back(center);
-            std::vector<int> room(edges.size());
-            const auto offered = SelectPossibleCenters(edges, sought, room);
-            ASSERT_EQ(std::vector(offered.begin(), offered.end()), expected) << "row " << row << ", kinds " << kinds;
-            accepted += std::ssize(expected);
+            for (const float smallestModule : {1.5f, 2.5f, 3.f}) {
+                std::vector<int> expected;
+                for (int center = 2; center + 3 < std::ssize(edges); ++center) {
+                    const PatternMatch match = CheckFinderPattern(edges, center, sought);
+                    if (!match.kinds.Empty() && match.moduleSize >= smallestModule) expected.push_back(center);
+                }
+                std::vector<int> room(edges.size());
+                const auto offered = SelectPossibleCenters(edges, sought, smallestModule, room);
+                ASSERT_EQ(std::vector(offered.begin(), offered.end()), expected)
+                    << "row " << row << ", kinds " << kinds << ", module " << smallestModule;
+                accepted += std::ssize(expected);
+            }
         }
     }
     EXPECT_GT(accepted, 1000);

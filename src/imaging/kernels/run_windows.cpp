@@ -28,9 +28,23 @@ HWY_INLINE hn::Mask<D> RoundsTo(D d, const PairRange<V>& pairs, V width, int mod
                       hn::Lt(hn::Mul(pairs.widest, scale), hn::Mul(width, hn::Set(d, 2 * most + 1))));
 }
 
-// The windows around the runs `centre` + lane, each from the edges at offsets -5 to 6 of its central run.
+// A window that matches and whose module is large enough.
 template <class D>
-HWY_INLINE hn::Mask<D> PassingWindows(D d, const int* edges, unsigned windows) {
+struct Match {
+    hn::Mask<D> matches;
+    hn::Mask<D> largeEnough;
+};
+
+// Whether the window spans at least `modules` of `leastHalfPixels` halves of a pixel.
+template <class D, class V>
+HWY_INLINE hn::Mask<D> IsLargeEnough(D d, V width, int modules, int leastHalfPixels) {
+    return hn::Not(hn::Lt(hn::Add(width, width), hn::Set(d, leastHalfPixels * modules)));
+}
+
+// The windows around the runs `centre` + lane, each from the edges at offsets -5 to 6 of its central run. The first
+// window that matches, in the order of RunWindow's list with the nine runs before the seven, gives the module.
+template <class D>
+HWY_INLINE hn::Mask<D> PassingWindows(D d, const int* edges, unsigned windows, int leastHalfPixels) {
     using namespace ZVImageProcessing_SW_SIMD;
     using V = hn::Vec<D>;
     const auto edge = [&](int offset) HWY_ATTR { return hn::LoadU(d, edges + offset); };
@@ -40,38 +54,57 @@ HWY_INLINE hn::Mask<D> PassingWindows(D d, const int* edges, unsigned windows) {
         const V second = hn::Sub(edge(b + 2), edge(b));
         return PairRange<V>{hn::Min(first, second), hn::Max(first, second)};
     };
+    auto passes = hn::FirstN(d, 0);
+    auto matched = hn::FirstN(d, 0);
+    const auto take = [&](const Match<D>& match) HWY_ATTR {
+        passes = hn::Or(passes, hn::AndNot(matched, hn::And(match.matches, match.largeEnough)));
+        matched = hn::Or(matched, match.matches);
+    };
     // The pair that starts with run `offset` from the centre ends with run offset + 1.
     const PairRange<V> inner = pairs(-1, 0);
     const PairRange<V> beside = pairs(-2, 1);
-    auto passes = hn::FirstN(d, 0);
     if (windows & kSquareCentre) {
         const V across = width(2);
-        passes = hn::Or(passes, hn::And(RoundsTo(d, beside, across, 7, 2, 2), RoundsTo(d, inner, across, 7, 3, 5)));
+        take({hn::And(RoundsTo(d, beside, across, 7, 2, 2), RoundsTo(d, inner, across, 7, 3, 5)),
+              IsLargeEnough(d, across, 7, leastHalfPixels)});
     }
     if ((windows & ~kSquareCentre) == 0) return passes;
     const PairRange<V> third = beside.With(pairs(-3, 2));
-    if (windows & kSevenRings) passes = hn::Or(passes, RoundsTo(d, third.With(inner), width(3), 7, 2, 2));
     const PairRange<V> fourth = third.With(pairs(-4, 3));
     if (windows & kNineRingsFreeCentre) {
         const V across = width(4);
         const auto narrowCentre =
             hn::Not(hn::Gt(hn::Mul(hn::Sub(edge(1), edge(0)), hn::Set(d, 2 * 9)), hn::Mul(across, hn::Set(d, 5))));
-        passes = hn::Or(passes, hn::And(RoundsTo(d, fourth, across, 9, 2, 2), narrowCentre));
+        take({hn::And(RoundsTo(d, fourth, across, 9, 2, 2), narrowCentre),
+              IsLargeEnough(d, across, 9, leastHalfPixels)});
     }
-    if (windows & kElevenRings)
-        passes = hn::Or(passes, RoundsTo(d, fourth.With(inner).With(pairs(-5, 4)), width(5), 11, 2, 2));
+    if (windows & kSevenRings) {
+        const V across = width(3);
+        take({RoundsTo(d, third.With(inner), across, 7, 2, 2), IsLargeEnough(d, across, 7, leastHalfPixels)});
+    }
+    if (windows & kElevenRings) {
+        const V across = width(5);
+        take({RoundsTo(d, fourth.With(inner).With(pairs(-5, 4)), across, 11, 2, 2),
+              IsLargeEnough(d, across, 11, leastHalfPixels)});
+    }
     return passes;
 }
 
-int ListWindowCentres(const int* edges, int first, int last, unsigned windows, int* centres) {
+int ListWindowCentres(const int* edges, int first, int last, unsigned windows, int leastHalfPixels, int* centres) {
+    const hn::ScalableTag<int32_t> d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
     int count = 0;
-    const auto step = [&](auto d, std::ptrdiff_t centre) HWY_ATTR {
-        const auto passes = PassingWindows(d, edges + centre, windows);
-        if (hn::AllFalse(d, passes)) return;
-        count += static_cast<int>(
-            hn::CompressBlendedStore(hn::Iota(d, static_cast<int>(centre)), passes, d, centres + count));
-    };
-    ForEachVector<int32_t>(first, last + 1, step);
+    int centre = first;
+    for (; centre + lanes <= last + 1; centre += lanes) {
+        const auto passes = PassingWindows(d, edges + centre, windows, leastHalfPixels);
+        if (!hn::AllFalse(d, passes))
+            count += static_cast<int>(hn::CompressBlendedStore(hn::Iota(d, centre), passes, d, centres + count));
+    }
+    const hn::CappedTag<int32_t, 1> one;
+    for (; centre <= last; ++centre) {
+        centres[count] = centre;
+        count += !hn::AllFalse(one, PassingWindows(one, edges + centre, windows, leastHalfPixels));
+    }
     return count;
 }
 
@@ -85,9 +118,10 @@ HWY_EXPORT(ListWindowCentres);
 
 namespace ZVImageProcessing_SW_SIMD {
 
-int FindWindowCentres(std::span<const int> edges, int first, int last, unsigned windows, int* centres) {
+int FindWindowCentres(std::span<const int> edges, int first, int last, unsigned windows, int leastHalfPixels,
+                      int* centres) {
     if (first > last) return 0;
-    return HWY_DYNAMIC_DISPATCH(ListWindowCentres)(edges.data(), first, last, windows, centres);
+    return HWY_DYNAMIC_DISPATCH(ListWindowCentres)(edges.data(), first, last, windows, leastHalfPixels, centres);
 }
 
 }  // namespace ZVImageProcessing_SW_SIMD

@@ -14,9 +14,11 @@ enum RunWindow : unsigned {
     kElevenRings = 8,          // 11 runs over 11 modules: every pair 2
 };
 
-// Writes, in order, each central run from `first` to `last` whose window of one of the `windows` lies between the
-// first and the last edge, and returns how many. Every window must fit around every run from `first` to `last`, and
+// Writes, in order, each central run from `first` to `last` around which one of the `windows` matches, and returns
+// how many. The first that matches, in the order above but with the nine runs before the seven, must have modules of
+// at least `leastHalfPixels` halves of a pixel. Every window must fit around every run from `first` to `last`, and
 // `centres` has room for all of them.
-int FindWindowCentres(std::span<const int> edges, int first, int last, unsigned windows, int* centres);
+int FindWindowCentres(std::span<const int> edges, int first, int last, unsigned windows, int leastHalfPixels,
+                      int* centres);
 
 }  // namespace NSZentrova::ZVImageProcessing_SW_SIMD

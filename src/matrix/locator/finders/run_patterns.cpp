@@ -83,7 +83,8 @@ std::optional<std::array<int, kMaxRings + 1>> WalkColumn(const ZVImage& image, Z
 
 // Around most runs every pattern's window fits, and a vector kernel tests them all at once; near the ends of the row
 // the row test itself decides.
-std::span<const int> SelectPossibleCenters(std::span<const int> edges, FinderKinds kinds, std::span<int> room) {
+std::span<const int> SelectPossibleCenters(std::span<const int> edges, FinderKinds kinds, float smallestModule,
+                                           std::span<int> room) {
     using namespace ZVImageProcessing_SW_SIMD;
     unsigned windows = 0;
     if (kinds.Has(FinderKind::kQR)) windows |= kSquareCentre;
@@ -97,10 +98,12 @@ std::span<const int> SelectPossibleCenters(std::span<const int> edges, FinderKin
     int count = 0;
     const auto test = [&](int center) {
         room[count] = center;
-        count += !CheckFinderPattern(edges, center, kinds).kinds.Empty();
+        const PatternMatch match = CheckFinderPattern(edges, center, kinds);
+        count += !match.kinds.Empty() && match.moduleSize >= smallestModule;
     };
     for (int center = kFinderRings; center <= std::min(firstWithRoom - 1, last); ++center) test(center);
-    count += FindWindowCentres(edges, firstWithRoom, lastWithRoom, windows, room.data() + count);
+    count +=
+        FindWindowCentres(edges, firstWithRoom, lastWithRoom, windows, Round(2 * smallestModule), room.data() + count);
     for (int center = std::max(firstWithRoom, lastWithRoom + 1); center <= last; ++center) test(center);
     return room.first(count);
 }

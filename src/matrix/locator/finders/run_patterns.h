@@ -16,8 +16,10 @@ struct PatternMatch {
 
 // Run i of a line lies between `edges[i]` and `edges[i + 1]`.
 
-// The runs that CheckFinderPattern accepts as a centre for some of `kinds`, in order. `room` is as long as `edges`.
-std::span<const int> SelectPossibleCenters(std::span<const int> edges, FinderKinds kinds, std::span<int> room);
+// The runs that CheckFinderPattern accepts as a centre for some of `kinds`, with a module of at least `smallestModule`
+// pixels (1.5, 2.5 or 3), in order. `room` is as long as `edges`.
+std::span<const int> SelectPossibleCenters(std::span<const int> edges, FinderKinds kinds, float smallestModule,
+                                           std::span<int> room);
 
 // Tests the runs around run `center`.
 PatternMatch CheckFinderPattern(std::span<const int> edges, int center, FinderKinds kinds);

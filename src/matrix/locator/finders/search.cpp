@@ -109,7 +109,7 @@ public:
         // In pixels, by the step between scanned rows: a scan that skips rows leaves small patterns to a finer one.
         const float smallestModule = search_.step >= 4 ? 3 : (search_.step == 3 ? 2.5f : 1.5f);
         const auto runs = FindEdges(y, left, right);
-        for (const int run : SelectPossibleCenters(runs, kinds, centers_)) {
+        for (const int run : SelectPossibleCenters(runs, kinds, smallestModule, centers_)) {
             const PatternMatch row = CheckFinderPattern(runs, run, kinds);
             if (row.kinds.Empty() || row.moduleSize < smallestModule) continue;
             const int x = (runs[run] + runs[run + 1]) / 2;
