@@ -160,9 +160,13 @@ void ReadInPlace(Frame& frame, const ZVRegion& region, int64_t& samplesLeft) {
     if (speed >= 2 && (ReadPostalDoubled(frame, region, false) || ReadPostalDoubled(frame, region, true) ||
                        ReadPostalFragments(frame, region)))
         return;
-    // A higher speed reads whatever a lower one would.
-    if (speed > 0 && scanner.sawStarts()) {
-        scanner.ScanAsTheLowestSpeed();
+    // A higher speed reads whatever a lower one would: each lays its lines elsewhere, and the lowest samples every
+    // pixel, which in soft bars shows starts that half-pixel steps blur into their neighbours.
+    for (int lower = speed - 1; lower >= 0; --lower) {
+        const bool everySymbology =
+            lower == 0 && !scanner.sawStarts() && region.sharpness > OnedMain::kMinSharpnessOfSoftBars;
+        if (!scanner.sawStarts() && !everySymbology) continue;
+        scanner.ScanAsSpeed(lower, everySymbology);
         if (isDone()) return;
     }
     if (frame.config.enableVINRestrictions) {
