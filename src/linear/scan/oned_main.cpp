@@ -79,12 +79,14 @@ bool OnedMain::Scan(bool noSharpen, int dilation) {
 bool OnedMain::ScanAsSpeed(DecodingSpeed lower, bool everySymbology) {
     const Effort& effort = EffortFor(lower);
     const float step = std::exchange(context_.step, effort.sampleStep);
-    const bool sharpened = ScanWith(effort, false, 0, !everySymbology);
+    // The deblurring reads templates along the lines, which are much the same at all speeds above the lowest.
+    const bool sharpened = ScanWith(effort, false, 0, !everySymbology, lower == 0);
     context_.step = step;
     return sharpened;
 }
 
-bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen) {
+bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen,
+                        bool mayDeblur) {
     // A vehicle's label is read through a windscreen, under glare.
     const int thoroughness = context_.config.enableVINRestrictions ? 2 : 1;
     const bool sharpen = context_.sharpen && !noSharpen;
@@ -98,7 +100,7 @@ bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool
     for (size_t i = 0; i < decoders_.size(); ++i) sawStarts_[i] = sawStarts_[i] || !starts[i].empty();
     for (size_t i = 0; i < decoders_.size(); ++i)
         ProcessSymbologyResults(FindSymbols(*decoders_[i], std::move(starts[i]), lines_));
-    if (results_.empty() && !region_.decoded && !noSharpen && MayDeblur()) Deblur();
+    if (results_.empty() && !region_.decoded && !noSharpen && mayDeblur && MayDeblur()) Deblur();
     return sharpen && !lines_.empty();
 }
 
