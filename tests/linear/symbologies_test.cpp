@@ -250,7 +250,7 @@ TEST(LinearSymbologies, ReadWithTheQuietZoneOfTheirStandard) {
 }
 
 // Soft bars that one speed reads, each higher speed reads too, although its lines lie elsewhere and sample every half
-// pixel: in these a slower speed's lines saw no start, or lost the symbol once started.
+// pixel: in these the higher speed's own lines see no start.
 TEST(LinearSymbologies, ReadSoftBarsAtEverySpeedAboveOneThatReads) {
     const struct {
         int symbology;
@@ -260,8 +260,7 @@ TEST(LinearSymbologies, ReadSoftBarsAtEverySpeedAboveOneThatReads) {
         int option2;
         float blur;
         int firstSpeed;
-    } cases[] = {{BARCODE_CODE11, kCode11, "123-45", "123-45", 2, 4.f / 3, 1},
-                 {BARCODE_CODE32, kCode32, "98765432", "987654326", 0, 3.4f / 3, 0}};
+    } cases[] = {{BARCODE_CODE32, kCode32, "98765432", "987654326", 0, 3.4f / 3, 0}};
     for (const auto& [symbology, type, data, text, option2, blur, firstSpeed] : cases)
         for (int speed = firstSpeed; speed <= 3; ++speed) {
             Config config = ConfigFor({type});

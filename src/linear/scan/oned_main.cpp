@@ -76,17 +76,15 @@ bool OnedMain::Scan(bool noSharpen, int dilation) {
     return ScanWith(EffortFor(context_.config.decodingSpeed), noSharpen, dilation);
 }
 
-bool OnedMain::ScanAsSpeed(DecodingSpeed lower, bool everySymbology) {
-    const Effort& effort = EffortFor(lower);
-    const float step = std::exchange(context_.step, effort.sampleStep);
-    // The deblurring reads templates along the lines, which are much the same at all speeds above the lowest.
-    const bool sharpened = ScanWith(effort, false, 0, !everySymbology, lower == 0);
+bool OnedMain::ScanAsTheLowestSpeed(bool everySymbology) {
+    const Effort& lowest = kEfforts.front();
+    const float step = std::exchange(context_.step, lowest.sampleStep);
+    const bool sharpened = ScanWith(lowest, false, 0, !everySymbology);
     context_.step = step;
     return sharpened;
 }
 
-bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen,
-                        bool mayDeblur) {
+bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen) {
     // A vehicle's label is read through a windscreen, under glare.
     const int thoroughness = context_.config.enableVINRestrictions ? 2 : 1;
     const bool sharpen = context_.sharpen && !noSharpen;
@@ -100,7 +98,7 @@ bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool
     for (size_t i = 0; i < decoders_.size(); ++i) sawStarts_[i] = sawStarts_[i] || !starts[i].empty();
     for (size_t i = 0; i < decoders_.size(); ++i)
         ProcessSymbologyResults(FindSymbols(*decoders_[i], std::move(starts[i]), lines_));
-    if (results_.empty() && !region_.decoded && !noSharpen && mayDeblur && MayDeblur()) Deblur();
+    if (results_.empty() && !region_.decoded && !noSharpen && MayDeblur()) Deblur();
     return sharpen && !lines_.empty();
 }
 

@@ -28,11 +28,10 @@ public:
     // those. Replaces `results()`, and returns whether the lines were sharpened. A positive `dilation` widens the bars
     // by that many samples on each side, which closes the gaps in dot-printed ones.
     bool Scan(bool noSharpen = false, int dilation = 0);
-    // The pass of a lower decoding speed than the configuration's, for the symbologies whose starts an earlier pass
-    // saw, or for all with `everySymbology`. Its lines lie elsewhere across the region, and at the lowest speed sample
-    // every pixel, not every half pixel: so it reads some soft bars that the lines of the higher speeds miss, break up
-    // or merge.
-    bool ScanAsSpeed(DecodingSpeed lower, bool everySymbology = false);
+    // The pass of the lowest decoding speed, whatever the configuration's, for the symbologies whose starts an earlier
+    // pass saw, or for all with `everySymbology`. Its lines sample every pixel, not every half pixel, and so read some
+    // soft bars that the finer sampling of the higher speeds breaks up or merges.
+    bool ScanAsTheLowestSpeed(bool everySymbology = false);
 
     std::vector<BaseResult>& results() { return results_; }
     // Whether any pass so far has found a start pattern of one of the symbologies.
@@ -49,8 +48,7 @@ public:
     };
 
 private:
-    bool ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen = false,
-                  bool mayDeblur = true);
+    bool ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen = false);
     bool MayDeblur() const;
     void Deblur();
     void LayLines(int count, bool sharpen);
