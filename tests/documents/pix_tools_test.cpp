@@ -23,16 +23,29 @@ std::vector<int> Pixels(Pix* pix) {
     return {image.pixels, image.pixels + image.Bytes().size()};
 }
 
+// The greys of a strip with glare from one column on.
+struct Greys {
+    std::uint8_t paper, glarePaper, glareInk;
+};
+
+// A 72-row strip of 3-pixel strokes every 12 columns across its middle third, ink 40 on the paper, in glare from
+// `glareFrom` on.
+ZVImage GlaredStrip(int width, int glareFrom, Greys greys) {
+    constexpr int kHeight = 72;
+    ZVImage strip(width, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool glare = x >= glareFrom;
+            const bool stroke = y >= 24 && y < 48 && x % 12 < 3;
+            strip.At(x, y) = stroke ? (glare ? greys.glareInk : 40) : (glare ? greys.glarePaper : greys.paper);
+        }
+    return strip;
+}
+
 // Glare across the right of a strip pales its strokes; they stay ink, as the dark ones on the left do.
 TEST(Illumination, KeepsTheInkThatGlarePales) {
-    constexpr int kWidth = 480, kHeight = 72, kGlareFrom = 360;
-    ZVImage strip = ZVImage::Filled(kWidth, kHeight, 190);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const bool glare = x >= kGlareFrom;
-            const bool stroke = y >= 24 && y < 48 && x % 12 < 3;
-            strip.At(x, y) = static_cast<std::uint8_t>(stroke ? (glare ? 175 : 40) : (glare ? 250 : 190));
-        }
+    constexpr int kWidth = 480, kGlareFrom = 360;
+    const ZVImage strip = GlaredStrip(kWidth, kGlareFrom, {.paper = 190, .glarePaper = 250, .glareInk = 175});
     const PixPtr levelled = equalizeIllumination(strip, 1);
     ASSERT_TRUE(levelled);
     const ZVImage image = ZVImageFromPIX(levelled.get());
@@ -58,14 +71,8 @@ std::string Complaint(Operation operation) {
 // Under strong glare the strokes are paler than the paper beside the glare. Levelled by the greys round each pixel,
 // they keep their ink, and the paper between them stays white.
 TEST(Illumination, LevelledLocallyKeepsStrokesPalerThanThePaperElsewhere) {
-    constexpr int kWidth = 480, kHeight = 72, kGlareFrom = 300;
-    ZVImage strip = ZVImage::Filled(kWidth, kHeight, 150);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const bool glare = x >= kGlareFrom;
-            const bool stroke = y >= 24 && y < 48 && x % 12 < 3;
-            strip.At(x, y) = static_cast<std::uint8_t>(stroke ? (glare ? 200 : 40) : (glare ? 250 : 150));
-        }
+    constexpr int kWidth = 480, kGlareFrom = 300;
+    const ZVImage strip = GlaredStrip(kWidth, kGlareFrom, {.paper = 150, .glarePaper = 250, .glareInk = 200});
     const auto inkUnderGlare = [](const PixPtr& levelled) {
         const ZVImage image = ZVImageFromPIX(levelled.get());
         int ink = 0;

@@ -4,6 +4,11 @@
 // checker, which stops every thread to scan its stack, can crash on one that is halfway through ending. Checking
 // while the workers still sit idle sees the same memory: whatever the program keeps for good is reachable from its
 // globals then as well. The check at exit is skipped once this one has run.
+//
+// Mesa's software renderer behind the GPU tests keeps a rasterizer thread for every core and one that writes its
+// shader cache, and the checker has crashed scanning them even while they sat idle. Under the checker the renderer
+// draws on the calling thread and keeps no cache, so that no thread of its own is left to scan; either can still be
+// set from outside.
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -17,7 +22,15 @@
 #ifdef ZENTROVA_CHECKS_LEAKS
 #include <sanitizer/lsan_interface.h>
 
+#include <cstdlib>
+
 namespace {
+
+[[maybe_unused]] const bool kRendererOnTheCallingThread = [] {
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    return true;
+}();
 
 class LeakCheckAfterTheTests final : public testing::Environment {
 public:

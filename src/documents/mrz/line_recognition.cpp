@@ -90,28 +90,38 @@ LineCandidates ReadLines(const EnginePerLine& engines, std::span<const ZVImage> 
     return candidates;
 }
 
-// The fillers point the wrong way.
-bool IsUpsideDown(const LineCandidates& candidates) {
+// Told by the fillers, which point the wrong way in a strip that is upside down.
+WayUp WayUpOf(const LineCandidates& candidates) {
+    constexpr std::ptrdiff_t kFewestFillers = 2;
     std::string text;
     for (const auto& line : candidates)
         if (!line.empty()) text += line.front();
     const auto reversed = std::ranges::count(text, '>');
-    return reversed >= 2 && reversed > std::ranges::count(text, '<');
+    const auto upright = std::ranges::count(text, '<');
+    if (reversed >= kFewestFillers && reversed > upright) return WayUp::kUpsideDown;
+    if (upright >= kFewestFillers && upright > reversed) return WayUp::kUpright;
+    return WayUp::kUnknown;
 }
 
 }  // namespace
 
 void ZVInitTesseract() { SharedEngines(); }
 
-LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed) {
+LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp) {
     Engines& engines = SharedEngines();
     const std::lock_guard lock(engines.reading);
     const bool accurate = speed == ZVOCRSpeed::kAccurate;
     std::vector<ZVImage> lines = splitPixByValleys(strip.pix.get());
 
     // Two lines are enough to tell which way is up.
-    LineCandidates glance = ReadLines(engines.fast, lines, accurate && lines.size() == kMaxZoneLines ? 1 : 0);
-    if (IsUpsideDown(glance)) {
+    LineCandidates glance;
+    WayUp thisWay = wayUp;
+    if (!accurate || wayUp == WayUp::kUnknown) {
+        glance = ReadLines(engines.fast, lines, accurate && lines.size() == kMaxZoneLines ? 1 : 0);
+        thisWay = WayUpOf(glance);  // a glance read at every speed decides for its own strip
+        if (thisWay != WayUp::kUnknown) wayUp = thisWay;
+    }
+    if (thisWay == WayUp::kUpsideDown) {
         pixRotate180(strip.pix.get(), strip.pix.get());
         strip.corners = ZVPointsRotateClockwise(strip.corners, 2);
         lines = splitPixByValleys(strip.pix.get());

@@ -22,8 +22,13 @@ using LineCandidates = std::array<std::vector<std::string>, kMaxZoneLines>;
 // Makes the engines on the first call. Those that cannot be made are logged, and read nothing.
 void ZVInitTesseract();
 
-// Turns the strip, with its corners, when it proves to be upside down.
-LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed);
+// Which way up the strips of one zone lie, as far as a glance at one of them told.
+enum class WayUp { kUnknown, kUpright, kUpsideDown };
+
+// Turns the strip, with its corners, when it proves to be upside down. Where `wayUp` is known from another strip of the
+// zone, the line network reads the strip that way up without a glance of its own; where it is not, a glance that tells
+// sets it.
+LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp);
 
 // Reads a strip that is known to be upright with the line network alone.
 LineCandidates ReadUprightStrip(const ZoneStrip& strip);

@@ -81,14 +81,73 @@ struct Reading {
     ZVMRZParserResultFull parsed;
 };
 
+// The readings of one zone's strips so far. A preparation often leaves a strip as another left it, the bold levels
+// above all where the strip-wide ones whitened no ink, and the same pixels read the same: such a strip is not read
+// again. Nor is the way up, once a glance has told it, glanced at again.
+class ReadingsSeen {
+public:
+    // As ZVExtractTextFromImage.
+    LineCandidates ReadAnyWayUp(ZoneStrip& strip, ZVOCRSpeed speed) {
+        if (const Seen* seen = Find(strip.pix.get(), false)) {
+            if (seen->turned) {
+                pixRotate180(strip.pix.get(), strip.pix.get());
+                strip.corners = ZVPointsRotateClockwise(strip.corners, 2);
+            }
+            return seen->candidates;
+        }
+        PixPtr asCut(pixCopy(nullptr, strip.pix.get()));
+        const ZVQuad corners = strip.corners;
+        LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_);
+        seen_.push_back({std::move(asCut), false, candidates, strip.corners != corners});
+        return candidates;
+    }
+
+    // As ReadUprightStrip.
+    LineCandidates ReadUpright(const ZoneStrip& strip) {
+        if (const Seen* seen = Find(strip.pix.get(), true)) return seen->candidates;
+        LineCandidates candidates = ReadUprightStrip(strip);
+        seen_.push_back({PixPtr(pixCopy(nullptr, strip.pix.get())), true, candidates, false});
+        return candidates;
+    }
+
+private:
+    struct Seen {
+        PixPtr pix;  // as cut, before any turn
+        bool upright = false;
+        LineCandidates candidates;
+        bool turned = false;
+    };
+
+    const Seen* Find(Pix* pix, bool upright) const {
+        for (const Seen& seen : seen_) {
+            l_int32 same = 0;
+            // Leptonica would report strips of other sizes as unequal on the standard error.
+            if (seen.upright != upright || pixGetWidth(seen.pix.get()) != pixGetWidth(pix) ||
+                pixGetHeight(seen.pix.get()) != pixGetHeight(pix))
+                continue;
+            if (pixEqual(seen.pix.get(), pix, &same) == 0 && same != 0) return &seen;
+        }
+        return nullptr;
+    }
+
+    std::vector<Seen> seen_;
+    WayUp wayUp_ = WayUp::kUnknown;
+};
+
 // Names and optional data carry no check digit, so a misread letter there would pass the parser. A reading is
 // therefore believed only when another gives the same fields: the zone cut out of the frame afresh at another size, the
 // way up that the first reading found, and read by the line network whatever the speed. A character in doubt seldom
 // comes out the same from two samplings, and the shape classifier's readings are the least certain of all.
 class OtherReadings {
 public:
-    OtherReadings(const ZVImage& grey, const ZVQuad& upright, int lines, Levelling levelling, bool masterChecksum)
-        : grey_(grey), upright_(upright), lines_(lines), levelling_(levelling), masterChecksum_(masterChecksum) {}
+    OtherReadings(const ZVImage& grey, const ZVQuad& upright, int lines, Levelling levelling, bool masterChecksum,
+                  ReadingsSeen& seen)
+        : grey_(grey),
+          upright_(upright),
+          lines_(lines),
+          levelling_(levelling),
+          masterChecksum_(masterChecksum),
+          seen_(seen) {}
 
     // The other reading that agrees with `first`, field for field; the samplings are read only as far as needed.
     std::optional<Reading> Confirm(const Reading& first) {
@@ -107,10 +166,10 @@ public:
 private:
     static constexpr std::array kSamplings{0.85f, 1.2f};  // of the first reading's size
 
-    LineCandidates Read(float sampling) const {
+    LineCandidates Read(float sampling) {
         const auto strip =
             normalizeQuadToRect(grey_, upright_, static_cast<int>(StripHeight(lines_) * sampling), levelling_);
-        return strip && HasShapeOfZone(*strip) ? ReadUprightStrip(*strip) : LineCandidates{};
+        return strip && HasShapeOfZone(*strip) ? seen_.ReadUpright(*strip) : LineCandidates{};
     }
 
     const ZVImage& grey_;
@@ -118,21 +177,23 @@ private:
     int lines_;
     Levelling levelling_;
     bool masterChecksum_;
+    ReadingsSeen& seen_;
     std::vector<std::vector<std::string>> texts_;  // of each sampling read so far
 };
 
 // Reads the zone from a strip prepared one way into `result`. False when no reading of it is believed.
 bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone, ZVOCRSpeed speed, int lines,
-                  Levelling levelling, BaseResult& result) {
+                  Levelling levelling, ReadingsSeen& seen, BaseResult& result) {
     auto strip = normalizeQuadToRect(grey, zone, StripHeight(lines), levelling);
     if (!strip || !HasShapeOfZone(*strip)) return false;
 
     const ZVQuad asCut = strip->corners;
-    const LineCandidates candidates = ZVExtractTextFromImage(*strip, speed);
+    const LineCandidates candidates = seen.ReadAnyWayUp(*strip, speed);
     const bool turned = strip->corners != asCut;  // the reading turns them when it finds the zone upside down
     result.location = strip->corners;
     const bool masterChecksum = config[DecoderType::kIDDocument].masterChecksum == 1;
-    OtherReadings others(grey, turned ? ZVPointsRotateClockwise(zone, 2) : zone, lines, levelling, masterChecksum);
+    OtherReadings others(grey, turned ? ZVPointsRotateClockwise(zone, 2) : zone, lines, levelling, masterChecksum,
+                         seen);
     for (const std::string& text : ZVCombineLines(candidates)) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
         if (!first.parsed.success || !HasValidSex(first.parsed.normalResult) ||
@@ -198,8 +259,9 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     // Levelled locally, the strokes under glare keep their ink, but so does the security print between them; with more
     // ink, small print keeps its thin strokes, but characters run together. Those preparations are for the zones that
     // the strip-wide levels leave unread.
+    ReadingsSeen seen;
     for (const Levelling levelling : {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold})
-        if (ReadPrepared(config, grey, zone, speed, lines, levelling, result)) break;
+        if (ReadPrepared(config, grey, zone, speed, lines, levelling, seen, result)) break;
     return result;
 }
 
