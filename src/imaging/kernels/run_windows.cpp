@@ -49,6 +49,7 @@ HWY_INLINE hn::Mask<D> PassingWindows(D d, const int* edges, unsigned windows, i
     using V = hn::Vec<D>;
     const auto edge = [&](int offset) HWY_ATTR { return hn::LoadU(d, edges + offset); };
     const auto width = [&](int rings) HWY_ATTR { return hn::Sub(edge(rings + 1), edge(-rings)); };
+    // The two pairs that start with runs `a` and `b` from the centre.
     const auto pairs = [&](int a, int b) HWY_ATTR {
         const V first = hn::Sub(edge(a + 2), edge(a));
         const V second = hn::Sub(edge(b + 2), edge(b));
@@ -60,7 +61,6 @@ HWY_INLINE hn::Mask<D> PassingWindows(D d, const int* edges, unsigned windows, i
         passes = hn::Or(passes, hn::AndNot(matched, hn::And(match.matches, match.largeEnough)));
         matched = hn::Or(matched, match.matches);
     };
-    // The pair that starts with run `offset` from the centre ends with run offset + 1.
     const PairRange<V> inner = pairs(-1, 0);
     const PairRange<V> beside = pairs(-2, 1);
     if (windows & kSquareCentre) {

@@ -10,7 +10,7 @@ namespace NSZentrova::ZVImageProcessing_SW_SIMD {
 enum RunWindow : unsigned {
     kSquareCentre = 1,         // 5 runs over 7 modules: the outer pairs 2, the inner ones 3 to 5
     kSevenRings = 2,           // 7 runs over 7 modules: every pair 2
-    kNineRingsFreeCentre = 4,  // 9 runs over 9 modules: the pairs beside the centre 2, the centre up to 2.5 modules
+    kNineRingsFreeCentre = 4,  // 9 runs over 9 modules: the pairs without the centre 2, the centre up to 2.5 modules
     kElevenRings = 8,          // 11 runs over 11 modules: every pair 2
 };
 

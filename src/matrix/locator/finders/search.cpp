@@ -111,7 +111,6 @@ public:
         const auto runs = FindEdges(y, left, right);
         for (const int run : SelectPossibleCenters(runs, kinds, smallestModule, centers_)) {
             const PatternMatch row = CheckFinderPattern(runs, run, kinds);
-            if (row.kinds.Empty() || row.moduleSize < smallestModule) continue;
             const int x = (runs[run] + runs[run + 1]) / 2;
             if (search_.isRead && search_.isRead(ToPoint({x, y}))) continue;
             search_.allowance.Spend(kColumnCost);
