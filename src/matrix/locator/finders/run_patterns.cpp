@@ -96,7 +96,12 @@ std::span<const int> SelectPossibleCenters(std::span<const int> edges, FinderKin
     const int firstWithRoom = kMaxRings;
     const int lastWithRoom = edgeCount - 2 - kMaxRings;
     int count = 0;
+    // Every pattern has pairs of two modules just before and after its centre, which differ by less than 5 to 3.
+    const auto pair = [&](int run) { return edges[run + 2] - edges[run]; };
     const auto test = [&](int center) {
+        const int before = pair(center - 2);
+        const int after = pair(center + 1);
+        if (3 * std::max(before, after) >= 5 * std::min(before, after)) return;
         room[count] = center;
         const PatternMatch match = CheckFinderPattern(edges, center, kinds);
         count += !match.kinds.Empty() && match.moduleSize >= smallestModule;
