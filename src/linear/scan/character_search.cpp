@@ -202,7 +202,9 @@ void CharacterSearch::ReadPassLine(const ZVCharacterBlock& block, const Expectat
     const float width = block.first.Width();
     for (const int k : {-1, 0, 1}) {
         const int threshold = block.bestThreshold + k * decoder_.params().lineThresholdStep;
-        if (line.GetElementsByThreshold(static_cast<float>(threshold), 0, decoder_.context().dilation) == 0) continue;
+        // A threshold the line refuses leaves it with the runs it last had, which are read again.
+        line.GetElementsByThreshold(static_cast<float>(threshold), 0, decoder_.context().dilation);
+        if (line.elements().count() == 0) continue;
         const int boundary = line.elements().ClosestRun(*end);
         if (boundary < 1) continue;
 
