@@ -140,8 +140,6 @@ void OnedMain::LayLines(int count, bool sharpen) {
 
 // The starts that each decoder sees on the lines.
 std::vector<CharacterCache> OnedMain::FindStarts(int thresholdCount, int thresholdStep, bool onlyWhereStartsWereSeen) {
-    // Grouping is quadratic, and a texture can look like a start everywhere.
-    constexpr size_t kMaxStarts = 1024;
     std::vector<CharacterCache> starts(decoders_.size());
     for (ScanLine& line : lines_) {
         const int midGrey = line.sharpenedThreshold();
@@ -149,8 +147,7 @@ std::vector<CharacterCache> OnedMain::FindStarts(int thresholdCount, int thresho
             const auto threshold = static_cast<float>(ThresholdAround(midGrey, thresholdStep, k));
             if (line.GetElementsByThreshold(threshold, 0, context_.dilation) == 0) continue;
             for (size_t i = 0; i < decoders_.size(); ++i)
-                if (starts[i].size() < kMaxStarts && (sawStarts_[i] || !onlyWhereStartsWereSeen))
-                    decoders_[i]->CheckStartOnLine(line, starts[i]);
+                if (sawStarts_[i] || !onlyWhereStartsWereSeen) decoders_[i]->CheckStartOnLine(line, starts[i]);
         }
     }
     return starts;
