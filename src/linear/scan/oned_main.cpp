@@ -76,10 +76,10 @@ bool OnedMain::Scan(bool noSharpen, int dilation) {
     return ScanWith(EffortFor(context_.config.decodingSpeed), noSharpen, dilation);
 }
 
-bool OnedMain::ScanAsTheLowestSpeed() {
+bool OnedMain::ScanAsTheLowestSpeed(bool everySymbology) {
     const Effort& lowest = kEfforts.front();
     const float step = std::exchange(context_.step, lowest.sampleStep);
-    const bool sharpened = ScanWith(lowest, false, 0, true);
+    const bool sharpened = ScanWith(lowest, false, 0, !everySymbology);
     context_.step = step;
     return sharpened;
 }
@@ -110,9 +110,8 @@ void OnedMain::Deblur() {
 }
 
 bool OnedMain::MayDeblur() const {
-    constexpr float kMinSharpnessToDeblur = 40;
     const Config& config = context_.config;
-    return config.upcEanDeblur && region_.sharpness > kMinSharpnessToDeblur &&
+    return config.upcEanDeblur && region_.sharpness > kMinSharpnessOfSoftBars &&
            std::ranges::any_of(AllDecoderTypes(), [&](DecoderType type) {
                return IsRetail(BarcodeTypeOf(type)) && config.IsEnabled(type);
            });
