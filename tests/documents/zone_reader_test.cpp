@@ -76,6 +76,40 @@ TEST(ZoneReader, ReadsAZoneThatGlarePalesInPart) {
     EXPECT_EQ(AsText(ReadTwoLines(page, kPassport.zone.Corners()).binaryData), kPassport.zoneText);
 }
 
+// The page at half its size, each pixel the mean of a square of two by two, and softened twice over three by three.
+ZVImage SmallAndSoft(const ZVImage& page) {
+    ZVImage small(page.width / 2, page.height / 2);
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+            small.At(x, y) = static_cast<uint8_t>((page.At(2 * x, 2 * y) + page.At(2 * x + 1, 2 * y) +
+                                                   page.At(2 * x, 2 * y + 1) + page.At(2 * x + 1, 2 * y + 1)) /
+                                                  4);
+    for (int pass = 0; pass < 2; ++pass) {
+        const ZVImage sharp = small.Clone();
+        for (int y = 1; y + 1 < small.height; ++y) {
+            for (int x = 1; x + 1 < small.width; ++x) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) sum += sharp.At(x + dx, y + dy);
+                small.At(x, y) = static_cast<uint8_t>(sum / 9);
+            }
+        }
+    }
+    return small;
+}
+
+// The shape classifier misreads such print, and the line network reads it at the lowest speed too.
+TEST(ZoneReader, ReadsSmallSoftPrintAtEverySpeed) {
+    const ZVImage page = SmallAndSoft(LoadPicture(kPassport.picture));
+    const ZVRect& zone = kPassport.zone;
+    const ZVQuad corners = ZVRect{zone.x / 2, zone.y / 2, zone.width / 2, zone.height / 2}.Corners();
+    std::string text = kPassport.zoneText;
+    std::erase(text, '\n');
+    for (const ZVOCRSpeed speed : {ZVOCRSpeed::kFast, ZVOCRSpeed::kAccurate})
+        EXPECT_EQ(MRZInterface::DecodeMRZFromImage({}, page, corners, speed, 2).extra["raw"], text)
+            << static_cast<int>(speed);
+}
+
 TEST(ZoneReader, DoubtsADocumentNumberWhoseCheckDigitPassesItWithLettersReadAsDigits) {
     struct Case {
         std::string_view number;

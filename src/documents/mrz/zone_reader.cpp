@@ -88,7 +88,7 @@ class ReadingsSeen {
 public:
     // As ZVExtractTextFromImage.
     LineCandidates ReadAnyWayUp(ZoneStrip& strip, ZVOCRSpeed speed) {
-        if (const Seen* seen = Find(strip.pix.get(), false)) {
+        if (const Seen* seen = Find(strip.pix.get(), ReadBy(speed))) {
             if (seen->turned) {
                 pixRotate180(strip.pix.get(), strip.pix.get());
                 strip.corners = ZVPointsRotateClockwise(strip.corners, 2);
@@ -98,31 +98,36 @@ public:
         PixPtr asCut(pixCopy(nullptr, strip.pix.get()));
         const ZVQuad corners = strip.corners;
         LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_);
-        seen_.push_back({std::move(asCut), false, candidates, strip.corners != corners});
+        seen_.push_back({std::move(asCut), ReadBy(speed), candidates, strip.corners != corners});
         return candidates;
     }
 
     // As ReadUprightStrip.
     LineCandidates ReadUpright(const ZoneStrip& strip) {
-        if (const Seen* seen = Find(strip.pix.get(), true)) return seen->candidates;
+        if (const Seen* seen = Find(strip.pix.get(), Reader::kUpright)) return seen->candidates;
         LineCandidates candidates = ReadUprightStrip(strip);
-        seen_.push_back({PixPtr(pixCopy(nullptr, strip.pix.get())), true, candidates, false});
+        seen_.push_back({PixPtr(pixCopy(nullptr, strip.pix.get())), Reader::kUpright, candidates, false});
         return candidates;
     }
 
 private:
+    // What read a strip: the shape classifier after a glance, the line network after one, or the line network alone.
+    enum class Reader { kShapes, kLines, kUpright };
+
+    static Reader ReadBy(ZVOCRSpeed speed) { return speed == ZVOCRSpeed::kFast ? Reader::kShapes : Reader::kLines; }
+
     struct Seen {
         PixPtr pix;  // as cut, before any turn
-        bool upright = false;
+        Reader reader = Reader::kShapes;
         LineCandidates candidates;
         bool turned = false;
     };
 
-    const Seen* Find(Pix* pix, bool upright) const {
+    const Seen* Find(Pix* pix, Reader reader) const {
         for (const Seen& seen : seen_) {
             l_int32 same = 0;
             // Leptonica would report strips of other sizes as unequal on the standard error.
-            if (seen.upright != upright || pixGetWidth(seen.pix.get()) != pixGetWidth(pix) ||
+            if (seen.reader != reader || pixGetWidth(seen.pix.get()) != pixGetWidth(pix) ||
                 pixGetHeight(seen.pix.get()) != pixGetHeight(pix))
                 continue;
             if (pixEqual(seen.pix.get(), pix, &same) == 0 && same != 0) return &seen;
@@ -259,9 +264,15 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     // Levelled locally, the strokes under glare keep their ink, but so does the security print between them; with more
     // ink, small print keeps its thin strokes, but characters run together. Those preparations are for the zones that
     // the strip-wide levels leave unread.
+    // The shape classifier misreads small and blurred print far more often than the line network, so at the lowest
+    // speed its reading of the first strip is tried first, and where that is not believed the line network reads the
+    // zone as at the higher speeds.
     ReadingsSeen seen;
+    if (speed == ZVOCRSpeed::kFast &&
+        ReadPrepared(config, grey, zone, speed, lines, Levelling::kStripWide, seen, result))
+        return result;
     for (const Levelling levelling : {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold})
-        if (ReadPrepared(config, grey, zone, speed, lines, levelling, seen, result)) break;
+        if (ReadPrepared(config, grey, zone, ZVOCRSpeed::kAccurate, lines, levelling, seen, result)) break;
     return result;
 }
 
