@@ -51,6 +51,18 @@ TEST(ZoneReader, ReadsNoZoneWhoseSexIsNoneOfTheFourItMayBe) {
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
 }
 
+TEST(ZoneReader, ReadsNoZoneWhoseDocumentNumberPassesOnlyWithAZeroTakenForTheLetterO) {
+    ZVImage page = LoadPicture(kPassport.picture);
+    // Print the second line's last "0" over the "3" of the document number "8171361" and its first "8" over the check
+    // digit "5": "8171061" would need a 6, and passes the 8 only as "8171O61".
+    constexpr int kTop = 500;
+    constexpr int kHeight = 28;
+    constexpr ZVPointInt kCopies[][2]{{{719, kTop}, {125, kTop}}, {{62, kTop}, {203, kTop}}};
+    for (const auto& [from, to] : kCopies)
+        for (int y = 0; y < kHeight; ++y) std::copy_n(&page.At(from.x, from.y + y), 16, &page.At(to.x, to.y + y));
+    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
+}
+
 TEST(ZoneReader, ReadsNoZoneWhoseNamesHoldMoreFillersThanTheyPart) {
     ZVImage page = LoadPicture(kPassport.picture);
     // Print the filler after "VYJXIVJTCGB<" over the "P" that begins the given names: "B<<<RAEPCZFYI".

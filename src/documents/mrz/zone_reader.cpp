@@ -75,6 +75,12 @@ bool HasDocumentNumberInDoubt(std::string_view fields) {
                                    FieldOf(fields, "document_number_check_digit").value_or(""));
 }
 
+// The parser reads a zero of the document number as the letter O where only that passes its check digit. Such a
+// number is not what was read, but a guess, and a zone printed with a wrong check digit passes one time in ten.
+bool HasDocumentNumberAsRead(std::string_view text, std::string_view fields) {
+    return text.find(FieldOf(fields, "document_number").value_or("")) != std::string_view::npos;
+}
+
 // A text and what the parser makes of it.
 struct Reading {
     std::string text;
@@ -202,7 +208,8 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
     for (const std::string& text : ZVCombineLines(candidates)) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
         if (!first.parsed.success || !HasValidSex(first.parsed.normalResult) ||
-            !HasWellFormedNames(first.parsed.normalResult) || HasDocumentNumberInDoubt(first.parsed.normalResult))
+            !HasWellFormedNames(first.parsed.normalResult) || HasDocumentNumberInDoubt(first.parsed.normalResult) ||
+            !HasDocumentNumberAsRead(text, first.parsed.normalResult))
             continue;
         if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
             continue;
