@@ -140,6 +140,22 @@ TEST(ZoneReader, DoubtsADocumentNumberWhoseCheckDigitPassesItWithLettersReadAsDi
         EXPECT_EQ(IsDocumentNumberInDoubt(number, checkDigit), inDoubt) << number;
 }
 
+TEST(ZoneReader, TellsADocumentNumberAsReadFromOneWithAZeroTakenForTheLetterO) {
+    struct Case {
+        std::string_view text;
+        std::string_view number;
+        bool asRead;
+    };
+    for (const auto& [text, number, asRead] : {
+             Case{"P<UTOL898902C36UTO7408122F", "L898902C3", true},
+             {"P<UTOL898902C36UTO7408122F", "L8989O2C3", false},
+             {"IDUTOAO1204567<5", "AO12O4567", false},  // an O as read before the one that was a 0
+             {"IDUTOAO12O4567<5", "AO12O4567", true},
+             {"IDBELB1234567<8901<<<", "B12345678901", true},  // joined from two parts
+         })
+        EXPECT_EQ(IsDocumentNumberAsRead(text, number), asRead) << number;
+}
+
 TEST(ZoneReader, ReadsNothingFromBoxesWithoutAZone) {
     const ZVImage page = LoadPicture(kPassport.picture);
     for (const ZVRect& box : {ZVRect{}, ZVRect{60, 474, 690, 0}, ZVRect{60, 474, 1e6f, 2}, ZVRect{-900, -900, 690, 48},

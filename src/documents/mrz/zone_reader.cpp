@@ -75,10 +75,9 @@ bool HasDocumentNumberInDoubt(std::string_view fields) {
                                    FieldOf(fields, "document_number_check_digit").value_or(""));
 }
 
-// The parser reads a zero of the document number as the letter O where only that passes its check digit. Such a
-// number is not what was read, but a guess, and a zone printed with a wrong check digit passes one time in ten.
+// In the parser's lines of "name: value".
 bool HasDocumentNumberAsRead(std::string_view text, std::string_view fields) {
-    return text.find(FieldOf(fields, "document_number").value_or("")) != std::string_view::npos;
+    return IsDocumentNumberAsRead(text, FieldOf(fields, "document_number").value_or(""));
 }
 
 // A text and what the parser makes of it.
@@ -248,6 +247,16 @@ bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigi
         if (mrz::validateChecksum(read, kWeights, checkDigit)) return true;
     }
     return false;
+}
+
+bool IsDocumentNumberAsRead(std::string_view text, std::string_view number) {
+    if (text.find(number) != std::string_view::npos) return true;
+    for (std::size_t o = number.find('O'); o != std::string_view::npos; o = number.find('O', o + 1)) {
+        std::string asRead(number);
+        asRead[o] = '0';
+        if (text.find(asRead) != std::string_view::npos) return false;
+    }
+    return true;
 }
 
 std::vector<std::string> ZVCombineLines(const LineCandidates& candidates) {
