@@ -9,31 +9,13 @@
 HWY_BEFORE_NAMESPACE();
 namespace NSZentrova::HWY_NAMESPACE {
 
-// The narrowest and the widest of some pairs of runs.
-template <class V>
-struct PairRange {
-    V narrowest;
-    V widest;
-
-    HWY_INLINE PairRange With(const PairRange& other) const {
-        return {hn::Min(narrowest, other.narrowest), hn::Max(widest, other.widest)};
-    }
-};
-
-// Whether every pair of the range rounds to `fewest` to `most` of the window's `modules`.
+// Whether every pair, from the narrowest to the widest, rounds to `fewest` to `most` of the window's `modules`.
 template <class D, class V>
-HWY_INLINE hn::Mask<D> RoundsTo(D d, const PairRange<V>& pairs, V width, int modules, int fewest, int most) {
+HWY_INLINE hn::Mask<D> RoundsTo(D d, V narrowest, V widest, V width, int modules, int fewest, int most) {
     const V scale = hn::Set(d, 2 * modules);
-    return hn::AndNot(hn::Lt(hn::Mul(pairs.narrowest, scale), hn::Mul(width, hn::Set(d, 2 * fewest - 1))),
-                      hn::Lt(hn::Mul(pairs.widest, scale), hn::Mul(width, hn::Set(d, 2 * most + 1))));
+    return hn::AndNot(hn::Lt(hn::Mul(narrowest, scale), hn::Mul(width, hn::Set(d, 2 * fewest - 1))),
+                      hn::Lt(hn::Mul(widest, scale), hn::Mul(width, hn::Set(d, 2 * most + 1))));
 }
-
-// A window that matches and whose module is large enough.
-template <class D>
-struct Match {
-    hn::Mask<D> matches;
-    hn::Mask<D> largeEnough;
-};
 
 // Whether the window spans at least `modules` of `leastHalfPixels` halves of a pixel.
 template <class D, class V>
@@ -43,49 +25,56 @@ HWY_INLINE hn::Mask<D> IsLargeEnough(D d, V width, int modules, int leastHalfPix
 
 // The windows around the runs `centre` + lane, each from the edges at offsets -5 to 6 of its central run. The first
 // window that matches, in the order of RunWindow's list with the nine runs before the seven, gives the module.
+// Vectors are kept in locals and passed by value, since scalable ones may not be members of a structure.
 template <class D>
 HWY_INLINE hn::Mask<D> PassingWindows(D d, const int* edges, unsigned windows, int leastHalfPixels) {
     using namespace ZVImageProcessing_SW_SIMD;
     using V = hn::Vec<D>;
     const auto edge = [&](int offset) HWY_ATTR { return hn::LoadU(d, edges + offset); };
     const auto width = [&](int rings) HWY_ATTR { return hn::Sub(edge(rings + 1), edge(-rings)); };
-    // The two pairs that start with runs `a` and `b` from the centre.
-    const auto pairs = [&](int a, int b) HWY_ATTR {
-        const V first = hn::Sub(edge(a + 2), edge(a));
-        const V second = hn::Sub(edge(b + 2), edge(b));
-        return PairRange<V>{hn::Min(first, second), hn::Max(first, second)};
-    };
+    const auto pair = [&](int run) HWY_ATTR { return hn::Sub(edge(run + 2), edge(run)); };
     auto passes = hn::FirstN(d, 0);
     auto matched = hn::FirstN(d, 0);
-    const auto take = [&](const Match<D>& match) HWY_ATTR {
-        passes = hn::Or(passes, hn::AndNot(matched, hn::And(match.matches, match.largeEnough)));
-        matched = hn::Or(matched, match.matches);
-    };
-    const PairRange<V> inner = pairs(-1, 0);
-    const PairRange<V> beside = pairs(-2, 1);
+    // The pairs that start with runs -1 and 0 from the centre, then those out to -k and k - 1.
+    const V innerNarrowest = hn::Min(pair(-1), pair(0));
+    const V innerWidest = hn::Max(pair(-1), pair(0));
+    V narrowest = hn::Min(pair(-2), pair(1));
+    V widest = hn::Max(pair(-2), pair(1));
     if (windows & kSquareCentre) {
         const V across = width(2);
-        take({hn::And(RoundsTo(d, beside, across, 7, 2, 2), RoundsTo(d, inner, across, 7, 3, 5)),
-              IsLargeEnough(d, across, 7, leastHalfPixels)});
+        const auto matches = hn::And(RoundsTo(d, narrowest, widest, across, 7, 2, 2),
+                                     RoundsTo(d, innerNarrowest, innerWidest, across, 7, 3, 5));
+        passes = hn::Or(passes, hn::AndNot(matched, hn::And(matches, IsLargeEnough(d, across, 7, leastHalfPixels))));
+        matched = hn::Or(matched, matches);
     }
     if ((windows & ~kSquareCentre) == 0) return passes;
-    const PairRange<V> third = beside.With(pairs(-3, 2));
-    const PairRange<V> fourth = third.With(pairs(-4, 3));
+    narrowest = hn::Min(narrowest, hn::Min(pair(-3), pair(2)));
+    widest = hn::Max(widest, hn::Max(pair(-3), pair(2)));
+    const V thirdNarrowest = narrowest;
+    const V thirdWidest = widest;
+    narrowest = hn::Min(narrowest, hn::Min(pair(-4), pair(3)));
+    widest = hn::Max(widest, hn::Max(pair(-4), pair(3)));
     if (windows & kNineRingsFreeCentre) {
         const V across = width(4);
         const auto narrowCentre =
             hn::Not(hn::Gt(hn::Mul(hn::Sub(edge(1), edge(0)), hn::Set(d, 2 * 9)), hn::Mul(across, hn::Set(d, 5))));
-        take({hn::And(RoundsTo(d, fourth, across, 9, 2, 2), narrowCentre),
-              IsLargeEnough(d, across, 9, leastHalfPixels)});
+        const auto matches = hn::And(RoundsTo(d, narrowest, widest, across, 9, 2, 2), narrowCentre);
+        passes = hn::Or(passes, hn::AndNot(matched, hn::And(matches, IsLargeEnough(d, across, 9, leastHalfPixels))));
+        matched = hn::Or(matched, matches);
     }
     if (windows & kSevenRings) {
         const V across = width(3);
-        take({RoundsTo(d, third.With(inner), across, 7, 2, 2), IsLargeEnough(d, across, 7, leastHalfPixels)});
+        const auto matches =
+            RoundsTo(d, hn::Min(thirdNarrowest, innerNarrowest), hn::Max(thirdWidest, innerWidest), across, 7, 2, 2);
+        passes = hn::Or(passes, hn::AndNot(matched, hn::And(matches, IsLargeEnough(d, across, 7, leastHalfPixels))));
+        matched = hn::Or(matched, matches);
     }
     if (windows & kElevenRings) {
         const V across = width(5);
-        take({RoundsTo(d, fourth.With(inner).With(pairs(-5, 4)), across, 11, 2, 2),
-              IsLargeEnough(d, across, 11, leastHalfPixels)});
+        const V elevenNarrowest = hn::Min(hn::Min(narrowest, innerNarrowest), hn::Min(pair(-5), pair(4)));
+        const V elevenWidest = hn::Max(hn::Max(widest, innerWidest), hn::Max(pair(-5), pair(4)));
+        const auto matches = RoundsTo(d, elevenNarrowest, elevenWidest, across, 11, 2, 2);
+        passes = hn::Or(passes, hn::AndNot(matched, hn::And(matches, IsLargeEnough(d, across, 11, leastHalfPixels))));
     }
     return passes;
 }
