@@ -28,6 +28,7 @@ bool MayHoldSmallDots(const ZVImage& image, ZVRectInt tile) {
     constexpr int kLeastContrast = 48;
     constexpr float kLeastInk = 0.01f;
     constexpr float kMostInk = 0.35f;
+    constexpr float kLeastPaper = 0.5f;
     constexpr int kLongestDotRun = 4;
     constexpr float kMostInkInLongRuns = 0.1f;
     const auto row = [&](int y) { return std::span(image.Row(y) + tile.x, tile.width); };
@@ -40,16 +41,26 @@ bool MayHoldSmallDots(const ZVImage& image, ZVRectInt tile) {
         }
     if (lightest - darkest < kLeastContrast) return false;
     const uint8_t middle = (darkest + lightest) / 2;
+    const int quarter = (lightest - darkest) / 4;
     std::array<uint8_t, kTileSide * kTileSide> darkPixels{};
     int dark = 0;
+    int nearDarkest = 0;
+    int nearLightest = 0;
     for (int y = 0; y < kTileSide; ++y) {
         const std::span<const uint8_t> greys = row(tile.y + y);
-        for (int x = 0; x < kTileSide; ++x) dark += darkPixels[y * kTileSide + x] = greys[x] < middle;
+        for (int x = 0; x < kTileSide; ++x) {
+            dark += darkPixels[y * kTileSide + x] = greys[x] < middle;
+            nearDarkest += greys[x] <= darkest + quarter;
+            nearLightest += greys[x] >= lightest - quarter;
+        }
     }
     const int pixels = kTileSide * kTileSide;
     const int ink = std::min(dark, pixels - dark);
     const float share = static_cast<float>(ink) / static_cast<float>(pixels);
-    if (share < kLeastInk || share > kMostInk) return false;
+    // The paper is of one grey, at the far end from the ink, which specks of both colours on a middle grey are not.
+    const int paper = dark <= pixels - dark ? nearLightest : nearDarkest;
+    if (share < kLeastInk || share > kMostInk || static_cast<float>(paper) < kLeastPaper * static_cast<float>(pixels))
+        return false;
 
     const uint8_t inkValue = dark <= pixels - dark ? 1 : 0;
     int inLongRuns = 0;
