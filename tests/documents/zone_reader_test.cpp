@@ -51,6 +51,18 @@ TEST(ZoneReader, ReadsNoZoneWhoseSexIsNoneOfTheFourItMayBe) {
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
 }
 
+TEST(ZoneReader, ReadsNoZoneWhoseDocumentNumberPassesOnlyWithAZeroTakenForTheLetterO) {
+    ZVImage page = LoadPicture(kPassport.picture);
+    // Print the second line's last "0" over the "3" of the document number "8171361" and its first "8" over the check
+    // digit "5": "8171061" would need a 6, and passes the 8 only as "8171O61".
+    constexpr int kTop = 500;
+    constexpr int kHeight = 28;
+    constexpr ZVPointInt kCopies[][2]{{{719, kTop}, {125, kTop}}, {{62, kTop}, {203, kTop}}};
+    for (const auto& [from, to] : kCopies)
+        for (int y = 0; y < kHeight; ++y) std::copy_n(&page.At(from.x, from.y + y), 16, &page.At(to.x, to.y + y));
+    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
+}
+
 TEST(ZoneReader, ReadsNoZoneWhoseNamesHoldMoreFillersThanTheyPart) {
     ZVImage page = LoadPicture(kPassport.picture);
     // Print the filler after "VYJXIVJTCGB<" over the "P" that begins the given names: "B<<<RAEPCZFYI".
@@ -76,6 +88,40 @@ TEST(ZoneReader, ReadsAZoneThatGlarePalesInPart) {
     EXPECT_EQ(AsText(ReadTwoLines(page, kPassport.zone.Corners()).binaryData), kPassport.zoneText);
 }
 
+// The page at half its size, each pixel the mean of a square of two by two, and softened twice over three by three.
+ZVImage SmallAndSoft(const ZVImage& page) {
+    ZVImage small(page.width / 2, page.height / 2);
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+            small.At(x, y) = static_cast<uint8_t>((page.At(2 * x, 2 * y) + page.At(2 * x + 1, 2 * y) +
+                                                   page.At(2 * x, 2 * y + 1) + page.At(2 * x + 1, 2 * y + 1)) /
+                                                  4);
+    for (int pass = 0; pass < 2; ++pass) {
+        const ZVImage sharp = small.Clone();
+        for (int y = 1; y + 1 < small.height; ++y) {
+            for (int x = 1; x + 1 < small.width; ++x) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) sum += sharp.At(x + dx, y + dy);
+                small.At(x, y) = static_cast<uint8_t>(sum / 9);
+            }
+        }
+    }
+    return small;
+}
+
+// The shape classifier misreads such print, and the line network reads it at the lowest speed too.
+TEST(ZoneReader, ReadsSmallSoftPrintAtEverySpeed) {
+    const ZVImage page = SmallAndSoft(LoadPicture(kPassport.picture));
+    const ZVRect& zone = kPassport.zone;
+    const ZVQuad corners = ZVRect{zone.x / 2, zone.y / 2, zone.width / 2, zone.height / 2}.Corners();
+    std::string text = kPassport.zoneText;
+    std::erase(text, '\n');
+    for (const ZVOCRSpeed speed : {ZVOCRSpeed::kFast, ZVOCRSpeed::kAccurate})
+        EXPECT_EQ(MRZInterface::DecodeMRZFromImage({}, page, corners, speed, 2).extra["raw"], text)
+            << static_cast<int>(speed);
+}
+
 TEST(ZoneReader, DoubtsADocumentNumberWhoseCheckDigitPassesItWithLettersReadAsDigits) {
     struct Case {
         std::string_view number;
@@ -92,6 +138,22 @@ TEST(ZoneReader, DoubtsADocumentNumberWhoseCheckDigitPassesItWithLettersReadAsDi
              {"OB3", "4", false},        // read as 0 and 8 at weights 7 and 3, the sum moves by 177
          })
         EXPECT_EQ(IsDocumentNumberInDoubt(number, checkDigit), inDoubt) << number;
+}
+
+TEST(ZoneReader, TellsADocumentNumberAsReadFromOneWithAZeroTakenForTheLetterO) {
+    struct Case {
+        std::string_view text;
+        std::string_view number;
+        bool asRead;
+    };
+    for (const auto& [text, number, asRead] : {
+             Case{"P<UTOL898902C36UTO7408122F", "L898902C3", true},
+             {"P<UTOL898902C36UTO7408122F", "L8989O2C3", false},
+             {"IDUTOAO1204567<5", "AO12O4567", false},  // an O as read before the one that was a 0
+             {"IDUTOAO12O4567<5", "AO12O4567", true},
+             {"IDBELB1234567<8901<<<", "B12345678901", true},  // joined from two parts
+         })
+        EXPECT_EQ(IsDocumentNumberAsRead(text, number), asRead) << number;
 }
 
 TEST(ZoneReader, ReadsNothingFromBoxesWithoutAZone) {

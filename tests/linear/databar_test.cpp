@@ -2,6 +2,7 @@
 #include <random>
 
 #include "foundation/geometry.h"
+#include "linear/databar/block_geometry.h"
 #include "linear/databar/databar14.h"
 #include "linear/gtin.h"
 #include "linear/read_region.h"
@@ -110,6 +111,34 @@ TEST(Databar, ReadsNeighbouringExpandedSymbolsApart) {
                 testing::UnorderedElementsAre(HasText("010321234567890610A1"), HasText("010950110153000321XY9")))
                 << symbology << " " << gap << " modules apart";
         }
+}
+
+// Blocks that meet compare by how far their bars lean from upright, whichever way: blocks that lean alike either way
+// are side by side, blocks whose leans differ by more than 0.3 radians are not.
+TEST(Databar, BlocksSideBySideLeanAlikeEitherWay) {
+    const auto blockAt = [](ZVPoint origin, float angle) {
+        const ZVPoint along = Direction(angle) * 30;
+        const ZVPoint down = Perpendicular(Direction(angle)) * 20;
+        linear::ZVCharacterBlock block;
+        block.first = {.start = origin, .end = origin + along, .outerStart = origin, .outerEnd = origin + along};
+        block.last = {.start = origin + down,
+                      .end = origin + along + down,
+                      .outerStart = origin + down,
+                      .outerEnd = origin + along + down};
+        return block;
+    };
+    const struct {
+        float first;  // reading directions, in radians
+        float second;
+        int alongside;
+    } cases[] = {{-0.2f, 0.2f, 1}, {0, 0.29f, 1}, {0, 0.31f, 0}, {0, 0.4f, 0}};
+    for (const auto& [first, second, alongside] : cases) {
+        const linear::ZVCharacterBlock a = blockAt({100, 100}, first);
+        const linear::ZVCharacterBlock b = blockAt(a.first.end, second);  // begins where a ends
+        const linear::Neighbourhood place = linear::BlocksNearbyWithDirection(a, b);
+        EXPECT_EQ(place.alongside, alongside) << first << " " << second;
+        EXPECT_EQ(place.stacked, 0) << first << " " << second;
+    }
 }
 
 // A finder whose elements stray by more than 0.7 modules on average (up to the first that strays by more than one)

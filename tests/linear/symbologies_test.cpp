@@ -249,6 +249,28 @@ TEST(LinearSymbologies, ReadWithTheQuietZoneOfTheirStandard) {
     }
 }
 
+// Soft bars that one speed reads, each higher speed reads too, although its lines lie elsewhere and sample every half
+// pixel: in these the higher speed's own lines see no start.
+TEST(LinearSymbologies, ReadSoftBarsAtEverySpeedAboveOneThatReads) {
+    const struct {
+        int symbology;
+        DecoderType type;
+        std::string data;
+        std::string text;
+        int option2;
+        float blur;
+        int firstSpeed;
+    } cases[] = {{BARCODE_CODE32, kCode32, "98765432", "987654326", 0, 3.4f / 3, 0}};
+    for (const auto& [symbology, type, data, text, option2, blur, firstSpeed] : cases)
+        for (int speed = firstSpeed; speed <= 3; ++speed) {
+            Config config = ConfigFor({type});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(Render(symbology, data, {.option2 = option2, .pitch = 2, .blur = blur}), config),
+                        ReadsOnly(text))
+                << TypeName(type) << " at speed " << speed;
+        }
+}
+
 // DataLogic 2 of 5 starts with three narrow elements and stops with a wide bar and two narrow ones: read backwards,
 // the stop would pass for a start, and the digits for others, where fine print blurs the wide bar. The start is
 // told by its width against the character after it.

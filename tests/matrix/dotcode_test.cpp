@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "matrix/dotcode/dot_block.h"
+
 #include "matrix/support.h"
 
 namespace NSZentrova {
@@ -127,6 +129,17 @@ TEST(Dotcode, ReadsEverySymbolOfAFrame) {
     scene.Place(BARCODE_DOTCODE, "LEFT ONE", {.pitch = 5, .centre = ZVPoint{160, 180}});
     scene.Place(BARCODE_DOTCODE, "RIGHT ONE", {.pitch = 5, .degrees = 90, .centre = ZVPoint{480, 180}});
     EXPECT_THAT(ScanDotcode(scene.Photograph()), UnorderedElementsAre(HasText("LEFT ONE"), HasText("RIGHT ONE")));
+}
+
+// A block's greys come from every fourth pixel of every fourth row, and their middle is truncated; an area that does
+// not lie in the image gets the whole range with 128 as its middle.
+TEST(Dotcode, TakesTheGreysOfABlockFromItsSamples) {
+    using testing::FieldsAre;
+    ZVImage image = ZVImage::Filled(128, 128, 141);
+    image.At(68, 72) = 100;  // sampled
+    image.At(69, 72) = 0;    // between the samples
+    EXPECT_THAT(dotcode::SampledGreyRange(image, {64, 64, 64, 64}), FieldsAre(100, 141, 120));
+    EXPECT_THAT(dotcode::SampledGreyRange(image, {96, 96, 64, 64}), FieldsAre(0, 255, 128));
 }
 
 TEST(Dotcode, FindsNothingWithoutDots) {

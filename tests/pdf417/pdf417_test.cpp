@@ -1,3 +1,4 @@
+#include <cmath>
 #include <random>
 
 #include "foundation/geometry.h"
@@ -217,6 +218,32 @@ TEST(Pdf417, LearnsTheSizeWhateverTheNumberOfRows) {
             EXPECT_THAT(Scan(Render(BARCODE_PDF417, text, options), config), ReadsOnly(text))
                 << rows << " rows, speed " << speed;
         }
+    }
+}
+
+// Two symbols side by side make one bar region, whose lines group to either of them; the other is read in the rest.
+TEST(Pdf417, ReadsBothOfTwoSymbolsSideBySide) {
+    constexpr float kPitch = 2;
+    constexpr float kGap = 5 * kPitch;
+    const ZVPoint left = PrintedSize(BARCODE_PDF417, "A", {.pitch = kPitch});
+    const ZVPoint right = PrintedSize(BARCODE_PDF417, "B2", {.pitch = kPitch});
+    const float both = left.x + kGap + right.x;
+    constexpr int kMargins = 100;  // pixels, beyond the quiet zones
+    const int width = static_cast<int>(std::ceil(both)) + kMargins;
+    constexpr int kHeight = 360;
+    constexpr float kMiddle = kHeight / 2.f;
+    Scene scene(width, kHeight);
+    const float start = (static_cast<float>(width) - both) / 2;
+    scene.Place(BARCODE_PDF417, "A", {.pitch = kPitch, .centre = ZVPoint{start + left.x / 2, kMiddle}});
+    scene.Place(BARCODE_PDF417, "B2",
+                {.pitch = kPitch, .centre = ZVPoint{start + left.x + kGap + right.x / 2, kMiddle}});
+    const ZVImage frame = scene.Photograph({.pitch = kPitch});
+    for (int speed = 0; speed <= 3; ++speed) {
+        Config config = ConfigFor({DecoderType::kPDF417});
+        config.decodingSpeed = speed;
+        std::vector<std::string> texts;
+        for (const BaseResult& result : Scan(frame, config)) texts.push_back(result.textualData);
+        EXPECT_THAT(texts, testing::UnorderedElementsAre("A", "B2")) << "speed " << speed;
     }
 }
 

@@ -226,10 +226,13 @@ TEST_F(ScannerView, MayBeDestroyedByItsDelegateOrWithFramesUnderWay) {
     view->setConfig(settings);
     Start();
     camera->deliverFrame(FrameWith({kRight}));
+    // A loaded machine may decode the frame and report it within this turn of the loop, while the view still lives.
     MainLoop::poll();
+    const std::size_t callsWhileTheViewLived = recorder->calls.size();
     view.reset();
     MainLoop::advance(2s);
-    EXPECT_THAT(recorder->calls, SizeIs(1));
+    EXPECT_THAT(recorder->calls, SizeIs(callsWhileTheViewLived));
+    EXPECT_THAT(recorder->texts.front(), ElementsAre("L1"));
 }
 
 TEST_F(ScannerView, ToleratesSettingsImportedOnAnotherThread) {

@@ -75,6 +75,11 @@ bool HasDocumentNumberInDoubt(std::string_view fields) {
                                    FieldOf(fields, "document_number_check_digit").value_or(""));
 }
 
+// In the parser's lines of "name: value".
+bool HasDocumentNumberAsRead(std::string_view text, std::string_view fields) {
+    return IsDocumentNumberAsRead(text, FieldOf(fields, "document_number").value_or(""));
+}
+
 // A text and what the parser makes of it.
 struct Reading {
     std::string text;
@@ -88,7 +93,7 @@ class ReadingsSeen {
 public:
     // As ZVExtractTextFromImage.
     LineCandidates ReadAnyWayUp(ZoneStrip& strip, ZVOCRSpeed speed) {
-        if (const Seen* seen = Find(strip.pix.get(), false)) {
+        if (const Seen* seen = Find(strip.pix.get(), ReadBy(speed))) {
             if (seen->turned) {
                 pixRotate180(strip.pix.get(), strip.pix.get());
                 strip.corners = ZVPointsRotateClockwise(strip.corners, 2);
@@ -98,31 +103,36 @@ public:
         PixPtr asCut(pixCopy(nullptr, strip.pix.get()));
         const ZVQuad corners = strip.corners;
         LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_);
-        seen_.push_back({std::move(asCut), false, candidates, strip.corners != corners});
+        seen_.push_back({std::move(asCut), ReadBy(speed), candidates, strip.corners != corners});
         return candidates;
     }
 
     // As ReadUprightStrip.
     LineCandidates ReadUpright(const ZoneStrip& strip) {
-        if (const Seen* seen = Find(strip.pix.get(), true)) return seen->candidates;
+        if (const Seen* seen = Find(strip.pix.get(), Reader::kUpright)) return seen->candidates;
         LineCandidates candidates = ReadUprightStrip(strip);
-        seen_.push_back({PixPtr(pixCopy(nullptr, strip.pix.get())), true, candidates, false});
+        seen_.push_back({PixPtr(pixCopy(nullptr, strip.pix.get())), Reader::kUpright, candidates, false});
         return candidates;
     }
 
 private:
+    // What read a strip: the shape classifier after a glance, the line network after one, or the line network alone.
+    enum class Reader { kShapes, kLines, kUpright };
+
+    static Reader ReadBy(ZVOCRSpeed speed) { return speed == ZVOCRSpeed::kFast ? Reader::kShapes : Reader::kLines; }
+
     struct Seen {
         PixPtr pix;  // as cut, before any turn
-        bool upright = false;
+        Reader reader = Reader::kShapes;
         LineCandidates candidates;
         bool turned = false;
     };
 
-    const Seen* Find(Pix* pix, bool upright) const {
+    const Seen* Find(Pix* pix, Reader reader) const {
         for (const Seen& seen : seen_) {
             l_int32 same = 0;
             // Leptonica would report strips of other sizes as unequal on the standard error.
-            if (seen.upright != upright || pixGetWidth(seen.pix.get()) != pixGetWidth(pix) ||
+            if (seen.reader != reader || pixGetWidth(seen.pix.get()) != pixGetWidth(pix) ||
                 pixGetHeight(seen.pix.get()) != pixGetHeight(pix))
                 continue;
             if (pixEqual(seen.pix.get(), pix, &same) == 0 && same != 0) return &seen;
@@ -197,7 +207,8 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
     for (const std::string& text : ZVCombineLines(candidates)) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
         if (!first.parsed.success || !HasValidSex(first.parsed.normalResult) ||
-            !HasWellFormedNames(first.parsed.normalResult) || HasDocumentNumberInDoubt(first.parsed.normalResult))
+            !HasWellFormedNames(first.parsed.normalResult) || HasDocumentNumberInDoubt(first.parsed.normalResult) ||
+            !HasDocumentNumberAsRead(text, first.parsed.normalResult))
             continue;
         if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
             continue;
@@ -238,6 +249,16 @@ bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigi
     return false;
 }
 
+bool IsDocumentNumberAsRead(std::string_view text, std::string_view number) {
+    if (text.find(number) != std::string_view::npos) return true;
+    for (std::size_t o = number.find('O'); o != std::string_view::npos; o = number.find('O', o + 1)) {
+        std::string asRead(number);
+        asRead[o] = '0';
+        if (text.find(asRead) != std::string_view::npos) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> ZVCombineLines(const LineCandidates& candidates) {
     constexpr std::size_t kShortestLine = 20;
     std::vector<std::string> texts{""};
@@ -259,9 +280,15 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     // Levelled locally, the strokes under glare keep their ink, but so does the security print between them; with more
     // ink, small print keeps its thin strokes, but characters run together. Those preparations are for the zones that
     // the strip-wide levels leave unread.
+    // The shape classifier misreads small and blurred print far more often than the line network, so at the lowest
+    // speed its reading of the first strip is tried first, and where that is not believed the line network reads the
+    // zone as at the higher speeds.
     ReadingsSeen seen;
+    if (speed == ZVOCRSpeed::kFast &&
+        ReadPrepared(config, grey, zone, speed, lines, Levelling::kStripWide, seen, result))
+        return result;
     for (const Levelling levelling : {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold})
-        if (ReadPrepared(config, grey, zone, speed, lines, levelling, seen, result)) break;
+        if (ReadPrepared(config, grey, zone, ZVOCRSpeed::kAccurate, lines, levelling, seen, result)) break;
     return result;
 }
 

@@ -16,6 +16,12 @@ std::vector<std::string> ZVCombineLines(const LineCandidates& candidates);
 // or more of its O, D, Q and B read as digits, so that the reading of those letters is in doubt.
 bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigit);
 
+// The parser reads a zero of a document number as the letter O where only that passes the number's check digit. Such a
+// number is not what was read but a guess, which a zone printed with a wrong check digit passes one time in ten. False
+// when `number` is found in `text` only with one of its O read as 0. A number that the parser joins from parts is
+// found in the text neither way, and is taken as read.
+bool IsDocumentNumberAsRead(std::string_view text, std::string_view number);
+
 namespace MRZInterface {
 
 // Reads the zone of two or three lines that lies within `zone` (clockwise, from any corner) in a one-byte frame. A zone

@@ -160,9 +160,11 @@ void ReadInPlace(Frame& frame, const ZVRegion& region, int64_t& samplesLeft) {
     if (speed >= 2 && (ReadPostalDoubled(frame, region, false) || ReadPostalDoubled(frame, region, true) ||
                        ReadPostalFragments(frame, region)))
         return;
-    // A higher speed reads whatever a lower one would.
-    if (speed > 0 && scanner.sawStarts()) {
-        scanner.ScanAsTheLowestSpeed();
+    // A higher speed reads whatever a lower one would. In soft bars the lowest speed's sampling of every pixel shows
+    // starts that half-pixel steps blur into their neighbours, so there it looks for every symbology.
+    const bool soft = region.sharpness > OnedMain::kMinSharpnessOfSoftBars;
+    if (speed > 0 && (scanner.sawStarts() || soft)) {
+        scanner.ScanAsTheLowestSpeed(!scanner.sawStarts());
         if (isDone()) return;
     }
     if (frame.config.enableVINRestrictions) {

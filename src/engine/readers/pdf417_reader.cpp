@@ -130,6 +130,31 @@ std::optional<BaseResult> ReadLevel(Frame& frame, const ZVRegion& region, Varian
     return ReadView(view, region, variants, frame.config, frame.Images().deadline, look == kLongEdges);
 }
 
+// The part of a region beyond a symbol read in it, on the side where more of the region lies, when that part is long
+// enough for a neighbour: the lines of a region that spans two symbols side by side group to one of them.
+std::optional<ZVRegion> Beside(const ZVRegion& region, const ZVQuad& symbol) {
+    constexpr float kLeastShare = 0.25f;  // of the region's length
+    const ZVQuad& corners = region.corners;
+    const ZVPoint along = corners[1] - corners[0];
+    const float squared = Dot(along, along);
+    if (squared <= 0) return std::nullopt;
+    float low = 1;
+    float high = 0;
+    for (const ZVPoint corner : symbol) {
+        const float t = Dot(corner - corners[0], along) / squared;
+        low = std::min(low, t);
+        high = std::max(high, t);
+    }
+    const bool after = 1 - high >= low;
+    const float from = after ? std::max(high, 0.f) : 0;
+    const float to = after ? 1 : std::min(low, 1.f);
+    if (to - from < kLeastShare) return std::nullopt;
+    ZVRegion rest = region;
+    rest.corners = {Lerp(corners[0], corners[1], from), Lerp(corners[0], corners[1], to),
+                    Lerp(corners[3], corners[2], to), Lerp(corners[3], corners[2], from)};
+    return rest;
+}
+
 // By speed.
 constexpr std::array kRetries{kLongEdges, kCoarser, kFiner, kSharpened, kEvenlyLit, kEnlarged};
 constexpr std::array<size_t, 4> kRetryCount{0, 4, 6, 6};
@@ -141,10 +166,13 @@ class Pdf417Reader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
         const bool hasBars = region.type == ZVRegionType::kUndecided || region.type == ZVRegionType::kLinear;
+        if (!hasBars) return;
         // A region that was read may still hold a neighbour beside the symbol that it gave.
-        if (!hasBars || (Read(frame, region, kAsFound) && frame.IsRead(region)) ||
-            region.promise < kLeastPromiseToRetry[frame.config.Speed()])
-            return;
+        if (const auto symbol = Read(frame, region, kAsFound)) {
+            if (frame.IsRead(region)) return;
+            if (const auto rest = Beside(region, *symbol)) Read(frame, *rest, kAsFound);
+        }
+        if (region.promise < kLeastPromiseToRetry[frame.config.Speed()]) return;
         // Only rows many modules high look like a linear symbol, and those are easy to read once their codewords'
         // own edges are left out.
         (region.type == ZVRegionType::kUndecided ? unread_ : unreadLinear_).push_back(region);
@@ -165,14 +193,17 @@ public:
     }
 
 private:
-    static bool Read(Frame& frame, const ZVRegion& region, StackedLook look) {
-        if (frame.IsFinished() || frame.IsRead(region)) return false;
+    // Where the symbol that was read lies.
+    static std::optional<ZVQuad> Read(Frame& frame, const ZVRegion& region, StackedLook look) {
+        if (frame.IsFinished() || frame.IsRead(region)) return std::nullopt;
         // Such a region mostly spans several symbols that were read one by one.
-        if (frame.config.Speed() < 2 && frame.IsRead(region.Centre())) return false;
+        if (frame.config.Speed() < 2 && frame.IsRead(region.Centre())) return std::nullopt;
         const Variants variants{frame.Wants(DecoderType::kPDF417), frame.Wants(DecoderType::kPDF417Micro)};
         auto result = ReadStackedSymbol(frame, region, variants, look);
-        if (result) frame.Add(std::move(*result));
-        return result.has_value();
+        if (!result) return std::nullopt;
+        const ZVQuad location = result->location;
+        frame.Add(std::move(*result));
+        return location;
     }
 
     // The symbol may lie either way in the region.

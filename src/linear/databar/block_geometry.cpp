@@ -29,12 +29,19 @@ float MiddleOffLine(Edge a, Edge b) { return OffLine(a.Middle(), b); }
 float MiddlesApart(Edge a, Edge b) { return ZVDistanceBetweenTwoPoints(a.Middle(), b.Middle()); }
 bool Cross(Edge a, Edge b) { return ZVLineSegmentIntersection(a.from, a.to, b.from, b.to).has_value(); }
 
+// The angle between a block's reading direction and the picture's upright, 0 to pi/2 radians: a direction and its
+// mirror image across the upright give the same.
+float AngleFromUpright(const ZVCharacterBlock& block) {
+    const ZVPoint across = block.first.start - block.first.end;
+    const float angle = std::abs(std::atan2(across.x, across.y));
+    return angle > kPi / 2 ? kPi - angle : angle;
+}
+
 bool AreComparable(const ZVCharacterBlock& a, const ZVCharacterBlock& b) {
     constexpr float kMaxAngle = 0.3f;
     constexpr float kMinHeight = 2;
     constexpr float kMaxWidthDeviation = 2;
-    return ZVMinAnglesDifferencePi(AngleOf(a.first.end - a.first.start), AngleOf(b.first.end - b.first.start)) <=
-               kMaxAngle &&
+    return ZVMinAnglesDifferencePi(AngleFromUpright(a), AngleFromUpright(b)) <= kMaxAngle &&
            std::min(Height(a), Height(b)) >= kMinHeight &&
            ZVPositiveDeviation(Width(a), Width(b)) <= kMaxWidthDeviation;
 }

@@ -108,17 +108,44 @@ void PruneRivals(Blocks& blocks) {
     std::erase_if(blocks, [](const ZVCharacterBlock& block) { return !block.active; });
 }
 
-void PutNextblock(std::span<const ZVCharacterBlock> blocks, int index, int addOnLength, BlockChain& path,
+bool MayEndSymbol(ZVCharacterType kind) { return EndsSymbol(kind) || kind == ZVCharacterTypeStartOrStop; }
+
+// Each path from a start on which an end was passed becomes a candidate where it may end: at an end, at a leaf, or
+// where an add-on after the end is complete.
+void PutNextblock(std::span<const ZVCharacterBlock> blocks, int index, bool addOnAfterStop, BlockChain& path,
                   std::vector<BlockChain>& chains) {
-    constexpr int kTwoDigitAddOn = 4;  // characters, with the guard and separators
-    constexpr int kFiveDigitAddOn = 10;
+    constexpr int kMaxPathBlocks = 1500;
+    constexpr int kTwoDigitAddOn = 3;  // characters after the add-on's guard, with the separator
+    constexpr int kFiveDigitAddOn = 9;
+    constexpr int kFewestBeforeAddOn = 6;
+    const int depth = static_cast<int>(path.size());
+    if (depth >= kMaxPathBlocks) return;
     const ZVCharacterBlock& block = blocks[index];
-    if (addOnLength > 0 || block.kind == ZVCharacterTypeAddOnStart) ++addOnLength;
-    const bool mayEnd = EndsSymbol(block.kind) || block.kind == ZVCharacterTypeStartOrStop ||
-                        addOnLength == kTwoDigitAddOn || addOnLength == kFiveDigitAddOn;
+
+    // The end and the add-on's guard nearest the start count.
+    bool endSeen = false;
+    int endAt = 0;
+    int addOnAt = -1;
+    for (const ZVCharacterBlock* link = &block; link != nullptr && link->position > 0;
+         link = link->previousBlockIndex < 0 ? nullptr : &blocks[link->previousBlockIndex]) {
+        if (link->kind == ZVCharacterTypeAddOnStart) addOnAt = link->position;
+        if (MayEndSymbol(link->kind)) {
+            endSeen = true;
+            endAt = link->position;
+            if (!addOnAfterStop) break;
+        }
+    }
+    const bool addOnRightAfterEnd = addOnAt - endAt == 1 && block.quietZoneScore > 0 &&
+                                    (depth == addOnAt + kTwoDigitAddOn || depth == addOnAt + kFiveDigitAddOn);
+    // Five digits after a guard that follows at least a short symbol, wherever the end before it was seen.
+    const bool longAddOn = addOnAt >= kFewestBeforeAddOn && depth == addOnAt + kFiveDigitAddOn;
+    const bool addOnComplete = addOnAfterStop && (addOnRightAfterEnd || longAddOn);
+
     path.push_back({index});
-    if (mayEnd && block.quietZoneScore > 0) chains.push_back(path);
-    for (const int next : block.nextBlocks) PutNextblock(blocks, next, addOnLength, path, chains);
+    if (endSeen && block.quietZoneScore > 0 && (block.nextBlocks.empty() || MayEndSymbol(block.kind) || addOnComplete))
+        chains.push_back(path);
+    // Also past a complete add-on: the first two digits of a five-digit one make a two-digit add-on too.
+    for (const int next : block.nextBlocks) PutNextblock(blocks, next, addOnAfterStop, path, chains);
     path.pop_back();
 }
 
@@ -137,7 +164,7 @@ std::vector<BlockChain> CharacterSearch::SearchCharacters(Blocks& blocks) {
     for (int start = 0; start < startCount; ++start) {
         if (both || !config.enableMisshaped1D) Follow(start, &CharacterSearch::CheckNextCharacterOnScanlines);
         if (both || config.enableMisshaped1D) Follow(start, &CharacterSearch::CheckNextCharacter);
-        PutNextblock(symbolBlocks_, start, 0, path, chains);
+        PutNextblock(symbolBlocks_, start, decoder_.params().addOnAfterStop, path, chains);
     }
     blocks = std::move(symbolBlocks_);
     return chains;
@@ -202,7 +229,9 @@ void CharacterSearch::ReadPassLine(const ZVCharacterBlock& block, const Expectat
     const float width = block.first.Width();
     for (const int k : {-1, 0, 1}) {
         const int threshold = block.bestThreshold + k * decoder_.params().lineThresholdStep;
-        if (line.GetElementsByThreshold(static_cast<float>(threshold), 0, decoder_.context().dilation) == 0) continue;
+        // A threshold the line refuses leaves it with the runs it last had, which are read again.
+        line.GetElementsByThreshold(static_cast<float>(threshold), 0, decoder_.context().dilation);
+        if (line.elements().count() == 0) continue;
         const int boundary = line.elements().ClosestRun(*end);
         if (boundary < 1) continue;
 

@@ -85,27 +85,32 @@ void OnedBase::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) con
             // Every matcher asks at least this of a quiet zone, and it rules most runs out.
             if (widths[run - direction] < params_.quietZone * widths[run]) continue;
             const Match start = CheckStart({elements, run, direction}, {});
-            if (start && !IsCharacterSeenAskew(*start, line)) AddResultToCache(*start, cache);
+            if (!start) continue;
+            // A start crossed at a slant is read again across its own bars. What that finds is kept, and stands for
+            // the start where it is the start's own character.
+            const Match across = ReadAcrossWhenAskew(*start, line);
+            if (across) AddResultToCache(*across, cache);
+            if (!across || across->value != start->value) AddResultToCache(*start, cache);
         }
     }
 }
 
-// A start pattern that the line crosses at a slant, and that reads as a character with runs on both sides of it when
-// sampled by itself, is inside a symbol.
-bool OnedBase::IsCharacterSeenAskew(const ZVOnedCharResult& start, const ScanLine& line) const {
+// A start pattern that the line crosses at a slant, read as a character on a line of its own along the pattern; none
+// for a start that the line crosses square to its bars.
+Match OnedBase::ReadAcrossWhenAskew(const ZVOnedCharResult& start, const ScanLine& line) const {
     constexpr float kOvershoot = 2;
     constexpr float kWidthTolerance = 1.7f;
-    if (start.direction < 0 || params_.family != OnedFamily::kLinear) return false;
-    if (ZVMinAnglesDifference2Pi(line.angle(), ReadingAngle(start.span)) <= kMaxSkew) return false;
+    if (start.direction < 0 || params_.family != OnedFamily::kLinear) return std::nullopt;
+    if (ZVMinAnglesDifference2Pi(line.angle(), ReadingAngle(start.span)) <= kMaxSkew) return std::nullopt;
 
     const ZVPoint overshoot = Normalized(start.span.end - start.span.start) * kOvershoot;
     ScanLine own;
     context_.Sample(own, start.span.start - overshoot, start.span.end + overshoot);
-    if (own.GetElementsByThreshold(static_cast<float>(start.threshold)) <= params_.startRunsNeeded) return false;
+    if (own.GetElementsByThreshold(static_cast<float>(start.threshold)) <= params_.startRunsNeeded) return std::nullopt;
     const RunCursor runs(own.elements(), 1, 1);
-    const Match character = CheckCharacter(
+    if (runs.IsDark() != start.firstIsDark) return std::nullopt;
+    return CheckCharacter(
         runs, {.position = 1, .expectedWidth = start.span.Width() / context_.step, .widthTolerance = kWidthTolerance});
-    return character && runs.IsDark() == start.firstIsDark && character->value == start.value;
 }
 
 float OnedBase::ReadingAngle(const CharacterSpan& span) const {

@@ -147,7 +147,7 @@ protected:
     const Config& config() const { return context_.config; }
 
 private:
-    bool IsCharacterSeenAskew(const ZVOnedCharResult& start, const ScanLine& line) const;
+    Match ReadAcrossWhenAskew(const ZVOnedCharResult& start, const ScanLine& line) const;
 
     const ScanContext& context_;
     OnedParams params_;

@@ -76,10 +76,10 @@ bool OnedMain::Scan(bool noSharpen, int dilation) {
     return ScanWith(EffortFor(context_.config.decodingSpeed), noSharpen, dilation);
 }
 
-bool OnedMain::ScanAsTheLowestSpeed() {
+bool OnedMain::ScanAsTheLowestSpeed(bool everySymbology) {
     const Effort& lowest = kEfforts.front();
     const float step = std::exchange(context_.step, lowest.sampleStep);
-    const bool sharpened = ScanWith(lowest, false, 0, true);
+    const bool sharpened = ScanWith(lowest, false, 0, !everySymbology);
     context_.step = step;
     return sharpened;
 }
@@ -110,9 +110,8 @@ void OnedMain::Deblur() {
 }
 
 bool OnedMain::MayDeblur() const {
-    constexpr float kMinSharpnessToDeblur = 40;
     const Config& config = context_.config;
-    return config.upcEanDeblur && region_.sharpness > kMinSharpnessToDeblur &&
+    return config.upcEanDeblur && region_.sharpness > kMinSharpnessOfSoftBars &&
            std::ranges::any_of(AllDecoderTypes(), [&](DecoderType type) {
                return IsRetail(BarcodeTypeOf(type)) && config.IsEnabled(type);
            });
@@ -140,17 +139,16 @@ void OnedMain::LayLines(int count, bool sharpen) {
 
 // The starts that each decoder sees on the lines.
 std::vector<CharacterCache> OnedMain::FindStarts(int thresholdCount, int thresholdStep, bool onlyWhereStartsWereSeen) {
-    // Grouping is quadratic, and a texture can look like a start everywhere.
-    constexpr size_t kMaxStarts = 1024;
     std::vector<CharacterCache> starts(decoders_.size());
     for (ScanLine& line : lines_) {
         const int midGrey = line.sharpenedThreshold();
         for (int k = 0; k <= 2 * thresholdCount; ++k) {
             const auto threshold = static_cast<float>(ThresholdAround(midGrey, thresholdStep, k));
+            // A threshold the line refuses has no runs of its own, and the starts on those of the one before are
+            // already cached: read again, they would only vote twice for it.
             if (line.GetElementsByThreshold(threshold, 0, context_.dilation) == 0) continue;
             for (size_t i = 0; i < decoders_.size(); ++i)
-                if (starts[i].size() < kMaxStarts && (sawStarts_[i] || !onlyWhereStartsWereSeen))
-                    decoders_[i]->CheckStartOnLine(line, starts[i]);
+                if (sawStarts_[i] || !onlyWhereStartsWereSeen) decoders_[i]->CheckStartOnLine(line, starts[i]);
         }
     }
     return starts;

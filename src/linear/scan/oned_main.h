@@ -16,6 +16,8 @@ class OnedMain {
 public:
     // Lines of a region at least this "sharp" are sharpened. The measure grows with the width of its edges.
     static constexpr float kMinSharpnessToSharpen = 25;
+    // Those above this are soft: blurred, or printed with ink spread.
+    static constexpr float kMinSharpnessOfSoftBars = 40;
 
     // Borrows all but the list. The region's corners and the results are in the pixels of `image`, which shows the
     // picture only where `pictureRows` says so, if they are given.
@@ -27,9 +29,9 @@ public:
     // by that many samples on each side, which closes the gaps in dot-printed ones.
     bool Scan(bool noSharpen = false, int dilation = 0);
     // The pass of the lowest decoding speed, whatever the configuration's, for the symbologies whose starts an earlier
-    // pass saw. Its lines sample every pixel, not every half pixel, and so read some soft bars that the finer sampling
-    // of the higher speeds breaks up or merges.
-    bool ScanAsTheLowestSpeed();
+    // pass saw, or for all with `everySymbology`. Its lines sample every pixel, not every half pixel, and so read some
+    // soft bars that the finer sampling of the higher speeds breaks up or merges.
+    bool ScanAsTheLowestSpeed(bool everySymbology = false);
 
     std::vector<BaseResult>& results() { return results_; }
     // Whether any pass so far has found a start pattern of one of the symbologies.

@@ -17,6 +17,7 @@ GreyRange SampledGreyRange(const ZVImage& image, ZVRectInt area) {
             range.darkest = std::min<int>(range.darkest, image.At(x, y));
             range.lightest = std::max<int>(range.lightest, image.At(x, y));
         }
+    range.middle = (range.darkest + range.lightest) / 2;
     return range;
 }
 
@@ -77,10 +78,10 @@ int DotBlock::GetDotsWithAutomaticThreshold(DotsDetector& detector) {
     constexpr float kMostShare = 0.15f;
     constexpr int kThresholdStep = 12;
     const GreyRange range = SampledGreyRange(image_, area_);
-    std::vector<int> candidates{range.Middle()};
+    std::vector<int> candidates{range.middle};
     for (int offset = kThresholdStep; offset <= 3 * kThresholdStep; offset += kThresholdStep) {
-        if (range.Middle() + offset < range.lightest) candidates.push_back(range.Middle() + offset);
-        if (range.Middle() - offset > range.darkest) candidates.push_back(range.Middle() - offset);
+        if (range.middle + offset < range.lightest) candidates.push_back(range.middle + offset);
+        if (range.middle - offset > range.darkest) candidates.push_back(range.middle - offset);
     }
 
     std::array<int, 256> histogram{};

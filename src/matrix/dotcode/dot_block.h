@@ -41,10 +41,10 @@ private:
 struct GreyRange {
     int darkest = 0;
     int lightest = 255;
-
-    int Middle() const { return (darkest + lightest) / 2; }
+    int middle = 128;
 };
-// From every fourth pixel of every fourth row; the whole range when the area does not lie in the image.
+// From every fourth pixel of every fourth row, with the middle truncated; the whole range, and a middle of 128, when
+// the area does not lie in the image.
 GreyRange SampledGreyRange(const ZVImage& image, ZVRectInt area);
 
 // Draws an antialiased disc of `diameter` pixels, 2 to 8, into the square around `centre`, whose corners take the
