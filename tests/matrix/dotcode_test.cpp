@@ -115,6 +115,30 @@ TEST(Dotcode, ReadsCloseUpAndBlurredSymbolsAtEverySpeed) {
             }
 }
 
+// Dots of a pixel or two are too small for the dot search as they are, and an encoder's own pixels, crosses of three
+// pixels four apart, were read at only one of the four places a symbol could stand on the pixels.
+TEST(Dotcode, ReadsDotsOfAPixelOrTwoWhereverTheyStand) {
+    constexpr std::string_view kText = "Zentrova reads DotCode 0123";
+    for (const auto& [pitch, degrees] : {std::pair{1.5f, 0.f}, {1.5f, 180.f}, {2.f, 90.f}, {2.f, 7.f}})
+        EXPECT_THAT(RoundTrip(kText, {.pitch = pitch, .degrees = degrees}), ReadsOnly(kText))
+            << pitch << " pixels at " << degrees << " degrees";
+
+    const Modules modules = Encode(BARCODE_DOTCODE, kText);
+    for (const int shift : {0, 1, 2, 3}) {
+        ZVImage image = ZVImage::Filled(480, 360, 255);
+        const ZVPointInt corner{100 + shift, 100 + shift};
+        for (int row = 0; row < modules.height; ++row)
+            for (int column = 0; column < modules.width; ++column) {
+                if (!modules.At(column, row)) continue;
+                const ZVPointInt centre = corner + ZVPointInt{4 * column + 2, 4 * row + 2};
+                for (const ZVPointInt arm :
+                     {ZVPointInt{0, 0}, ZVPointInt{1, 0}, ZVPointInt{-1, 0}, ZVPointInt{0, 1}, ZVPointInt{0, -1}})
+                    image.At(centre.x + arm.x, centre.y + arm.y) = 0;
+            }
+        EXPECT_THAT(ScanDotcode(image), ReadsOnly(kText)) << "shifted by " << shift;
+    }
+}
+
 TEST(Dotcode, IsLocatedClockwise) {
     Scene scene(480, 360);
     const ZVQuad outline = scene.Place(BARCODE_DOTCODE, "WHERE", {.pitch = 6, .degrees = 30});
