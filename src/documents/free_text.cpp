@@ -1,9 +1,11 @@
 #include "documents/free_text.h"
 
 #include <algorithm>
+#include <iterator>
 #include <regex>
 #include <stdexcept>
 
+#include "foundation/geometry.h"
 #include "foundation/vin.h"
 #include "model/options.h"
 
@@ -98,25 +100,68 @@ void OCRText::ZVOCRExceptionCheck() {
         throw std::runtime_error("OCR engine not available in this SDK version or on this device");
 }
 
+namespace {
+
+// A VIN misread as a word of about its length, or run together with a label before it.
+constexpr std::size_t kShortestVinWord = 15;
+constexpr std::size_t kLongestVinWord = 24;
+constexpr float kWordMargin = 0.6f;  // of the word's height, on every side
+
+// The parts of the picture that hold words of a line about as long as a VIN, with room around them.
+std::vector<ZVRectInt> VinSizedWords(const platform::TextObservation& line, ZVPointInt pictureSize) {
+    std::vector<ZVRectInt> areas;
+    const std::string_view text = line.text;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const auto corners = line.CornersOf(start, end - start);
+        if (end - start >= kShortestVinWord && end - start <= kLongestVinWord && corners) {
+            const ZVRect box = ZVPointsToRectangle(*corners);
+            const float margin = kWordMargin * Length(corners->Down());
+            const int left = std::max(0, Truncate(box.x - margin));
+            const int top = std::max(0, Truncate(box.y - margin));
+            const int right = std::min(pictureSize.x, Round(box.x + box.width + margin));
+            const int bottom = std::min(pictureSize.y, Round(box.y + box.height + margin));
+            if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
+        }
+        start = end + 1;
+    }
+    return areas;
+}
+
+}  // namespace
+
 std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const ZVImage& grey, ZVRectInt area) {
     ZVOCRExceptionCheck();
     if (area.Empty()) return {};
     const TextMatcher matcher = config.enableVINRestrictions ? findVINInText : nullptr;
     const ZVImage picture = ZVGetCroppedImage(grey, area);
-    const auto matches = [&](platform::Characters characters) {
+    const float minimumHeight = kMinimumTextHeight * area.height;
+    // The results of the lines read in `part` of the picture, located in the frame.
+    const auto matches = [&](const std::vector<platform::TextObservation>& lines, ZVRectInt part) {
         std::vector<BaseResult> results;
-        for (const auto& line : platform::RecognizeText(picture, kMinimumTextHeight * area.height, characters)) {
-            auto result = MatchObservation(line, matcher, {area.width, area.height});
+        for (const auto& line : lines) {
+            auto result = MatchObservation(line, matcher, {part.width, part.height});
             if (!result) continue;
-            result->location = result->location + ToPoint({area.x, area.y});
+            result->location = result->location + ToPoint({area.x + part.x, area.y + part.y});
             results.push_back(std::move(*result));
         }
         return results;
     };
-    auto results = matches(platform::Characters::kAny);
-    // Read again where no VIN was found, the recognizer choosing among the characters that a VIN may hold.
-    if (results.empty() && matcher) results = matches(platform::Characters::kOfVins);
-    return results;
+    const ZVRectInt whole{0, 0, area.width, area.height};
+    const auto lines = platform::RecognizeText(picture, minimumHeight);
+    auto results = matches(lines, whole);
+    if (!results.empty() || !matcher) return results;
+    // Where no VIN was found, the words that may be one misread are read again alone, the recognizer choosing among
+    // the characters that a VIN may hold: beside other words it is less sure of them.
+    for (const auto& line : lines) {
+        for (const ZVRectInt word : VinSizedWords(line, {area.width, area.height})) {
+            const auto again = platform::RecognizeText(ZVGetCroppedImage(picture, word), minimumHeight,
+                                                       platform::Characters::kOfVins);
+            std::ranges::move(matches(again, word), std::back_inserter(results));
+        }
+    }
+    if (!results.empty()) return results;
+    return matches(platform::RecognizeText(picture, minimumHeight, platform::Characters::kOfVins), whole);
 }
 
 }  // namespace NSZentrova
