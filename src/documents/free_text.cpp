@@ -1,6 +1,7 @@
 #include "documents/free_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <regex>
 #include <stdexcept>
@@ -39,6 +40,10 @@ ZVQuad ShareOfLine(const platform::TextObservation& line, ZVRange range) {
 std::optional<ZVRange> FirstVin(std::string& line, std::string_view text) {
     for (const std::size_t length : {18, 17}) {
         for (std::size_t start = 0; start + length <= text.size(); ++start) {
+            // A VIN that the line's word runs on beyond is one read with characters too many: a window of it passes
+            // the check digit one time in eleven.
+            const std::size_t end = start + length;
+            if (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) continue;
             const VIN vin(text.substr(start, length), VIN::Mode::kCorrectOcr);
             if (!vin.isValid()) continue;
             line.replace(start, length, vin.getVin());

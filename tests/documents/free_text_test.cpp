@@ -93,7 +93,9 @@ TEST(FreeText, ReadsAgainOnlyTheCharactersOfVins) {
 TEST(FreeText, ReportsVinsCorrected) {
     const std::pair<std::string, std::string_view> cases[]{
         {"JH4KA7561PCOO8269", kVin},
-        {"No.JH4KA7561PC0O8269x", kVin},
+        {"No.JH4KA7561PC0O8269.", kVin},
+        // A window of a longer word is a misreading that the check digit passed by chance.
+        {"JH4KA7561PC008269X", ""},
         {"IJH4KA7561PC008269", "IJH4KA7561PC008269"},
         {"JH4KA7561PC008268", ""},
         {"JH4KA7561PC00826", ""},
