@@ -112,9 +112,14 @@ constexpr std::size_t kShortestVinWord = 15;
 constexpr std::size_t kLongestVinWord = 24;
 constexpr float kWordMargin = 0.6f;  // of the word's height, on every side
 
-// The parts of the picture that hold words of a line about as long as a VIN, with room around them.
-std::vector<ZVRectInt> VinSizedWords(const platform::TextObservation& line, ZVPointInt pictureSize) {
-    std::vector<ZVRectInt> areas;
+struct Word {
+    std::string text;
+    ZVRectInt area;  // with room around it
+};
+
+// The words of a line about as long as a VIN.
+std::vector<Word> VinSizedWords(const platform::TextObservation& line, ZVPointInt pictureSize) {
+    std::vector<Word> words;
     const std::string_view text = line.text;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find(' ', start), text.size());
@@ -126,11 +131,37 @@ std::vector<ZVRectInt> VinSizedWords(const platform::TextObservation& line, ZVPo
             const int top = std::max(0, Truncate(box.y - margin));
             const int right = std::min(pictureSize.x, Round(box.x + box.width + margin));
             const int bottom = std::min(pictureSize.y, Round(box.y + box.height + margin));
-            if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
+            if (right > left && bottom > top)
+                words.push_back(
+                    {std::string(text.substr(start, end - start)), {left, top, right - left, bottom - top}});
         }
         start = end + 1;
     }
-    return areas;
+    return words;
+}
+
+bool InVins(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z' && c != 'I' && c != 'O' && c != 'Q'); }
+
+// Whether a VIN read again is the word first read with only the characters that no VIN holds replaced or left out,
+// and perhaps more of the word before or after it. Every character of a VIN that the first reading held stays as it
+// was: a doubtful second reading that changes one of them passes the check digit by chance.
+bool KeepsTheCharactersOfVins(std::string_view word, std::string_view vin) {
+    // reached[j]: some start of the word read so far gives the first j characters of the VIN.
+    std::vector<bool> reached(vin.size() + 1);
+    reached[0] = true;
+    for (const char read : word) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(read)));
+        std::vector<bool> next(vin.size() + 1);
+        next[0] = true;
+        for (std::size_t j = 0; j <= vin.size(); ++j) {
+            if (!reached[j]) continue;
+            if (!InVins(c)) next[j] = true;  // left out
+            if (j < vin.size() && (c == vin[j] || !InVins(c))) next[j + 1] = true;
+        }
+        if (next[vin.size()]) return true;
+        reached = std::move(next);
+    }
+    return reached[vin.size()];
 }
 
 }  // namespace
@@ -159,10 +190,11 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
     // Where no VIN was found, the words that may be one misread are read again alone, the recognizer choosing among
     // the characters that a VIN may hold: beside other words it is less sure of them.
     for (const auto& line : lines) {
-        for (const ZVRectInt word : VinSizedWords(line, {area.width, area.height})) {
-            const auto again = platform::RecognizeText(ZVGetCroppedImage(picture, word), minimumHeight,
-                                                       platform::Characters::kOfVins);
-            std::ranges::move(matches(again, word), std::back_inserter(results));
+        for (const auto& [text, part] : VinSizedWords(line, {area.width, area.height})) {
+            const auto again = platform::RecognizeText(ZVGetCroppedImage(picture, part), minimumHeight,
+                                                       platform::Characters::kOfVins, platform::Certainty::kAny);
+            for (BaseResult& result : matches(again, part))
+                if (KeepsTheCharactersOfVins(text, result.textualData)) results.push_back(std::move(result));
         }
     }
     if (!results.empty()) return results;
