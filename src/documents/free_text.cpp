@@ -5,6 +5,7 @@
 #include <iterator>
 #include <regex>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/geometry.h"
 #include "foundation/vin.h"
@@ -117,25 +118,38 @@ struct Word {
     ZVRectInt area;  // with room around it
 };
 
-// The words of a line about as long as a VIN.
+// The words of a line about as long as a VIN, and pairs of shorter words that together are: a gap in blurred print
+// may part a number.
 std::vector<Word> VinSizedWords(const platform::TextObservation& line, ZVPointInt pictureSize) {
-    std::vector<Word> words;
     const std::string_view text = line.text;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // start and end of each word
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find(' ', start), text.size());
-        const auto corners = line.CornersOf(start, end - start);
-        if (end - start >= kShortestVinWord && end - start <= kLongestVinWord && corners) {
-            const ZVRect box = ZVPointsToRectangle(*corners);
-            const float margin = kWordMargin * Length(corners->Down());
-            const int left = std::max(0, Truncate(box.x - margin));
-            const int top = std::max(0, Truncate(box.y - margin));
-            const int right = std::min(pictureSize.x, Round(box.x + box.width + margin));
-            const int bottom = std::min(pictureSize.y, Round(box.y + box.height + margin));
-            if (right > left && bottom > top)
-                words.push_back(
-                    {std::string(text.substr(start, end - start)), {left, top, right - left, bottom - top}});
-        }
+        if (end > start) spans.emplace_back(start, end);
         start = end + 1;
+    }
+    const auto vinSized = [](std::size_t length) { return length >= kShortestVinWord && length <= kLongestVinWord; };
+    std::vector<std::pair<std::size_t, std::size_t>> candidates;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const auto [start, end] = spans[i];
+        if (vinSized(end - start)) candidates.emplace_back(start, end);
+        if (i + 1 == spans.size()) continue;
+        const auto [nextStart, nextEnd] = spans[i + 1];
+        if (end - start < kShortestVinWord && nextEnd - nextStart < kShortestVinWord && vinSized(nextEnd - start))
+            candidates.emplace_back(start, nextEnd);
+    }
+    std::vector<Word> words;
+    for (const auto& [start, end] : candidates) {
+        const auto corners = line.CornersOf(start, end - start);
+        if (!corners) continue;
+        const ZVRect box = ZVPointsToRectangle(*corners);
+        const float margin = kWordMargin * Length(corners->Down());
+        const int left = std::max(0, Truncate(box.x - margin));
+        const int top = std::max(0, Truncate(box.y - margin));
+        const int right = std::min(pictureSize.x, Round(box.x + box.width + margin));
+        const int bottom = std::min(pictureSize.y, Round(box.y + box.height + margin));
+        if (right > left && bottom > top)
+            words.push_back({std::string(text.substr(start, end - start)), {left, top, right - left, bottom - top}});
     }
     return words;
 }
