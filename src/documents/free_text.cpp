@@ -1,9 +1,13 @@
 #include "documents/free_text.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <regex>
 #include <stdexcept>
+#include <utility>
 
+#include "foundation/geometry.h"
 #include "foundation/vin.h"
 #include "model/options.h"
 
@@ -37,6 +41,10 @@ ZVQuad ShareOfLine(const platform::TextObservation& line, ZVRange range) {
 std::optional<ZVRange> FirstVin(std::string& line, std::string_view text) {
     for (const std::size_t length : {18, 17}) {
         for (std::size_t start = 0; start + length <= text.size(); ++start) {
+            // A VIN that the line's word runs on beyond is one read with characters too many: a window of it passes
+            // the check digit one time in eleven.
+            const std::size_t end = start + length;
+            if (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) continue;
             const VIN vin(text.substr(start, length), VIN::Mode::kCorrectOcr);
             if (!vin.isValid()) continue;
             line.replace(start, length, vin.getVin());
@@ -98,25 +106,113 @@ void OCRText::ZVOCRExceptionCheck() {
         throw std::runtime_error("OCR engine not available in this SDK version or on this device");
 }
 
+namespace {
+
+// A VIN misread as a word of about its length, or run together with a label before it.
+constexpr std::size_t kShortestVinWord = 15;
+constexpr std::size_t kLongestVinWord = 24;
+constexpr float kWordMargin = 0.6f;  // of the word's height, on every side
+
+struct Word {
+    std::string text;
+    ZVRectInt area;  // with room around it
+};
+
+// The words of a line about as long as a VIN, and pairs of shorter words that together are: a gap in blurred print
+// may part a number.
+std::vector<Word> VinSizedWords(const platform::TextObservation& line, ZVPointInt pictureSize) {
+    const std::string_view text = line.text;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // start and end of each word
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start) spans.emplace_back(start, end);
+        start = end + 1;
+    }
+    const auto vinSized = [](std::size_t length) { return length >= kShortestVinWord && length <= kLongestVinWord; };
+    std::vector<std::pair<std::size_t, std::size_t>> candidates;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const auto [start, end] = spans[i];
+        if (vinSized(end - start)) candidates.emplace_back(start, end);
+        if (i + 1 == spans.size()) continue;
+        const auto [nextStart, nextEnd] = spans[i + 1];
+        if (end - start < kShortestVinWord && nextEnd - nextStart < kShortestVinWord && vinSized(nextEnd - start))
+            candidates.emplace_back(start, nextEnd);
+    }
+    std::vector<Word> words;
+    for (const auto& [start, end] : candidates) {
+        const auto corners = line.CornersOf(start, end - start);
+        if (!corners) continue;
+        const ZVRect box = ZVPointsToRectangle(*corners);
+        const float margin = kWordMargin * Length(corners->Down());
+        const int left = std::max(0, Truncate(box.x - margin));
+        const int top = std::max(0, Truncate(box.y - margin));
+        const int right = std::min(pictureSize.x, Round(box.x + box.width + margin));
+        const int bottom = std::min(pictureSize.y, Round(box.y + box.height + margin));
+        if (right > left && bottom > top)
+            words.push_back({std::string(text.substr(start, end - start)), {left, top, right - left, bottom - top}});
+    }
+    return words;
+}
+
+bool InVins(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z' && c != 'I' && c != 'O' && c != 'Q'); }
+
+// Whether a VIN read again is the word first read with only the characters that no VIN holds replaced or left out,
+// and perhaps more of the word before or after it. Every character of a VIN that the first reading held stays as it
+// was: a doubtful second reading that changes one of them passes the check digit by chance.
+bool KeepsTheCharactersOfVins(std::string_view word, std::string_view vin) {
+    // reached[j]: some start of the word read so far gives the first j characters of the VIN.
+    std::vector<bool> reached(vin.size() + 1);
+    reached[0] = true;
+    for (const char read : word) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(read)));
+        std::vector<bool> next(vin.size() + 1);
+        next[0] = true;
+        for (std::size_t j = 0; j <= vin.size(); ++j) {
+            if (!reached[j]) continue;
+            if (!InVins(c)) next[j] = true;  // left out
+            if (j < vin.size() && (c == vin[j] || !InVins(c))) next[j + 1] = true;
+        }
+        if (next[vin.size()]) return true;
+        reached = std::move(next);
+    }
+    return reached[vin.size()];
+}
+
+}  // namespace
+
 std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const ZVImage& grey, ZVRectInt area) {
     ZVOCRExceptionCheck();
     if (area.Empty()) return {};
     const TextMatcher matcher = config.enableVINRestrictions ? findVINInText : nullptr;
     const ZVImage picture = ZVGetCroppedImage(grey, area);
-    const auto matches = [&](platform::Characters characters) {
+    const float minimumHeight = kMinimumTextHeight * area.height;
+    // The results of the lines read in `part` of the picture, located in the frame.
+    const auto matches = [&](const std::vector<platform::TextObservation>& lines, ZVRectInt part) {
         std::vector<BaseResult> results;
-        for (const auto& line : platform::RecognizeText(picture, kMinimumTextHeight * area.height, characters)) {
-            auto result = MatchObservation(line, matcher, {area.width, area.height});
+        for (const auto& line : lines) {
+            auto result = MatchObservation(line, matcher, {part.width, part.height});
             if (!result) continue;
-            result->location = result->location + ToPoint({area.x, area.y});
+            result->location = result->location + ToPoint({area.x + part.x, area.y + part.y});
             results.push_back(std::move(*result));
         }
         return results;
     };
-    auto results = matches(platform::Characters::kAny);
-    // Read again where no VIN was found, the recognizer choosing among the characters that a VIN may hold.
-    if (results.empty() && matcher) results = matches(platform::Characters::kOfVins);
-    return results;
+    const ZVRectInt whole{0, 0, area.width, area.height};
+    const auto lines = platform::RecognizeText(picture, minimumHeight);
+    auto results = matches(lines, whole);
+    if (!results.empty() || !matcher) return results;
+    // Where no VIN was found, the words that may be one misread are read again alone, the recognizer choosing among
+    // the characters that a VIN may hold: beside other words it is less sure of them.
+    for (const auto& line : lines) {
+        for (const auto& [text, part] : VinSizedWords(line, {area.width, area.height})) {
+            const auto again = platform::RecognizeText(ZVGetCroppedImage(picture, part), minimumHeight,
+                                                       platform::Characters::kOfVins, platform::Certainty::kAny);
+            for (BaseResult& result : matches(again, part))
+                if (KeepsTheCharactersOfVins(text, result.textualData)) results.push_back(std::move(result));
+        }
+    }
+    if (!results.empty()) return results;
+    return matches(platform::RecognizeText(picture, minimumHeight, platform::Characters::kOfVins), whole);
 }
 
 }  // namespace NSZentrova

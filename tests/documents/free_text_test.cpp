@@ -90,10 +90,23 @@ TEST(FreeText, ReadsAgainOnlyTheCharactersOfVins) {
     EXPECT_THAT(read(label), testing::MatchesRegex("[0-9A-HJ-NPR-Z ]*"));
 }
 
+// Small print read "VIN: TAZ1D9JD6V1IHCL8A": the number read again alone, among the characters of VINs, gives it whole.
+// Blurred print of a number whose check digit is wrong: read again, one of its characters is changed until it
+// passes, which a second reading may not do to a character that a VIN holds.
+TEST(FreeText, ReadsAgainAloneAWordThatMayBeAVin) {
+    const ScopedOption allowed(options::enableOCRFunctionality, 1);
+    Config config = ConfigFor({DecoderType::kOCRText});
+    config.enableVINRestrictions = true;
+    EXPECT_THAT(Scan(LoadPicture("small_vin.png"), config), ReadsOnly(BarcodeType::kOCRText, "TAZ1D9JD6V11HCL8A"));
+    EXPECT_THAT(Scan(LoadPicture("blurred_not_vin.png"), config), IsEmpty());
+}
+
 TEST(FreeText, ReportsVinsCorrected) {
     const std::pair<std::string, std::string_view> cases[]{
         {"JH4KA7561PCOO8269", kVin},
-        {"No.JH4KA7561PC0O8269x", kVin},
+        {"No.JH4KA7561PC0O8269.", kVin},
+        // A window of a longer word is a misreading that the check digit passed by chance.
+        {"JH4KA7561PC008269X", ""},
         {"IJH4KA7561PC008269", "IJH4KA7561PC008269"},
         {"JH4KA7561PC008268", ""},
         {"JH4KA7561PC00826", ""},

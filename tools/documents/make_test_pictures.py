@@ -7,9 +7,11 @@ import random
 import sys
 from pathlib import Path
 
+import cv2
 from PIL import Image, ImageDraw
 
 import artwork
+import vin_lines
 
 SEEDS = {"passport": "test 34", "card": "test 29"}
 PAGE_PIXELS = 800
@@ -27,6 +29,17 @@ def main():
     for position, text in (((40, 40), "Made in Ohio"), ((40, 150), "VIN: JH4KA7561PC008269")):
         ImageDraw.Draw(label).text(position, text, 20, face)
     label.save(folder / "label.png")
+
+    # Small print whose VIN the first reading gets wrong, and blurred print of a number with a wrong check digit.
+    rng = random.Random("vin tuning small 3")
+    number = vin_lines.vin(rng)
+    cv2.imwrite(str(folder / "small_vin.png"), vin_lines.label(rng, number, "small"))
+    print("small_vin.png", number)
+    rng = random.Random("no vin blurred 39")
+    number = vin_lines.vin(rng)
+    number = number[:8] + ("3" if number[8] == "X" else str((int(number[8]) + 1 + rng.randrange(9)) % 10)) + number[9:]
+    cv2.imwrite(str(folder / "blurred_not_vin.png"), vin_lines.label(rng, number, "blurred"))
+    print("blurred_not_vin.png", number)
 
 
 if __name__ == "__main__":

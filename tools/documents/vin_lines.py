@@ -2,7 +2,9 @@
 """Draws labels that carry a vehicle identification number among other text, tilted, blurred and small, and measures
 how many of those numbers the free-text decoder finds with its VIN filter on.
 
-    vin_lines.py FOLDER [--count N] [--program build/zentrova]
+    vin_lines.py FOLDER [--count N] [--seed TEXT] [--program build/zentrova]
+
+Tune on labels of another seed, and confirm on those of the default one.
 
 A number counts as found when a result's text is the number; any other result is wrong.
 """
@@ -63,13 +65,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     parser.add_argument("folder", type=Path)
     parser.add_argument("--count", type=int, default=40, help="labels for each condition")
+    parser.add_argument("--seed", default=SEED, help="draws other labels")
     parser.add_argument("--program", default="build/zentrova")
+    parser.add_argument("--misses", action="store_true", help="lists the labels whose number is not found")
     args = parser.parse_args()
     args.folder.mkdir(parents=True, exist_ok=True)
     truth = {}
     for condition in CONDITIONS:
         for index in range(args.count):
-            rng = random.Random(f"{SEED} {condition} {index}")
+            rng = random.Random(f"{args.seed} {condition} {index}")
             number, name = vin(rng), f"{condition}_{index:03}.png"
             cv2.imwrite(str(args.folder / name), label(rng, number, condition))
             truth[name] = (condition, number)
@@ -82,6 +86,8 @@ def main():
         texts = [result["text"] for result in report["results"]]
         found[condition] += number in texts
         wrong[condition] += sum(text != number for text in texts)
+        if args.misses and (number not in texts or len(texts) > 1):
+            print(f"{Path(report['file']).name}: {number} read as {texts}")
     for condition in CONDITIONS:
         print(f"{condition:8} {found[condition]:3} of {args.count} found, {wrong[condition]} wrong")
 

@@ -129,7 +129,7 @@ Resampled Resample(const ZVImage& grey, float degrees, float scale) {
     return resampled;
 }
 
-std::optional<TextObservation> Observe(const OcrLine& line, const TransformationMatrix& toPicture) {
+std::optional<TextObservation> Observe(const OcrLine& line, const TransformationMatrix& toPicture, bool sure) {
     TextObservation observation{.toPicture = toPicture};
     float evidence = 0;
     for (const OcrSymbol& symbol : line.symbols) {
@@ -140,7 +140,7 @@ std::optional<TextObservation> Observe(const OcrLine& line, const Transformation
         evidence += symbol.confidence - kDoubtfulConfidence;
     }
     const auto corners = observation.CornersOf(0, observation.text.size());
-    if (!corners || evidence < kMinimumEvidence) return std::nullopt;
+    if (!corners || (sure && evidence < kMinimumEvidence)) return std::nullopt;
     observation.corners = *corners;
     return observation;
 }
@@ -157,7 +157,8 @@ std::optional<ZVQuad> TextObservation::CornersOf(std::size_t start, std::size_t 
 
 bool PrepareTextRecognizer() { return SharedRecognizer().engine != nullptr; }
 
-std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight, Characters characters) {
+std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight, Characters characters,
+                                           Certainty certainty) {
     Recognizer& recognizer = SharedRecognizer();
     const TextLayout layout = LayoutOf(grey);
     const float degrees = std::abs(layout.degrees) >= kLevelEnough ? layout.degrees : 0;
@@ -175,7 +176,8 @@ std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHei
     }
     std::vector<TextObservation> observations;
     for (const OcrLine& line : *lines)
-        if (auto seen = Observe(line, toPicture); seen && Length(seen->corners[3] - seen->corners[0]) >= minimumHeight)
+        if (auto seen = Observe(line, toPicture, certainty == Certainty::kSure);
+            seen && Length(seen->corners[3] - seen->corners[0]) >= minimumHeight)
             observations.push_back(std::move(*seen));
     return observations;
 }
