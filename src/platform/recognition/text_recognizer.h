@@ -35,12 +35,14 @@ enum class Characters {
     kOfVins,  // digits and capitals, without I, O and Q
 };
 
-// The lines of a one-byte image that are at least `minimumHeight` pixels high and read with the certainty asked for. A
-// failure is logged and gives none. How sure of a line's characters the recognizer must be to report it.
+// How sure of a line's characters the recognizer must be to report it.
 enum class Certainty {
     kSure,
     kAny,  // for a caller that tests what is read by other means
 };
+
+// The lines of a one-byte image that are at least `minimumHeight` pixels high and read with the certainty asked for. A
+// failure is logged and gives none.
 std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight,
                                            Characters characters = Characters::kAny,
                                            Certainty certainty = Certainty::kSure);
