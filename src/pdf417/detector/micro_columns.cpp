@@ -45,8 +45,11 @@ public:
         for (const Tier tier : {kAmple, kAny}) {
             raps[tier][kLeft] = left[tier];
             raps[tier][kRight] = right[tier];
-            if (const int centre = right[tier] ? right[tier]->first - kCentreToRightRap : 0; centre > kRapElements)
-                raps[tier][kCentre] = ReadAt(kCentre, centre);
+            const int centre = right[tier] ? right[tier]->first - kCentreToRightRap : 0;
+            if (centre <= kRapElements) continue;
+            // Mostly both tiers end in the same right pattern, and so share the centre one.
+            const bool shared = tier == kAny && right[kAmple] && right[kAmple]->first == right[kAny]->first;
+            raps[tier][kCentre] = shared ? raps[kAmple][kCentre] : ReadAt(kCentre, centre);
         }
         return raps;
     }
@@ -62,27 +65,41 @@ private:
             if (!kept || rap.symbol.error < kept->symbol.error) kept = rap;
         };
         for (int first = from; first <= to; ++first) {
-            const auto rap = ReadAt(type, first);
-            if (!rap) continue;
-            if (rap->ampleQuietZone) keep(best[kAmple], *rap);
-            keep(best[kAny], *rap);
+            const auto match = Match(type, first);
+            if (!match) continue;
+            // Only a reading that is kept is worth its edges.
+            const auto better = [&match](const std::optional<RapReading>& kept) {
+                return !kept || match->error < kept->symbol.error;
+            };
+            const bool ample = match->ampleQuietZone && better(best[kAmple]);
+            if (!ample && !better(best[kAny])) continue;
+            const RapReading rap = Reading(*match, first);
+            if (ample) best[kAmple] = rap;
+            keep(best[kAny], rap);
         }
         return best;
     }
 
-    std::optional<RapReading> ReadAt(ZVMicroRAPType type, int first) const {
+    std::optional<RapMatch> Match(ZVMicroRAPType type, int first) const {
         std::array<float, kRapElements> widths;
         for (int i = 0; i < kRapElements; ++i) widths[i] = Width(first + i);
-        const auto match =
-            CheckIndicatorMicro(widths, type, Width(type == kRight ? first + kRapElements + 1 : first - 1));
-        if (!match) return std::nullopt;
+        return CheckIndicatorMicro(widths, type, Width(type == kRight ? first + kRapElements + 1 : first - 1));
+    }
+
+    RapReading Reading(const RapMatch& match, int first) const {
         return RapReading{{{EdgeBefore(first), EdgeBefore(first + kRapElements)},
-                           match->error,
+                           match.error,
                            !elements_.IsDark(Index(first)),
                            elements_.threshold(),
-                           match->index},
+                           match.index},
                           first,
-                          match->ampleQuietZone};
+                          match.ampleQuietZone};
+    }
+
+    std::optional<RapReading> ReadAt(ZVMicroRAPType type, int first) const {
+        const auto match = Match(type, first);
+        if (!match) return std::nullopt;
+        return Reading(*match, first);
     }
 
     const LineElements& elements_;

@@ -53,9 +53,11 @@ struct RoundedSums {
     int Digit(int fromLast) const { return static_cast<int>(key >> 4 * fromLast & 0xF); }
 };
 
-// The sums of neighbouring widths in whole modules; none when one of them is below 2 or above `largest`.
-std::optional<RoundedSums> RoundSums(std::span<const float> widths, int modules, int largest) {
-    const float scale = modules / Total(widths);
+// The sums of neighbouring widths in whole modules; none when one of them is below 2 or above `largest`. `total` is
+// that of the widths, where the caller already has it.
+std::optional<RoundedSums> RoundSums(std::span<const float> widths, int modules, int largest,
+                                     std::optional<float> total = {}) {
+    const float scale = modules / total.value_or(Total(widths));
     RoundedSums sums;
     for (size_t i = 0; i + 1 < widths.size(); ++i) {
         const float exact = (widths[i] + widths[i + 1]) * scale;
@@ -109,16 +111,16 @@ std::optional<RapMatch> CheckIndicatorMicro(RapWidths widths, ZVMicroRAPType typ
     // leave five or more, which a pattern inside the data rarely has beside it.
     constexpr float kMinQuietZone = 0.5f;
     constexpr float kAmpleQuietZone = 5;
-    static const PatternIndex sides(kSideRaps, kRapElements, 0);
-    static const PatternIndex centres(kCentreRaps, kRapElements, 0);
-
-    const float module = Total(widths) / kRapModules;
+    const float total = Total(widths);
+    const float module = total / kRapModules;
     const bool centre = type == ZVMicroRAPType::kCentre;
     if (centre ? widths[0] > kMaxCentreFirstBar * module
                : widths[0] < kMinSideFirstBar * module || quietZone < kMinQuietZone * module)
         return std::nullopt;
-    const auto sums = RoundSums(widths, kRapModules, 6);
+    const auto sums = RoundSums(widths, kRapModules, 6, total);
     if (!sums) return std::nullopt;
+    static const PatternIndex sides(kSideRaps, kRapElements, 0);
+    static const PatternIndex centres(kCentreRaps, kRapElements, 0);
     const auto index = (centre ? centres : sides).Find(sums->key);
     if (!index) return std::nullopt;
     return RapMatch{*index, sums->error, centre || quietZone >= kAmpleQuietZone * module};
