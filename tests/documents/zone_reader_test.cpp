@@ -3,6 +3,7 @@
 #include "documents/mrz/character_filters.h"
 #include "documents/mrz/zone_fit.h"
 #include "documents/pictures.h"
+#include "imaging/kernels/kernels.h"
 
 namespace NSZentrova {
 namespace {
@@ -90,12 +91,8 @@ TEST(ZoneReader, ReadsAZoneThatGlarePalesInPart) {
 
 // The page at half its size, each pixel the mean of a square of two by two, and softened twice over three by three.
 ZVImage SmallAndSoft(const ZVImage& page) {
-    ZVImage small(page.width / 2, page.height / 2);
-    for (int y = 0; y < small.height; ++y)
-        for (int x = 0; x < small.width; ++x)
-            small.At(x, y) = static_cast<uint8_t>((page.At(2 * x, 2 * y) + page.At(2 * x + 1, 2 * y) +
-                                                   page.At(2 * x, 2 * y + 1) + page.At(2 * x + 1, 2 * y + 1)) /
-                                                  4);
+    ZVImage small;
+    ZVImageProcessing_SW_SIMD::ScaleDown2x(page, small);
     for (int pass = 0; pass < 2; ++pass) {
         const ZVImage sharp = small.Clone();
         for (int y = 1; y + 1 < small.height; ++y) {
