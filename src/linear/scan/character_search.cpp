@@ -151,9 +151,9 @@ void PutNextblock(std::span<const ZVCharacterBlock> blocks, int index, bool addO
 
 }  // namespace
 
-std::vector<BlockChain> CharacterSearch::SearchCharacters(Blocks& blocks) {
+std::optional<std::vector<BlockChain>> CharacterSearch::SearchCharacters(Blocks& blocks) {
     constexpr DecodingSpeed kBothSearches = 3;
-    if (decoder_.params().family == OnedFamily::kDatabar) return {};
+    if (decoder_.params().family == OnedFamily::kDatabar) return std::vector<BlockChain>{};
     const Config& config = decoder_.context().config;
     // A postal block is only as high as the band of the trackers, which few of the pass's lines may cross.
     const bool both = config.decodingSpeed >= kBothSearches || decoder_.params().family == OnedFamily::kPostal;
@@ -162,6 +162,10 @@ std::vector<BlockChain> CharacterSearch::SearchCharacters(Blocks& blocks) {
     std::vector<BlockChain> chains;
     BlockChain path;
     for (int start = 0; start < startCount; ++start) {
+        if (decoder_.context().deadline.Passed()) {
+            blocks = std::move(symbolBlocks_);
+            return std::nullopt;
+        }
         if (both || !config.enableMisshaped1D) Follow(start, &CharacterSearch::CheckNextCharacterOnScanlines);
         if (both || config.enableMisshaped1D) Follow(start, &CharacterSearch::CheckNextCharacter);
         PutNextblock(symbolBlocks_, start, decoder_.params().addOnAfterStop, path, chains);

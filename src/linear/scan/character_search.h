@@ -18,8 +18,8 @@ public:
         : decoder_(decoder), lines_(lines), expander_(expander) {}
 
     // `blocks` holds start blocks, and receives every block found. Returns each path from a start to a block on which
-    // a symbol may end.
-    std::vector<BlockChain> SearchCharacters(Blocks& blocks);
+    // a symbol may end; none when the deadline stopped the search before it had followed every start.
+    std::optional<std::vector<BlockChain>> SearchCharacters(Blocks& blocks);
 
 private:
     using Step = void (CharacterSearch::*)(const ZVCharacterBlock&);

@@ -77,7 +77,7 @@ float Variation(std::span<const float> samples) {
 
 }  // namespace
 
-Strip::Strip(const ZVImage& source, const ZVQuad& region)
+Strip::Strip(const ZVImage& source, const ZVQuad& region, Deadline deadline)
     : region_(region), area_(AreaFor(region)), image_(Round(area_.width + 2 * area_.x), Round(area_.height) + 3) {
     const ZVPoint alongBars = Normalized(region.Down());
     const auto width = static_cast<size_t>(image_.width);
@@ -89,6 +89,10 @@ Strip::Strip(const ZVImage& source, const ZVQuad& region)
     std::vector<float> meanRow(width, 0);
     float rowVariation = 0;
     for (int y = 0; y < image_.height; ++y) {
+        if (deadline.Passed()) {
+            std::ranges::fill(image_.Bytes(), static_cast<uint8_t>(kPaper));
+            return;
+        }
         const std::span row = std::span(rows).subspan(y * width, width);
         const ZVPoint start = ToSource(ToPoint({0, y}));
         const ZVPoint step = (ToSource(ToPoint({image_.width, y})) - start) / image_.width;

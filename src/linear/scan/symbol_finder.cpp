@@ -89,7 +89,9 @@ std::vector<ZVOnedDetectorResult> FindSymbols(const OnedBase& decoder, Character
     CharacterSearch search(decoder, lines, expander);
     GrowStarts(decoder, expander, starts, startBlocks);
     std::vector<BlockChain> chains = decoder.ConnectBlocks(startBlocks);
-    std::ranges::move(search.SearchCharacters(startBlocks), std::back_inserter(chains));
+    auto followed = search.SearchCharacters(startBlocks);
+    if (!followed) return {};
+    std::ranges::move(*followed, std::back_inserter(chains));
     BuildDetectionResults(decoder, startBlocks, std::move(chains), symbols);
     return symbols;
 }
