@@ -20,7 +20,7 @@ void ReadTriplets(Frame& frame, const FrameView& view, std::span<const ZVFinder>
         if (frame.IsFinished() || !frame.Wants(DecoderType::kQR)) return;
         const auto isRead = [&](const ZVFinder& finder) { return frame.IsRead(view.ToFrame(finder.center)); };
         if (isRead(triplet.topLeft) || isRead(triplet.topRight) || isRead(triplet.bottomLeft)) continue;
-        Report(frame, view, QR(view.image, frame.config).DecodeStandard(triplet));
+        Report(frame, view, QR(view.image, frame.config, frame.deadline()).DecodeStandard(triplet));
     }
 }
 
