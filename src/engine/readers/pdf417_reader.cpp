@@ -57,6 +57,7 @@ float ShortestColumnEdge(const ZVRegion& region, bool longEdgesOnly) {
 
 std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants variants, const Config& config,
                                    Deadline deadline, bool longEdgesOnly = false) {
+    if (deadline.Passed()) return std::nullopt;
     const ZVQuad& outline = region.corners = view.FromScanArea(region.corners);
     const float minLength = ShortestColumnEdge(region, longEdgesOnly);
     // An odd number of probes has one through the centre, where a symbol is most likely in the whole area, and where
@@ -65,8 +66,8 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
                        : longEdgesOnly                          ? std::max(3, config.Speed() + 1)
                                                                 : config.Speed() + 1;
     const auto fromLines = [&](int probeCount, int speed) {
-        auto candidates = ZVGetPDFColumns(view.images, region, probeCount, minLength);
-        if (variants.standard) RankByGlance(candidates, view.images.grey, speed);
+        auto candidates = ZVGetPDFColumns(view.images, region, probeCount, minLength, deadline);
+        if (variants.standard && !deadline.Passed()) RankByGlance(candidates, view.images.grey, speed);
         return candidates;
     };
     auto candidates = fromLines(probes, config.Speed());
@@ -81,7 +82,7 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
     constexpr int kQuickestProbes = 1;
     constexpr int kQuickestSpeed = 0;
     const bool bySpeed = region.type != ZVRegionType::kFinderArea && !longEdgesOnly;
-    if (!result && bySpeed && probes > kQuickestProbes)
+    if (!result && bySpeed && probes > kQuickestProbes && !deadline.Passed())
         result = PDF(view.images.grey, config, deadline, kQuickestSpeed)
                      .Decode(fromLines(kQuickestProbes, kQuickestSpeed), variants);
     if (result) result->location = view.ToScanArea(result->location);

@@ -52,10 +52,16 @@ public:
           barBin_(DirectionBin(Truncate(WrapAngle(barAngle, kPi) / kBinWidth) % kBinCount)),
           minLength_(minLength) {}
 
-    void Probe(const Segment& probe) {
+    // False when the deadline passed before the probe's last edge was followed.
+    bool Probe(const Segment& probe, Deadline deadline) {
         const ZVPoint across = probe.Direction();
-        for (int i = 0, count = Truncate(probe.Length()); i < count; ++i)
-            if (const auto seed = SeedAt(probe.start + across * i, across); seed && Trace(*seed)) AddLine();
+        for (int i = 0, count = Truncate(probe.Length()); i < count; ++i) {
+            const auto seed = SeedAt(probe.start + across * i, across);
+            if (!seed) continue;
+            if (deadline.Passed()) return false;
+            if (Trace(*seed)) AddLine();
+        }
+        return true;
     }
 
     MagnitudeLines TakeLines() { return std::move(lines_); }
@@ -164,14 +170,15 @@ private:
 
 }  // namespace
 
-MagnitudeLines ZVFindNormalLines(const EdgeImages& images, const ZVRegion& region, int probeCount, float minLength) {
+MagnitudeLines ZVFindNormalLines(const EdgeImages& images, const ZVRegion& region, int probeCount, float minLength,
+                                 Deadline deadline) {
     const Segment top{region.corners[0], region.corners[1]};
     const Segment bottom{region.corners[3], region.corners[2]};
     Tracer tracer(images, region.angle, minLength);
     for (int i = 0; i < probeCount; ++i) {
         Segment probe = Lerp(top, bottom, (i + 0.5f) / probeCount);
         ZVExpandLine(probe.start, probe.end, kProbeOverhangPercent);
-        tracer.Probe(probe);
+        if (!tracer.Probe(probe, deadline)) return {};
     }
     return tracer.TakeLines();
 }
