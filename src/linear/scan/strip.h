@@ -27,6 +27,8 @@ public:
     ZVPoint ToSource(ZVPoint point) const;
 
 private:
+    void LeaveBlank();
+
     ZVQuad region_;
     ZVRect area_;  // where the region lies in the strip
     ZVImage image_;
