@@ -30,9 +30,10 @@ constexpr int kSlowdown = 1;
 
 // Every frame is decoded within this much work, at every speed.
 constexpr milliseconds kFrameBound{2000 * kSlowdown};
-// The deadline is looked at between attempts, so the attempt under way when it passes still ends.
+// The deadline is looked at within the stages of an attempt as well as between attempts, so little work follows it:
+// the most seen is under a tenth of a millisecond more than 8.
 constexpr milliseconds kTimeout{50};
-constexpr milliseconds kAttemptMargin{400 * kSlowdown};
+constexpr milliseconds kAttemptMargin{25 * kSlowdown};
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
