@@ -144,9 +144,9 @@ void OnedMain::LayLines(int count, bool sharpen) {
 std::vector<CharacterCache> OnedMain::FindStarts(int thresholdCount, int thresholdStep, bool onlyWhereStartsWereSeen) {
     std::vector<CharacterCache> starts(decoders_.size());
     for (ScanLine& line : lines_) {
-        if (context_.deadline.Passed()) return std::vector<CharacterCache>(decoders_.size());
         const int midGrey = line.sharpenedThreshold();
         for (int k = 0; k <= 2 * thresholdCount; ++k) {
+            if (context_.deadline.Passed()) return std::vector<CharacterCache>(decoders_.size());
             const auto threshold = static_cast<float>(ThresholdAround(midGrey, thresholdStep, k));
             // A threshold the line refuses has no runs of its own, and the starts on those of the one before are
             // already cached: read again, they would only vote twice for it.

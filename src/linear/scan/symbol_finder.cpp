@@ -13,6 +13,7 @@ void GrowStarts(const OnedBase& decoder, BlockExpander& expander, CharacterCache
     const bool keepSideFinds = decoder.params().family != OnedFamily::kLinear;
     const size_t cached = cache.size();
     for (auto block = blocks.begin(); block != blocks.end(); ++block) {
+        if (decoder.context().deadline.Passed()) return;  // and the search ends with no symbol
         // Each scan line founds its own block on a narrow start, and the first of them grows over all the others.
         const auto covers = [&](ZVCharacterBlock& expanded) { return AbsorbIfCovered(decoder, expanded, *block); };
         if (decoder.params().family == OnedFamily::kPostal || std::none_of(blocks.begin(), block, covers))
@@ -88,6 +89,7 @@ std::vector<ZVOnedDetectorResult> FindSymbols(const OnedBase& decoder, Character
     BlockExpander expander(decoder);
     CharacterSearch search(decoder, lines, expander);
     GrowStarts(decoder, expander, starts, startBlocks);
+    if (decoder.context().deadline.Passed()) return {};
     std::vector<BlockChain> chains = decoder.ConnectBlocks(startBlocks);
     auto followed = search.SearchCharacters(startBlocks);
     if (!followed) return {};
