@@ -11,7 +11,6 @@ namespace {
 
 using namespace regions;
 
-constexpr int kSmallestLevel = 40;  // pixels on the longer side
 constexpr std::size_t kMostRegions = 256;
 
 // By speed.
@@ -77,7 +76,7 @@ std::vector<ZVRegion> FindRegions(ZVImagesSet& images, const RegionSearch& searc
     std::vector<ZVRegion> candidates;
     for (const int scale : kPyramidScales) {
         const ZVImage& grey = images.Grey(scale);
-        if (std::max(grey.contentWidth, grey.contentHeight) < kSmallestLevel && scale > 1) break;
+        if (std::max(grey.contentWidth, grey.contentHeight) < kSmallestMeasuredLevel && scale > 1) break;
         if (images.deadline.Passed()) break;
         // The matrix search reads magnitudes everywhere.
         if (search.matrices || search.everyEdgeRow)
