@@ -44,7 +44,8 @@ TEST(RegionFinder, OutlinesWholeSymbolsOfBarsAtAnyAngle) {
 }
 
 TEST(RegionFinder, BoxesMatrixSymbolsOfAnyModuleSize) {
-    for (const float pitch : {2.2f, 5.f, 20.f})
+    // At 24 pixels a module the symbol is too wide for the finest level, and is boxed on the next.
+    for (const float pitch : {2.2f, 5.f, 20.f, 24.f})
         for (const float degrees : {0.f, 35.f}) {
             SCOPED_TRACE(std::to_string(pitch) + " pixels at " + std::to_string(degrees));
             Scene scene(800, 800);
