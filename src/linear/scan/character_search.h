@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "linear/scan/block_expansion.h"
@@ -14,12 +15,19 @@ namespace NSZentrova::linear {
 class CharacterSearch {
 public:
     // The lines are those of the pass.
-    CharacterSearch(const OnedBase& decoder, std::span<ScanLine> lines, BlockExpander& expander)
-        : decoder_(decoder), lines_(lines), expander_(expander) {}
+    CharacterSearch(const OnedBase& decoder, std::span<ScanLine> lines, BlockExpander& expander, Blocks startBlocks)
+        : decoder_(decoder),
+          lines_(lines),
+          expander_(expander),
+          symbolBlocks_(std::move(startBlocks)),
+          startCount_(static_cast<int>(symbolBlocks_.size())) {}
 
-    // `blocks` holds start blocks, and receives every block found. Returns each path from a start to a block on which
-    // a symbol may end.
-    std::vector<BlockChain> SearchCharacters(Blocks& blocks);
+    int startCount() const { return startCount_; }
+    // The start blocks, followed by every block found after them so far.
+    std::span<const ZVCharacterBlock> blocks() const { return symbolBlocks_; }
+
+    // Follows one start block. Returns each path from it to a block on which a symbol may end.
+    std::vector<BlockChain> SearchCharacters(int start);
 
 private:
     using Step = void (CharacterSearch::*)(const ZVCharacterBlock&);
@@ -54,6 +62,7 @@ private:
     std::span<ScanLine> lines_;
     BlockExpander& expander_;
     Blocks symbolBlocks_;
+    int startCount_;
     int stepsTaken_ = 0;
     CharacterCache characterCache_;
     std::vector<int> valuesInStep_;  // those in the cache that a line showed right after the block's own character

@@ -58,8 +58,19 @@ ZVQuad Locate(const SymbolCandidate& candidate) {
     return {*topStart, *topEnd, *bottomEnd, *bottomStart};
 }
 
-void BuildDetectionResults(const OnedBase& decoder, const Blocks& symbolBlocks, std::vector<BlockChain> chains,
-                           std::vector<ZVOnedDetectorResult>& results) {
+// Where a symbol was read, and the edge at which the start it was read from ends.
+struct ReadPlace {
+    ZVQuad outline;
+    ZVPoint startEnd;
+    ZVPoint forward;  // square to that edge, in the reading direction, and a unit vector
+    float startWidth;
+    int direction;
+};
+
+// Adds the symbols that the chains decode to, with their places when `places` is given.
+void BuildDetectionResults(const OnedBase& decoder, std::span<const ZVCharacterBlock> symbolBlocks,
+                           std::vector<BlockChain> chains, std::vector<ZVOnedDetectorResult>& results,
+                           std::vector<ReadPlace>* places = nullptr) {
     for (BlockChain& chain : chains) {
         SymbolCandidate candidate{.positions = std::move(chain), .symbolBlocks = symbolBlocks};
         const size_t count = candidate.positions.size();
@@ -72,8 +83,30 @@ void BuildDetectionResults(const OnedBase& decoder, const Blocks& symbolBlocks, 
         if (!symbol) continue;
         if (!symbol->location) symbol->location = Locate(candidate);
         if (symbol->blockCorners.empty()) symbol->blockCorners = Outline(candidate);
+        if (places != nullptr) {
+            const ZVCharacterBlock& start = candidate.Block(0);
+            ZVPoint forward = Normalized(Perpendicular(start.last.end - start.first.end));
+            if (Dot(forward, start.first.end - start.first.start) < 0) forward = -forward;
+            places->push_back({.outline = *symbol->location,
+                               .startEnd = start.first.end,
+                               .forward = forward,
+                               .startWidth = start.NarrowerWidth(),
+                               .direction = start.direction});
+        }
         results.push_back(std::move(*symbol));
     }
+}
+
+// A start inside a symbol already read is its end when it reads the other way, and one of its characters when it lies
+// beyond the symbol's start: followed, it could read no more than the symbol. Another start beside the symbol's own may
+// read further, as into an add-on that only part of the bars shows, and the edge of a short start may lean: the margin
+// is a start's width.
+bool IsInsideRead(const ZVCharacterBlock& start, std::span<const ReadPlace> places) {
+    const ZVPoint middle = start.Row(0.5f).Middle();
+    return std::ranges::any_of(places, [&](const ReadPlace& place) {
+        return ZVPointInQuad(middle, place.outline) &&
+               (start.direction != place.direction || Dot(middle - place.startEnd, place.forward) > place.startWidth);
+    });
 }
 
 }  // namespace
@@ -86,11 +119,13 @@ std::vector<ZVOnedDetectorResult> FindSymbols(const OnedBase& decoder, Character
 
     std::vector<ZVOnedDetectorResult> symbols;
     BlockExpander expander(decoder);
-    CharacterSearch search(decoder, lines, expander);
     GrowStarts(decoder, expander, starts, startBlocks);
-    std::vector<BlockChain> chains = decoder.ConnectBlocks(startBlocks);
-    std::ranges::move(search.SearchCharacters(startBlocks), std::back_inserter(chains));
-    BuildDetectionResults(decoder, startBlocks, std::move(chains), symbols);
+    BuildDetectionResults(decoder, startBlocks, decoder.ConnectBlocks(startBlocks), symbols);
+    CharacterSearch search(decoder, lines, expander, std::move(startBlocks));
+    std::vector<ReadPlace> places;
+    for (int start = 0; start < search.startCount(); ++start)
+        if (!IsInsideRead(search.blocks()[start], places))
+            BuildDetectionResults(decoder, search.blocks(), search.SearchCharacters(start), symbols, &places);
     return symbols;
 }
 
