@@ -151,9 +151,11 @@ void PutNextblock(std::span<const ZVCharacterBlock> blocks, int index, bool addO
 
 }  // namespace
 
-std::vector<BlockChain> CharacterSearch::SearchCharacters(int start) {
+std::vector<BlockChain> CharacterSearch::SearchCharacters(ZVCharacterBlock startBlock) {
     constexpr DecodingSpeed kBothSearches = 3;
     if (decoder_.params().family == OnedFamily::kDatabar) return {};
+    const int start = static_cast<int>(symbolBlocks_.size());
+    symbolBlocks_.push_back(std::move(startBlock));
     const Config& config = decoder_.context().config;
     // A postal block is only as high as the band of the trackers, which few of the pass's lines may cross.
     const bool both = config.decodingSpeed >= kBothSearches || decoder_.params().family == OnedFamily::kPostal;

@@ -15,19 +15,14 @@ namespace NSZentrova::linear {
 class CharacterSearch {
 public:
     // The lines are those of the pass.
-    CharacterSearch(const OnedBase& decoder, std::span<ScanLine> lines, BlockExpander& expander, Blocks startBlocks)
-        : decoder_(decoder),
-          lines_(lines),
-          expander_(expander),
-          symbolBlocks_(std::move(startBlocks)),
-          startCount_(static_cast<int>(symbolBlocks_.size())) {}
+    CharacterSearch(const OnedBase& decoder, std::span<ScanLine> lines, BlockExpander& expander)
+        : decoder_(decoder), lines_(lines), expander_(expander) {}
 
-    int startCount() const { return startCount_; }
-    // The start blocks, followed by every block found after them so far.
+    // The start blocks followed so far, and every block found after them.
     std::span<const ZVCharacterBlock> blocks() const { return symbolBlocks_; }
 
-    // Follows one start block. Returns each path from it to a block on which a symbol may end.
-    std::vector<BlockChain> SearchCharacters(int start);
+    // Follows a start block, which joins `blocks()`. Returns each path from it to a block on which a symbol may end.
+    std::vector<BlockChain> SearchCharacters(ZVCharacterBlock start);
 
 private:
     using Step = void (CharacterSearch::*)(const ZVCharacterBlock&);
@@ -62,7 +57,6 @@ private:
     std::span<ScanLine> lines_;
     BlockExpander& expander_;
     Blocks symbolBlocks_;
-    int startCount_;
     int stepsTaken_ = 0;
     CharacterCache characterCache_;
     std::vector<int> valuesInStep_;  // those in the cache that a line showed right after the block's own character
