@@ -6,6 +6,7 @@
 
 #include "imaging/filters.h"
 #include "imaging/gpu/gpu_pipeline.h"
+#include "imaging/kernels/cell_sums.h"
 #include "imaging/kernels/kernels.h"
 
 namespace NSZentrova {
@@ -13,15 +14,42 @@ namespace {
 
 using namespace ZVImageProcessing_SW_SIMD;
 
-// Every pyramid level is then a whole number of vectors wide.
-constexpr int kPadding = 128;
 constexpr float kLightingCutoff = 0.004f;
 
+// Rows are whole vectors on the full-size level, and every level halves without a remainder.
+constexpr int kColumnStep = 32;
+constexpr int kRowStep = kPyramidScales.back();
+// Whole vectors on every level, which is as far as padding goes.
+constexpr int kMostPadding = 16 * kPyramidScales.back();
+
 int LevelOf(int scale) { return std::countr_zero(static_cast<unsigned>(scale)); }
-int Padded(int size) { return (size + kPadding - 1) / kPadding * kPadding; }
+
+// The least padding with which, on every level that the region finder measures, the edges reach the content's last
+// pixel but one, as on a frame that needs no padding, and the finder's cells lie in the image. Whole vectors on every
+// level would give a frame of 272 pixels a side 384 x 384 pixels rather than 320 x 288.
+ZVPointInt PaddedSize(ZVPointInt content) {
+    const auto isMeasured = [&](int scale) {
+        return scale == 1 || std::max(content.x, content.y) / scale >= kSmallestMeasuredLevel;
+    };
+    const auto pad = [&](int size, int step, auto lastWithEdges) {
+        const auto covers = [&](int padded) {
+            return std::ranges::all_of(kPyramidScales, [&](int scale) {
+                const int level = size / scale;
+                const int cells = (level + kCellSide - 1) / kCellSide * kCellSide;
+                return !isMeasured(scale) || (lastWithEdges(padded / scale) >= level - 2 && padded / scale >= cells);
+            });
+        };
+        const int most = (size + kMostPadding - 1) / kMostPadding * kMostPadding;
+        int padded = (size + step - 1) / step * step;
+        while (padded < most && !covers(padded)) padded += step;
+        return padded;
+    };
+    return {pad(content.x, kColumnStep, LastEdgeColumn), pad(content.y, kRowStep, LastEdgeRow)};
+}
 
 void CopyPadded(const ZVImage& input, ZVRectInt area, ZVImage& grey) {
-    grey.Reset(Padded(area.width), Padded(area.height));
+    const ZVPointInt size = PaddedSize({area.width, area.height});
+    grey.Reset(size.x, size.y);
     ZVExpandImage(input, area, grey);
 }
 

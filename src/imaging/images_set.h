@@ -11,6 +11,8 @@ namespace NSZentrova {
 
 // The reductions of the pyramid levels. A position on a level times its scale is the position on the full-size image.
 inline constexpr std::array kPyramidScales{1, 2, 4, 8};
+// Levels smaller than this on their longer side are too coarse for the region finder.
+inline constexpr int kSmallestMeasuredLevel = 40;
 
 // Lighting is what remains of a frame after a blur of this many pixels, which is computed on a small level.
 inline constexpr float kLightingSigma = 30;
@@ -30,8 +32,9 @@ class ZVImagesSet {
 public:
     Deadline deadline;
 
-    // Starts over with a grey, auto-levelled copy of `area` of the input, padded to multiples of 128 pixels. The GPU
-    // makes all four pyramids at once; where there is none, the CPU stands in.
+    // Starts over with a grey, auto-levelled copy of `area` of the input, padded so that edges are made up to its last
+    // pixel but one on every level that the region finder measures. The GPU makes all four pyramids at once; where
+    // there is none, the CPU stands in.
     void Load(const ZVImage& input, ZVRectInt area, Processor processor = Processor::kCpu);
     void Load(const ZVImage& input) { Load(input, {0, 0, input.width, input.height}); }
 

@@ -189,5 +189,25 @@ TEST(CharacterFilters, DropDoublesAndStrays) {
     EXPECT_EQ(filtered({'X', {0, 2, 16, 20}, 90}), "Xa");
 }
 
+TEST(CharacterFilters, FindDoubtOnlyWhereNoCheckDigitCovers) {
+    struct Case {
+        std::size_t lines, line, position;
+        bool inDoubt;
+    };
+    // An unsure character in each field of a card's zone and of a passport's, and beside those fields.
+    constexpr Case kCases[] = {
+        {3, 0, 4, true},   {3, 0, 5, false}, {3, 1, 7, true},   {3, 1, 8, false}, {3, 1, 15, true},
+        {3, 1, 18, false}, {3, 2, 29, true}, {2, 0, 43, true},  {2, 1, 9, false}, {2, 1, 12, true},
+        {2, 1, 13, false}, {2, 1, 20, true}, {2, 1, 21, false},
+    };
+    for (const Case& each : kCases) {
+        std::vector<ZVTessCharacter> line(44, {'A', {}, 99});
+        EXPECT_FALSE(ZVHasUncheckedDoubt(line, each.line, each.lines));
+        line[each.position].confidence = 90;
+        EXPECT_EQ(ZVHasUncheckedDoubt(line, each.line, each.lines), each.inDoubt)
+            << each.lines << " lines, line " << each.line << ", position " << each.position;
+    }
+}
+
 }  // namespace
 }  // namespace NSZentrova

@@ -44,7 +44,8 @@ TEST(RegionFinder, OutlinesWholeSymbolsOfBarsAtAnyAngle) {
 }
 
 TEST(RegionFinder, BoxesMatrixSymbolsOfAnyModuleSize) {
-    for (const float pitch : {2.2f, 5.f, 20.f})
+    // At 24 pixels a module the symbol is too wide for the finest level, and is boxed on the next.
+    for (const float pitch : {2.2f, 5.f, 20.f, 24.f})
         for (const float degrees : {0.f, 35.f}) {
             SCOPED_TRACE(std::to_string(pitch) + " pixels at " + std::to_string(degrees));
             Scene scene(800, 800);
@@ -78,6 +79,35 @@ TEST(RegionFinder, AsksForDeblurringOnlyWhenOutOfFocus) {
     };
     EXPECT_LT(sharpnessAt(0.5f), 25);
     EXPECT_GT(sharpnessAt(2.8f), 40);
+}
+
+TEST(RegionFinder, SeesEdgesUpToTheBorderOfFramesOfAnySize) {
+    constexpr int kBand = 16;  // two pixels of the coarsest level
+    // Frames that need no padding, or little, or much on one level or another; one set of images, as in a camera.
+    const std::pair<int, int> sizes[] = {{1280, 720}, {272, 272}, {266, 181}, {97, 333}};
+    ZVImagesSet images;
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        ZVImage frame = ZVImage::Filled(width, height, 220);
+        ZVFillRectFast(frame, 30, {width - kBand, 0, kBand, height});
+        ZVFillRectFast(frame, 30, {0, height - kBand, width, kBand});
+        images.Load(frame);
+        for (const int scale : kPyramidScales) {
+            const int columns = width / scale;
+            const int rows = height / scale;
+            if (scale > 1 && std::max(columns, rows) < kSmallestMeasuredLevel) break;
+            const ZVImage& magnitudes = images.Magnitudes(scale);
+            // The edge of each band, up to the last pixel but one.
+            const auto anyEdge = [&](int x, int y, ZVPointInt step) {
+                bool found = false;
+                for (int i = 0; i < kBand / scale + 2; ++i) found |= magnitudes.At(x - i * step.x, y - i * step.y) > 0;
+                return found;
+            };
+            EXPECT_TRUE(anyEdge(columns - 2, rows / 2, {1, 0})) << "across, at scale " << scale;
+            EXPECT_TRUE(anyEdge(columns / 2, rows - 2, {0, 1})) << "down, at scale " << scale;
+        }
+        FindRegions(images, {.bars = true, .matrices = true});
+    }
 }
 
 TEST(RegionFinder, PassesOverEdgesThatAreNoSymbol) {

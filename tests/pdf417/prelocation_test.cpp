@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "imaging/kernels/kernels.h"
 #include "pdf417/prelocation/line_ordering.h"
 
 namespace NSZentrova::pdf417 {
@@ -50,6 +51,41 @@ TEST(Pdf417Prelocation, RefusesToRebuildFromLinesThatAreNotThere) {
         ZVPDFPreLocation candidate{.columnLines = {UprightAt(0), UprightAt(50)}, .leftIndicatorLine = left};
         EXPECT_FALSE(ZVRecalculateLines(candidate, 5));
         EXPECT_THAT(candidate.columnLines, AreAt({0, 50}));
+    }
+}
+
+// Upright dark bars on paper: some cross every probe of a search with three, some the middle one alone, some the
+// first and the middle, and a speck is too short to keep.
+TEST(Pdf417EdgeTracing, TheMiddleProbeAloneFindsWhatItFindsAfterACloserSearch) {
+    constexpr int kWidth = 200;
+    constexpr int kHeight = 120;
+    ZVImage grey;
+    grey.Reset(kWidth, kHeight);
+    std::ranges::fill(grey.Bytes(), 220);
+    struct Bar {
+        int left, right, top, bottom;
+    };
+    for (const Bar bar : {Bar{20, 27, 5, 115}, Bar{60, 65, 5, 115}, Bar{100, 107, 45, 75}, Bar{140, 147, 10, 70},
+                          Bar{170, 173, 57, 63}})
+        for (int y = bar.top; y <= bar.bottom; ++y) std::fill(grey.Row(y) + bar.left, grey.Row(y) + bar.right + 1, 40);
+    ZVImage angles, magnitudes;
+    ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(grey, angles, magnitudes);
+    const EdgeImages images{grey, angles, magnitudes};
+    const ZVRegion region{.corners = ZVRect{0, 0, kWidth, kHeight}.Corners(), .angle = kPi / 2};
+    constexpr float kMinLength = 10;
+
+    const MagnitudeLines alone = ZVFindNormalLines(images, region, 1, kMinLength);
+    MiddleProbeTraces middle;
+    ZVFindNormalLines(images, region, 3, kMinLength, &middle);
+    ASSERT_TRUE(middle.IsRecorded());
+    const MagnitudeLines again = ZVFindNormalLines(images, region, 1, kMinLength, &middle);
+
+    ASSERT_EQ(alone.size(), 8);  // both edges of the four bars that the middle probe crosses
+    ASSERT_EQ(again.size(), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(again[i].start, alone[i].start) << i;
+        EXPECT_EQ(again[i].end, alone[i].end) << i;
+        EXPECT_EQ(again[i].polarity, alone[i].polarity) << i;
     }
 }
 

@@ -1,4 +1,5 @@
-"""Lines of OCR-B as the zone reader hands them to Tesseract: photographed badly, rescaled, flattened and stretched."""
+"""Lines of OCR-B as the zone reader hands them to Tesseract: photographed badly, rescaled and prepared as it prepares
+a strip."""
 import functools
 
 import cv2
@@ -37,9 +38,21 @@ def typeset(rng, text):
     return np.clip((ink - rng.uniform(0.2, 0.72)) * 5 + 0.5, 0, 1)
 
 
+def streak(rng, length):
+    """The kernel of a camera moved by `length` pixels in some direction during the exposure."""
+    kernel, angle = np.zeros((11, 11), np.float32), rng.uniform(0, np.pi)
+    ends = np.float32([np.cos(angle), np.sin(angle)]) * length / 2
+    cv2.line(kernel, tuple(np.int32(np.rint(5 - ends))), tuple(np.int32(np.rint(5 + ends))), 1, 1, cv2.LINE_AA)
+    return kernel / kernel.sum()
+
+
 def photograph(rng, ink, harshness):
-    """The line on patterned paper as a camera sees it, with digits from 6 to 40 pixels high, perhaps through JPEG."""
-    digit_height = 6 + 34 * rng.random() ** (1 + 1.5 * harshness)
+    """The line on patterned paper as a camera sees it, with digits from 6 to 40 pixels high, mostly small, soft and
+    through JPEG at low quality, as documents are photographed."""
+    if rng.random() < 0.7 * harshness:
+        digit_height = rng.uniform(5.5, 12.5)
+    else:
+        digit_height = 6 + 34 * rng.random() ** (1 + 1.5 * harshness)
     scale = digit_height / DIGIT_HEIGHT
     ink = cv2.resize(ink, None, fx=scale, fy=scale, interpolation=cv2.INTER_AREA)
     height, width = ink.shape
@@ -48,25 +61,99 @@ def photograph(rng, ink, harshness):
         ends = [(rng.randrange(width), rng.randrange(-height, 2 * height)) for _ in range(2)]
         cv2.line(pattern, *ends, rng.randint(20, 90), 1, cv2.LINE_AA)
     image = (255 - pattern.astype(np.float32) * harshness) * (1 - ink * rng.uniform(0.6, 1))
-    defocus = rng.random() * harshness * digit_height * 0.1
-    blur = lambda: 0.3 + defocus * rng.uniform(0.5, 1)
-    image = cv2.GaussianBlur(image, (0, 0), blur(), sigmaY=blur())
+    if rng.random() < 0.6 * harshness:
+        image = cv2.GaussianBlur(image, (0, 0), rng.uniform(0.3, 1.3) * min(digit_height / 8, 2))
+    else:
+        image = cv2.GaussianBlur(image, (0, 0), 0.3 + rng.uniform(0, 0.2) * harshness * digit_height * 0.1)
+    if rng.random() < 0.3 * harshness:
+        image = cv2.filter2D(image, -1, streak(rng, rng.uniform(1.5, 5) * min(digit_height / 8, 2)))
+    # Uneven light, and laminate glare in a band across the line that pales the ink under it.
+    light = np.linspace(1, rng.uniform(0.75, 1.25), width, dtype=np.float32)
+    image = image * (light if rng.random() < 0.5 else light[::-1])
+    if rng.random() < 0.3 * harshness:
+        across = (np.arange(width, dtype=np.float32) - rng.uniform(0, width)) / (rng.uniform(1, 6) * digit_height)
+        image = image + np.exp(-across ** 2) * rng.uniform(30, 90)
+    image = image * rng.uniform(0.6, 1.1) + rng.uniform(0, 25) * harshness
     noise = np.random.default_rng(rng.getrandbits(32)).standard_normal(ink.shape, np.float32)
-    image = image + noise * rng.random() ** 2 * 16 * harshness
-    if rng.random() < 0.5 * harshness:
+    image = image + noise * (1 + rng.random() ** 2 * 10) * harshness
+    if rng.random() < 0.85 * harshness:
         quality = [cv2.IMWRITE_JPEG_QUALITY, rng.randint(15, 70)]
         image = cv2.imdecode(cv2.imencode(".jpg", np.clip(image, 0, 255).astype(np.uint8), quality)[1], 0)
-    return np.float32(image), scale
+    return np.float32(np.clip(image, 0, 255)), scale
 
 
-def flatten(rng, strip):
-    """The reader's illumination stage, with its data-dependent levels drawn at random."""
-    strip = strip - cv2.blur(strip, (35, 35))
-    strip = (strip - strip.min()) * (255 / np.ptp(strip))
-    if rng.random() < 0.6:
-        strip += 0.5 * (strip - cv2.blur(strip, (7, 7)))
-    black, white = rng.uniform(0, 45), np.median(strip) * rng.uniform(0.82, 1.1)
-    strip = np.clip((strip - black) * (255 / (white - black)), 0, 255).astype(np.uint8)
+def otsu_split(histogram):
+    levels = np.arange(256)
+    below, mass = np.cumsum(histogram), np.cumsum(histogram * levels)
+    above = below[-1] - below
+    with np.errstate(divide="ignore", invalid="ignore"):
+        spread = below * above * (mass / below - (mass[-1] - mass) / above) ** 2
+    return int(np.argmax(np.nan_to_num(spread)))
+
+
+def middle(strip, width_share, height_share):
+    height, width = strip.shape
+    dy, dx = round(height * (1 - height_share) / 2), round(width * (1 - width_share) / 2)
+    return strip[dy:height - dy, dx:width - dx]
+
+
+def mapped(strip, black, white):
+    return np.clip((strip - black) * (255 / max(white - black, 1)), 0, 255)
+
+
+def ink_and_paper(strip):
+    """The ink's level just below its peak, and the foot of the paper's peak above the grey that parts them."""
+    histogram = np.bincount(np.uint8(middle(strip, 0.6, 0.9)).ravel(), minlength=256).astype(np.float32)
+    smoothed = np.convolve(np.pad(histogram, 3, mode="edge"), np.ones(7) / 7, "valid")
+    ink = max(int(np.argmax(smoothed[:65])) - 5, 0)
+    split = otsu_split(histogram)
+    first, end = split + 64, min(split + 96, 255)
+    for level in range(first, end):
+        if smoothed[max(level - 5, 0):level + 1].mean() > 1.5 * smoothed[max(first - 5, 0):first + 1].mean():
+            return ink, level
+    return ink, end
+
+
+def white_paper(strip, largest_ink_share):
+    """The strip between its ink and its paper, the paper lowered until no more is dark than text accounts for, and
+    the black point set for each of a dozen bands of columns."""
+    ink, paper = ink_and_paper(strip)
+    while (middle(mapped(strip, ink, paper), 0.8, 0.95) < 192).mean() > largest_ink_share and paper - 8 >= ink + 64:
+        paper -= 8
+    bands, width = 12, strip.shape[1]
+    rows = strip[strip.shape[0] // 20:strip.shape[0] - strip.shape[0] // 20]
+    blacks = [np.clip(np.percentile(rows[:, band * width // bands:(band + 1) * width // bands], 5), ink,
+                      ink + (paper - ink) * 0.25) for band in range(bands)]
+    black = np.interp(np.arange(width) + 0.5, (np.arange(bands) + 0.5) * width / bands, blacks)
+    return (strip - black) * 255 / np.maximum(paper - black, 1)
+
+
+def levelled_locally(strip):
+    """Each pixel between the darkest and the lightest grey within about a character's width and half a line."""
+    window = np.ones((25, 31), np.uint8)
+    black = cv2.blur(cv2.erode(strip, window, borderType=cv2.BORDER_REPLICATE), (29, 29))
+    paper = cv2.blur(cv2.dilate(strip, window, borderType=cv2.BORDER_REPLICATE), (29, 29))
+    black = np.minimum(black, paper - 64)
+    return (strip - black) * 255 / ((paper - black) * 0.75)
+
+
+def prepare(rng, strip, upscale):
+    """The reader's preparations of a strip, one of them drawn: shading taken out, greys stretched to those of the
+    middle, magnified print sharpened, then levelled to the ink and paper, or locally."""
+    strip = (255 - cv2.GaussianBlur(strip, (0, 0), 11) + strip) / 2
+    darkest, lightest = np.percentile(middle(strip, 0.5, 0.8), (0, 100))
+    strip = mapped(np.rint(strip), darkest, lightest)
+    if upscale > 1:
+        strip = np.clip(strip + 0.5 * (strip - cv2.blur(strip, (7, 7))), 0, 255)
+    strip = np.rint(strip)
+    kind = rng.random()
+    if kind < 0.5:
+        strip = white_paper(strip, 0.22 if upscale > 1.5 else 0.18)
+    elif kind < 0.75:
+        strip = white_paper(strip, 0.3)
+    else:
+        strip = levelled_locally(strip)
+    strip = np.clip(np.rint(strip), 0, 255).astype(np.uint8)
     strip[strip > 192] = 255
     return strip
 
@@ -81,7 +168,8 @@ def line_image(rng, text, harshness=1.0):
     warp = scale * np.float32([[stretch, shear, -shear * CELL_HEIGHT / 2], [slope, 1, -slope * ink.shape[1] / 2]])
     size = (int(ink.shape[1] * scale * stretch), int(CELL_HEIGHT * scale))
     from_photo = np.c_[warp[:, :2] / camera_scale, warp @ (0.5 / camera_scale - 0.5, 0.5 / camera_scale - 0.5, 1)]
-    strip = flatten(rng, cv2.warpAffine(photo, from_photo, size, borderMode=cv2.BORDER_REPLICATE))
+    strip = prepare(rng, cv2.warpAffine(photo, from_photo, size, borderMode=cv2.BORDER_REPLICATE),
+                    scale / camera_scale)
 
     boxes = []
     for index in range(1, len(text) + 1):

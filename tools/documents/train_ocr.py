@@ -34,7 +34,7 @@ def run(work, *command):
     subprocess.run(command, cwd=work, check=True, capture_output=True)
 
 
-def train_shape_classifier(work):
+def train_shape_classifier(work, threads):
     rng, samples = random.Random(SEED), []
     for number in range(SHAPE_LINES):
         text = "".join(rng.sample(text_lines.ALPHABET + ">", len(text_lines.ALPHABET) + 1))
@@ -124,9 +124,35 @@ LABELS = SPECIAL_LABELS + list(text_lines.ALPHABET)
 
 
 def line_network():
-    return nn.Sequential(Gather(1, 2, 2), Convolve(4, 24, 1, 1), Pool(24, 2, 2), Convolve(24, 40, 1, 1), Pool(40, 1, 2),
-                         Gather(40, 1, 4), Convolve(160, 96, 2, 0), Convolve(96, 96, 2, 0),
-                         Classify(96, len(LABELS), 1))
+    return nn.Sequential(Gather(1, 2, 2), Convolve(4, 32, 1, 1), Pool(32, 2, 2), Convolve(32, 64, 1, 1), Pool(64, 1, 2),
+                         Gather(64, 1, 4), Convolve(256, 128, 2, 0), Convolve(128, 128, 2, 0),
+                         Convolve(128, 128, 2, 0), Classify(128, len(LABELS), 1))
+
+
+def scaled_as_tesseract(image, width, height):
+    """Leptonica's scaling: linear interpolation with each pixel taken at its own corner, and near the original size
+    sharpened; well below it, averaged."""
+    rows, columns = image.shape
+    if height / rows < 0.7:
+        return cv2.resize(image, (width, height), interpolation=cv2.INTER_AREA)
+    xs = np.arange(width, dtype=np.float32) * (columns / width)
+    ys = np.arange(height, dtype=np.float32) * (rows / height)
+    scaled = cv2.remap(image, *np.meshgrid(xs, ys), cv2.INTER_LINEAR, borderMode=cv2.BORDER_REPLICATE)
+    if height / rows < 1.4:
+        scaled = np.clip(scaled + 0.4 * (scaled - cv2.blur(scaled, (5, 5), borderType=cv2.BORDER_REPLICATE)), 0, 255)
+    return np.rint(scaled)
+
+
+def black_and_white(image):
+    """Tesseract's levels for its input: from the darkest quarter of the middle row's local minima to the lightest
+    quarter of its local maxima."""
+    row = image[len(image) // 2].astype(int)
+    before, here, after = row[:-2], row[1:-1], row[2:]
+    minima = here[((here < before) & (here <= after)) | ((here <= before) & (here < after))]
+    maxima = here[((here > before) & (here >= after)) | ((here >= before) & (here > after))]
+    black = np.percentile(minima, 25, method="lower") if len(minima) else 0
+    white = np.percentile(maxima, 75, method="lower") if len(maxima) else 255
+    return black, white
 
 
 class Batches(torch.utils.data.Dataset):
@@ -144,20 +170,22 @@ class Batches(torch.utils.data.Dataset):
             height = (boxes[:, 3] - boxes[:, 1]).max()
             left, top = np.maximum(boxes[:, :2].min(0) - (rng.randint(1, 9), round(above * height)), 0)
             right, bottom = boxes[:, 2:].max(0) + (rng.randint(1, 9), round(below * height))
-            image = cv2.resize(np.float32(image[top:bottom, left:right]), (SAMPLE_WIDTH, LINE_HEIGHT),
-                               interpolation=rng.choice((cv2.INTER_LINEAR, cv2.INTER_AREA)))
-            black = rng.uniform(0, 1.2) * np.percentile(image, 5)
-            images.append((image[None] - black) / max(255 - black, 60) * 2 - 1)
+            image = scaled_as_tesseract(np.float32(image[top:bottom, left:right]), SAMPLE_WIDTH, LINE_HEIGHT)
+            black, white = black_and_white(image)
+            images.append((image[None] - black) / max((white - black) / 2, 1) - 1)
             labels.append([LABELS.index(c) for c in text])
-        return np.stack(images), np.concatenate(labels), np.array([len(text) for text in labels])
+        return np.float32(np.stack(images)), np.concatenate(labels), np.array([len(text) for text in labels])
 
 
-def train_line_network(work):
+def train_line_network(work, threads):
+    # One thread trains, the others draw the lines: drawing them costs more.
+    torch.set_num_threads(1)
     torch.manual_seed(SEED)
     network = line_network()
     optimizer = torch.optim.AdamW(network.parameters(), weight_decay=0.05)
     schedule = torch.optim.lr_scheduler.OneCycleLR(optimizer, PEAK_RATE, STEPS, pct_start=0.1)
-    batches, history = torch.utils.data.DataLoader(Batches(), None, sampler=range(STEPS)), []
+    batches, history = torch.utils.data.DataLoader(Batches(), None, sampler=range(STEPS),
+                                                            num_workers=threads - 1), []
     for step, (images, labels, lengths) in enumerate(batches, 1):
         scores = network(images)[:, :, 0].permute(2, 0, 1).log_softmax(2)
         loss = F.ctc_loss(scores, labels, torch.full((BATCH,), len(scores)), lengths, BLANK)
@@ -187,13 +215,13 @@ def main():
     parser.add_argument("work", type=Path)
     parser.add_argument("data", type=Path)
     parser.add_argument("--only", choices=trainers)
+    parser.add_argument("--threads", type=int, default=1, help="the lines are the same, the weights differ a little")
     args = parser.parse_args()
     for folder in (args.work, args.data):
         folder.mkdir(parents=True, exist_ok=True)
     cv2.setNumThreads(0)
-    torch.set_num_threads(1)
     for name in [args.only] if args.only else trainers:
-        trainers[name](args.work)
+        trainers[name](args.work, args.threads)
         run(args.work, "combine_tessdata", f"{name}.")
         shutil.copy(args.work / f"{name}.traineddata", args.data)
 

@@ -22,6 +22,17 @@ void KeepUnless(const std::vector<bool>& dropped, std::vector<ZVTessCharacter>& 
     characters = std::move(kept);
 }
 
+// The lines of a card's zone, then those of a passport's or a visa's, as laid out in their fields.
+bool IsUnchecked(std::size_t position, std::size_t line, std::size_t lines) {
+    constexpr std::size_t kCardLines = 3;
+    if (lines == kCardLines) {
+        if (line == 0) return position < 5;
+        if (line == 1) return position == 7 || (position >= 15 && position <= 17);
+        return true;
+    }
+    return line == 0 || (position >= 10 && position <= 12) || position == 20;
+}
+
 }  // namespace
 
 void ZVRemoveOverlappingCharacters(std::vector<ZVTessCharacter>& characters) {
@@ -52,6 +63,13 @@ void ZVRemoveOutOfLineCharacters(std::vector<ZVTessCharacter>& characters) {
         dropped[count - 1 - i] = strays(count - 1 - i, count - 1 - kEnd);
     }
     KeepUnless(dropped, characters);
+}
+
+bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {
+    constexpr float kCertain = 94;
+    for (std::size_t i = 0; i < characters.size(); ++i)
+        if (characters[i].confidence < kCertain && IsUnchecked(i, line, lines)) return true;
+    return false;
 }
 
 }  // namespace NSZentrova

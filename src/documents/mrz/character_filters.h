@@ -1,6 +1,8 @@
 // The OCR engine sometimes reads one glyph twice, or a speck beside a line as a character. These take such extras out.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "foundation/point.h"
@@ -18,5 +20,10 @@ void ZVRemoveOverlappingCharacters(std::vector<ZVTessCharacter>& characters);
 
 // Drops uncertain characters near the ends of a line that lie above or below it. Short lines are left alone.
 void ZVRemoveOutOfLineCharacters(std::vector<ZVTessCharacter>& characters);
+
+// Whether line `line` of a zone of `lines` holds a character that the line network is unsure of in a field without a
+// check digit: the document's type and issuer, the names, the nationality and the sex. A misread character there would
+// pass the parser.
+bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines);
 
 }  // namespace NSZentrova

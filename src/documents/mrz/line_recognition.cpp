@@ -59,31 +59,39 @@ std::string TextOf(std::span<const ZVTessCharacter> characters) {
     return text;
 }
 
-// The filtered reading, and then the plain one where that differs. None when the line's image cuts a character.
-std::vector<std::string> ReadLine(OcrEngine& engine, const ZVImage& image) {
-    const auto lines = engine.Recognize(image);
-    if (!lines) return {};
+// The filtered reading, and then the plain one where that differs. None when the line's image cuts a character. A
+// reading by the line network that is unsure of a character without a check digit is left out.
+std::vector<std::string> ReadLine(OcrEngine& engine, const ZVImage& image, std::size_t line, std::size_t lines,
+                                  bool weighDoubt) {
+    const auto recognized = engine.Recognize(image);
+    if (!recognized) return {};
     std::vector<ZVTessCharacter> characters;
-    for (const platform::OcrLine& line : *lines) {
-        for (const platform::OcrSymbol& symbol : line.symbols) {
+    for (const platform::OcrLine& each : *recognized) {
+        for (const platform::OcrSymbol& symbol : each.symbols) {
             if (!symbol.box || symbol.box->y <= 1 || symbol.box->y + symbol.box->height >= image.height - 1) return {};
             if (symbol.text != " ") characters.push_back({symbol.text[0], *symbol.box, symbol.confidence});
         }
     }
     const std::string plain = TextOf(characters);
+    const bool plainInDoubt = weighDoubt && ZVHasUncheckedDoubt(characters, line, lines);
     ZVRemoveOverlappingCharacters(characters);
     ZVRemoveOutOfLineCharacters(characters);
-    if (characters.size() == plain.size()) return {plain};
-    return {TextOf(characters), plain};
+    const bool filteredInDoubt = weighDoubt && ZVHasUncheckedDoubt(characters, line, lines);
+    std::vector<std::string> readings;
+    if (!filteredInDoubt) readings.push_back(TextOf(characters));
+    if (characters.size() != plain.size() && !plainInDoubt) readings.push_back(plain);
+    return readings;
 }
 
 // Each line on a thread of its own.
-LineCandidates ReadLines(const EnginePerLine& engines, std::span<const ZVImage> lines, std::size_t first = 0) {
+LineCandidates ReadLines(const EnginePerLine& engines, std::span<const ZVImage> lines, bool weighDoubt,
+                         std::size_t first = 0) {
     if (lines.size() < 2 || lines.size() > kMaxZoneLines) return {};
     std::array<std::future<std::vector<std::string>>, kMaxZoneLines> readings;
     for (std::size_t i = first; i < lines.size(); ++i)
         if (engines[i])
-            readings[i] = std::async(std::launch::async, ReadLine, std::ref(*engines[i]), std::cref(lines[i]));
+            readings[i] = std::async(std::launch::async, ReadLine, std::ref(*engines[i]), std::cref(lines[i]), i,
+                                     lines.size(), weighDoubt);
     LineCandidates candidates;
     for (std::size_t i = 0; i < kMaxZoneLines; ++i)
         if (readings[i].valid()) candidates[i] = readings[i].get();
@@ -117,7 +125,7 @@ LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp&
     LineCandidates glance;
     WayUp thisWay = wayUp;
     if (!accurate || wayUp == WayUp::kUnknown) {
-        glance = ReadLines(engines.fast, lines, accurate && lines.size() == kMaxZoneLines ? 1 : 0);
+        glance = ReadLines(engines.fast, lines, false, accurate && lines.size() == kMaxZoneLines ? 1 : 0);
         thisWay = WayUpOf(glance);  // a glance read at every speed decides for its own strip
         if (thisWay != WayUp::kUnknown) wayUp = thisWay;
     }
@@ -128,13 +136,13 @@ LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp&
     } else if (!accurate) {
         return glance;
     }
-    return ReadLines(accurate ? engines.accurate : engines.fast, lines);
+    return ReadLines(accurate ? engines.accurate : engines.fast, lines, accurate);
 }
 
 LineCandidates ReadUprightStrip(const ZoneStrip& strip) {
     Engines& engines = SharedEngines();
     const std::lock_guard lock(engines.reading);
-    return ReadLines(engines.accurate, splitPixByValleys(strip.pix.get()));
+    return ReadLines(engines.accurate, splitPixByValleys(strip.pix.get()), true);
 }
 
 }  // namespace NSZentrova

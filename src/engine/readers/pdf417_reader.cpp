@@ -64,8 +64,17 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
     const int probes = region.type == ZVRegionType::kFinderArea ? 3
                        : longEdgesOnly                          ? std::max(3, config.Speed() + 1)
                                                                 : config.Speed() + 1;
+    // More probes find more lines, which now and then group otherwise than those of the centre alone: a closer look
+    // still reads what the quickest one does, taking it as the quickest speed does. With the work of its own speed it
+    // would cost as much as the closer look, mostly on pictures that hold no symbol at all.
+    constexpr int kQuickestProbes = 1;
+    constexpr int kQuickestSpeed = 0;
+    const bool bySpeed = region.type != ZVRegionType::kFinderArea && !longEdgesOnly;
+    // The quickest look lays the middle probe of the closer one again, and takes its traces.
+    MiddleProbeTraces middle;
+    MiddleProbeTraces* const kept = bySpeed && probes > kQuickestProbes ? &middle : nullptr;
     const auto fromLines = [&](int probeCount, int speed) {
-        auto candidates = ZVGetPDFColumns(view.images, region, probeCount, minLength);
+        auto candidates = ZVGetPDFColumns(view.images, region, probeCount, minLength, kept);
         if (variants.standard) RankByGlance(candidates, view.images.grey, speed);
         return candidates;
     };
@@ -75,12 +84,6 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
     if (variants.micro) candidates.push_back({.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
 
     auto result = PDF(view.images.grey, config, deadline).Decode(std::move(candidates), variants);
-    // More probes find more lines, which now and then group otherwise than those of the centre alone: a closer look
-    // still reads what the quickest one does, taking it as the quickest speed does. With the work of its own speed it
-    // would cost as much as the closer look, mostly on pictures that hold no symbol at all.
-    constexpr int kQuickestProbes = 1;
-    constexpr int kQuickestSpeed = 0;
-    const bool bySpeed = region.type != ZVRegionType::kFinderArea && !longEdgesOnly;
     if (!result && bySpeed && probes > kQuickestProbes)
         result = PDF(view.images.grey, config, deadline, kQuickestSpeed)
                      .Decode(fromLines(kQuickestProbes, kQuickestSpeed), variants);

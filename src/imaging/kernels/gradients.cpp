@@ -168,8 +168,8 @@ void ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(const ZVImage& grey
     // each starts on a row of the kind wanted.
     constexpr int kBand = 16;
     const int step = rows == GradientRows::kAll ? 1 : 2;
-    const int lastRow = (grey.height - 2) / 6 * 6;
-    const int lastColumn = std::min(grey.width / 16 * 16, grey.width - 2);
+    const int lastRow = LastEdgeRow(grey.height);
+    const int lastColumn = LastEdgeColumn(grey.width);
     for (int first = rows == GradientRows::kEven ? 2 : 1; first <= lastRow && lastColumn > 0; first += kBand) {
         const int end = std::min(first + kBand, lastRow + 1);
         HWY_DYNAMIC_DISPATCH(SobelRows)

@@ -2,6 +2,7 @@
 // They run on the calling thread and take no lock. A result image is resized as needed and keeps its storage.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -50,6 +51,9 @@ enum class GradientRows { kAll, kOdd, kEven };
 // held.
 void CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles, ZVImage& magnitudes,
                                   GradientRows rows = GradientRows::kAll);
+// The last column and row of an image of this size that CreateAnglesMagnitudesImages computes.
+constexpr int LastEdgeColumn(int width) { return std::min(width / 16 * 16, width - 2); }
+constexpr int LastEdgeRow(int height) { return (height - 2) / 6 * 6; }
 
 // image - blurred + 128: flat areas become mid-grey whatever the lighting. `fixed` may be `blurred`.
 void IlluminationFix(const ZVImage& image, const ZVImage& blurred, ZVImage& fixed);

@@ -78,8 +78,9 @@ bool IsTooLong(const Box& box) { return ZVPositiveDeviation(box.Width(), box.Hei
 
 // Pushes the sides outward in turn until each has a quiet band of `strides` beside it. A line inside a symbol crosses
 // the modules' edges, so it is seldom quiet; a side that stopped goes on when the longer line it has become is busy.
-// False when the box turns into a line of print, or leaks into surroundings with far fewer edges than `strength`.
-bool GrowToQuietZone(const ZVImage& magnitudes, Box& box, float strength, int strides) {
+// False when the box turns into a line of print, leaks into surroundings with far fewer edges than `strength`, or has
+// a shorter side beyond `widest`.
+bool GrowToQuietZone(const ZVImage& magnitudes, Box& box, float strength, int strides, float widest) {
     constexpr float kStride = 2;  // a Sobel edge is at least this wide
     constexpr float kLongerLine = 1.2f;
     float total = strength * box.Area();
@@ -99,7 +100,7 @@ bool GrowToQuietZone(const ZVImage& magnitudes, Box& box, float strength, int st
                 grew = true;
             }
         }
-        if (IsTooLong(box) || total < kDilutedShare * strength * box.Area()) return false;
+        if (IsTooLong(box) || box.ShorterSide() > widest || total < kDilutedShare * strength * box.Area()) return false;
     }
     return true;
 }
@@ -154,8 +155,8 @@ float Squareness(const Box& box) {
 
 class MatrixSearch {
 public:
-    MatrixSearch(const Level& level, const ZVImage& magnitudes)
-        : level_(level), magnitudes_(magnitudes), covered_(level.cells.Count()) {}
+    MatrixSearch(const Level& level, const ZVImage& magnitudes, float widest)
+        : level_(level), magnitudes_(magnitudes), widest_(widest), covered_(level.cells.Count()) {}
 
     std::vector<ZVRegion> Run() && {
         std::size_t tried = 0;
@@ -186,7 +187,7 @@ private:
     }
 
     bool Grow(Box& box, int quietStrides = 1) const {
-        return GrowToQuietZone(magnitudes_, box, strength_, quietStrides);
+        return GrowToQuietZone(magnitudes_, box, strength_, quietStrides, widest_);
     }
 
     struct Content {
@@ -221,6 +222,8 @@ private:
         // Until it proves to be one symbol, the box may have run over another.
         Box nearSeed = box;
         for (float& reach : nearSeed.reach) reach = std::min(reach, kSeedReach);
+        // What is too wide here is sought on a coarser level, and seeds nothing more on this one.
+        if (box.ShorterSide() > widest_) return Cover(box);
         Cover(nearSeed);
         if (IsTooLong(box)) return;
         const Content content = ContentOf(box);
@@ -287,6 +290,7 @@ private:
 
     const Level& level_;
     const ZVImage& magnitudes_;
+    const float widest_;
     std::vector<bool> covered_;
     std::vector<int> inside_;
     float strength_ = 0;  // the mean edge strength around the current seed
@@ -295,8 +299,8 @@ private:
 
 }  // namespace
 
-std::vector<ZVRegion> FindMatrixRegions(const Level& level, const ZVImage& magnitudes) {
-    return MatrixSearch(level, magnitudes).Run();
+std::vector<ZVRegion> FindMatrixRegions(const Level& level, const ZVImage& magnitudes, float widest) {
+    return MatrixSearch(level, magnitudes, widest).Run();
 }
 
 }  // namespace NSZentrova::regions

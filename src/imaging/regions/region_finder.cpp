@@ -1,6 +1,7 @@
 #include "imaging/regions/region_finder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "imaging/regions/bar_profile.h"
 #include "imaging/regions/bar_regions.h"
@@ -11,7 +12,6 @@ namespace {
 
 using namespace regions;
 
-constexpr int kSmallestLevel = 40;  // pixels on the longer side
 constexpr std::size_t kMostRegions = 256;
 
 // By speed.
@@ -19,6 +19,17 @@ constexpr std::array kLeastBarPromise{0.4f, 0.35f, 0.3f, 0.22f};
 constexpr std::array kLeastMatrixPromise{0.35f, 0.26f, 0.17f, 0.08f};
 // Two outlines that share this much of their union are one region.
 constexpr std::array kSameOutline{0.55f, 0.65f, 0.75f, 0.8f};
+
+// A matrix box grows a few pixels a step, so one that fills a large frame takes hundreds of steps, and so does print
+// that fills it. On the fine levels, where that costs most, a box may grow only this wide: the next level halves the
+// steps, and a symbol this wide there still has ample pixels for each module. The coarse levels take every size, so
+// that the largest symbols keep a level on which a module is a few pixels wide.
+constexpr float kWidestBox = 512;
+constexpr int kCoarsestWithWidest = 2;
+
+float WidestBox(int scale) {
+    return scale <= kCoarsestWithWidest ? kWidestBox : std::numeric_limits<float>::infinity();
+}
 
 bool IsMatrix(const ZVRegion& region) { return region.type == ZVRegionType::kMatrix; }
 
@@ -77,7 +88,7 @@ std::vector<ZVRegion> FindRegions(ZVImagesSet& images, const RegionSearch& searc
     std::vector<ZVRegion> candidates;
     for (const int scale : kPyramidScales) {
         const ZVImage& grey = images.Grey(scale);
-        if (std::max(grey.contentWidth, grey.contentHeight) < kSmallestLevel && scale > 1) break;
+        if (std::max(grey.contentWidth, grey.contentHeight) < kSmallestMeasuredLevel && scale > 1) break;
         if (images.deadline.Passed()) break;
         // The matrix search reads magnitudes everywhere.
         if (search.matrices || search.everyEdgeRow)
@@ -88,7 +99,7 @@ std::vector<ZVRegion> FindRegions(ZVImagesSet& images, const RegionSearch& searc
         if (search.bars)
             AddAtFullSize(candidates, FindBarRegions(level, search.shortBars), scale, kLeastBarPromise[search.speed]);
         if (search.matrices)
-            AddAtFullSize(candidates, FindMatrixRegions(level, images.Magnitudes(scale)), scale,
+            AddAtFullSize(candidates, FindMatrixRegions(level, images.Magnitudes(scale), WidestBox(scale)), scale,
                           search.relaxed ? 0 : kLeastMatrixPromise[search.speed]);
     }
     std::vector<ZVRegion> regions = BestOfEach(std::move(candidates), kSameOutline[search.speed]);

@@ -45,6 +45,8 @@ struct Seed {
     ZVPoint normal;  // points the way the probe runs
 };
 
+}  // namespace
+
 class Tracer {
 public:
     Tracer(const EdgeImages& images, float barAngle, float minLength)
@@ -55,7 +57,58 @@ public:
     void Probe(const Segment& probe) {
         const ZVPoint across = probe.Direction();
         for (int i = 0, count = Truncate(probe.Length()); i < count; ++i)
-            if (const auto seed = SeedAt(probe.start + across * i, across); seed && Trace(*seed)) AddLine();
+            if (const auto seed = SeedAt(probe.start + across * i, across); seed && Trace(*seed) == Traced::kLine)
+                AddLine();
+    }
+
+    // The same, recording each trace.
+    void Probe(const Segment& probe, MiddleProbeTraces& record) {
+        using enum MiddleProbeTraces::Outcome;
+        const ZVPoint across = probe.Direction();
+        const int count = Truncate(probe.Length());
+        record = {};
+        record.probe_ = probe;
+        record.minLength_ = minLength_;
+        record.barBin_ = barBin_;
+        record.traces_.resize(count);
+        for (int i = 0; i < count; ++i) {
+            MiddleProbeTraces::Trace& trace = record.traces_[i];
+            const auto seed = SeedAt(probe.start + across * i, across);
+            const Traced traced = seed ? Trace(*seed) : Traced::kNoLine;
+            if (traced == Traced::kKnownEdge) continue;
+            trace.outcome = traced == Traced::kLine ? kLine : kNoLine;
+            if (traced != Traced::kLine) continue;
+            trace.polarity = polarity_;
+            trace.points = points_;
+            AddLine();
+        }
+    }
+
+    // The same, taking the traces that a search with more probes recorded. A trace that reached its end was checked
+    // against the edges already known only at its first pixel on the edge, where it took its polarity; after that it
+    // went its own way.
+    void Replay(const Segment& probe, const MiddleProbeTraces& record) {
+        using enum MiddleProbeTraces::Outcome;
+        if (!(record.probe_.start == probe.start && record.probe_.end == probe.end) ||
+            record.minLength_ != minLength_ || record.barBin_ != barBin_) {
+            Probe(probe);
+            return;
+        }
+        const ZVPoint across = probe.Direction();
+        for (int i = 0, count = Truncate(probe.Length()); i < count; ++i) {
+            const MiddleProbeTraces::Trace& known = record.traces_[i];
+            if (known.outcome == kNoLine) continue;
+            const auto seed = SeedAt(probe.start + across * i, across);
+            if (!seed) continue;
+            if (known.outcome == kUntold) {
+                if (Trace(*seed) == Traced::kLine) AddLine();
+                continue;
+            }
+            if (IsTraced(seed->point, known.polarity)) continue;
+            points_ = known.points;
+            polarity_ = known.polarity;
+            AddLine();
+        }
     }
 
     MagnitudeLines TakeLines() { return std::move(lines_); }
@@ -131,13 +184,17 @@ private:
         return true;
     }
 
-    bool Trace(const Seed& seed) {
+    enum class Traced { kKnownEdge, kNoLine, kLine };
+
+    Traced Trace(const Seed& seed) {
         const ZVPoint step = Perpendicular(seed.normal) * kStepLength;
         points_.clear();
-        if (!Follow(seed, step)) return false;
+        if (!Follow(seed, step)) return Traced::kKnownEdge;
         std::ranges::reverse(points_);
-        return Follow(seed, -step) && !points_.empty() &&
-               ZVDistanceBetweenTwoPoints(points_.front(), points_.back()) > minLength_;
+        if (!Follow(seed, -step)) return Traced::kKnownEdge;
+        return !points_.empty() && ZVDistanceBetweenTwoPoints(points_.front(), points_.back()) > minLength_
+                   ? Traced::kLine
+                   : Traced::kNoLine;
     }
 
     void AddLine() {
@@ -162,16 +219,20 @@ private:
     bool polarity_ = false;
 };
 
-}  // namespace
-
-MagnitudeLines ZVFindNormalLines(const EdgeImages& images, const ZVRegion& region, int probeCount, float minLength) {
+MagnitudeLines ZVFindNormalLines(const EdgeImages& images, const ZVRegion& region, int probeCount, float minLength,
+                                 MiddleProbeTraces* middle) {
     const Segment top{region.corners[0], region.corners[1]};
     const Segment bottom{region.corners[3], region.corners[2]};
     Tracer tracer(images, region.angle, minLength);
     for (int i = 0; i < probeCount; ++i) {
         Segment probe = Lerp(top, bottom, (i + 0.5f) / probeCount);
         ZVExpandLine(probe.start, probe.end, kProbeOverhangPercent);
-        tracer.Probe(probe);
+        if (middle == nullptr || 2 * i + 1 != probeCount)
+            tracer.Probe(probe);
+        else if (probeCount == 1 && middle->IsRecorded())
+            tracer.Replay(probe, *middle);
+        else
+            tracer.Probe(probe, *middle);
     }
     return tracer.TakeLines();
 }

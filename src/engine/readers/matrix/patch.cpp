@@ -69,7 +69,9 @@ const ZVImage& SourceFor(ZVImagesSet& images, const ZVRegion& region, const Trea
 }  // namespace
 
 bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& treatment) {
-    constexpr int kMostEnlargedPixels = 2048 * 2048;
+    // Enlarging is for modules of a pixel or two, and a symbol of such modules fits this with its quiet zone. A
+    // larger region is clutter around a symbol, or a picture with none: it would only spend the frame's time.
+    constexpr int kMostEnlargedPixels = 1024 * 1024;
     const float pixelSize = std::ldexp(static_cast<float>(region.scale), -treatment.magnification);
     const int scale = std::max(1, Truncate(pixelSize));
     if (scale > kPyramidScales.back()) return false;

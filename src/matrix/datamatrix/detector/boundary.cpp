@@ -1,10 +1,13 @@
 #include "matrix/datamatrix/detector/boundary.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "matrix/datamatrix/detector/edge_modules.h"
 #include "matrix/datamatrix/detector/grid_fit.h"
+#include "matrix/datamatrix/version.h"
 #include "matrix/locator/outline/edge_alignment.h"
 
 namespace NSZentrova::datamatrix {
@@ -47,17 +50,33 @@ ZVLine ExpandLine(const ZVQuad& boundary, int side, const Ink& ink) {
         .value_or(line);
 }
 
-// The modules on each side, `inset` pixels inside it.
-std::array<int, 4> CountSideModules(const ZVQuad& corners, const Ink& ink, int inset) {
+// Whether a side of that many modules, give or take one, may be a clock side of some size.
+bool CanBeClockSide(int count) {
+    return std::ranges::any_of(AllVersions(), [count](const DMVersion& version) {
+        return std::abs(version.symbolRows - count) <= 1 || std::abs(version.symbolColumns - count) <= 1;
+    });
+}
+
+// The modules on each side, `inset` pixels inside it; a side after one too short to count on has none. Every pair of
+// adjacent sides holds side 0 or side 2, so where neither of those can be a clock side, no pair has the counts of a
+// size and the other two sides are not counted: none.
+std::optional<std::array<int, 4>> CountSideModules(const ZVQuad& corners, const Ink& ink, int inset) {
     constexpr float kShortestSide = 20;  // pixels
+    int countable = 4;
+    for (int side = 0; side < 4 && countable == 4; ++side)
+        if (Length(corners[(side + 3) % 4] - corners[side]) < kShortestSide) countable = side;
+    const auto count = [&](int side) {
+        if (side >= countable) return 0;
+        const ZVPoint offset = Normalized(corners[(side + 3) % 4] - corners[side]) * inset;
+        return static_cast<int>(
+            GetModulesFromEdge(ink, corners[side] + offset, corners[(side + 1) % 4] + offset).size());
+    };
     std::array<int, 4> counts{};
-    for (int side = 0; side < 4; ++side) {
-        const ZVPoint inward = corners[(side + 3) % 4] - corners[side];
-        if (Length(inward) < kShortestSide) break;
-        const ZVPoint offset = Normalized(inward) * inset;
-        counts[side] =
-            static_cast<int>(GetModulesFromEdge(ink, corners[side] + offset, corners[(side + 1) % 4] + offset).size());
-    }
+    counts[0] = count(0);
+    counts[2] = count(2);
+    if (!CanBeClockSide(counts[0]) && !CanBeClockSide(counts[2])) return std::nullopt;
+    counts[1] = count(1);
+    counts[3] = count(3);
     return counts;
 }
 
@@ -97,11 +116,12 @@ std::optional<SymbolOutline> CorrectBoundaries(const Boundary2DResult& found, co
     if (!corners || !IsInsideImage(*corners, ink.image, 2)) return std::nullopt;
 
     for (int inset = 0; inset <= kDeepestInset; ++inset) {
-        std::array<int, 4> counts = CountSideModules(*corners, ink, inset);
+        auto counts = CountSideModules(*corners, ink, inset);
+        if (!counts) continue;
         for (int turn = 0; turn < 4; ++turn) {
-            if (auto outline = MatchClockSides(*corners, counts, ink.inverted)) return outline;
+            if (auto outline = MatchClockSides(*corners, *counts, ink.inverted)) return outline;
             std::rotate(corners->begin(), corners->begin() + 1, corners->end());
-            std::rotate(counts.begin(), counts.begin() + 1, counts.end());
+            std::rotate(counts->begin(), counts->begin() + 1, counts->end());
         }
     }
     return std::nullopt;

@@ -1,6 +1,8 @@
 #include "matrix/locator/outline/boundary.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "matrix/locator/ink.h"
 #include "matrix/locator/outline/edge_alignment.h"
@@ -68,6 +70,10 @@ private:
     bool Push(int side) {
         ZVPoint& a = corners_[side];
         ZVPoint& b = corners_[(side + 1) % 4];
+        // Where a push leaves a side, the side is clear and within bounds, and stays so while the corners that
+        // place it and point it outwards stay where they are.
+        const Placement placement{corners_[(side + 3) % 4], a, b};
+        if (settled_[side] == placement) return true;
         const ZVPoint outward = Normalized(a - corners_[(side + 3) % 4]);
         const auto isInBounds = [&](ZVPoint p) {
             return ZVIsPointInsideImage(p, ink_.image, step_) && limits_.Contains(p);
@@ -81,10 +87,14 @@ private:
         for (int back = 1; back < step_ && distance > 0 && isClearAt(distance - 1); ++back) --distance;
         a += outward * distance;
         b += outward * distance;
+        settled_[side] = Placement{corners_[(side + 3) % 4], a, b};
         return true;
     }
 
+    using Placement = std::array<ZVPoint, 3>;  // the corner before a side, and the side's own two
+
     ZVQuad corners_;
+    std::array<std::optional<Placement>, 4> settled_;
     const Ink& ink_;
     ZVRect limits_;
     int step_;
