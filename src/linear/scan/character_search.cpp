@@ -151,26 +151,19 @@ void PutNextblock(std::span<const ZVCharacterBlock> blocks, int index, bool addO
 
 }  // namespace
 
-std::optional<std::vector<BlockChain>> CharacterSearch::SearchCharacters(Blocks& blocks) {
+std::vector<BlockChain> CharacterSearch::SearchCharacters(ZVCharacterBlock startBlock) {
     constexpr DecodingSpeed kBothSearches = 3;
-    if (decoder_.params().family == OnedFamily::kDatabar) return std::vector<BlockChain>{};
+    if (decoder_.params().family == OnedFamily::kDatabar) return {};
+    const int start = static_cast<int>(symbolBlocks_.size());
+    symbolBlocks_.push_back(std::move(startBlock));
     const Config& config = decoder_.context().config;
     // A postal block is only as high as the band of the trackers, which few of the pass's lines may cross.
     const bool both = config.decodingSpeed >= kBothSearches || decoder_.params().family == OnedFamily::kPostal;
-    const int startCount = static_cast<int>(blocks.size());
-    symbolBlocks_ = std::move(blocks);
+    if (both || !config.enableMisshaped1D) Follow(start, &CharacterSearch::CheckNextCharacterOnScanlines);
+    if (both || config.enableMisshaped1D) Follow(start, &CharacterSearch::CheckNextCharacter);
     std::vector<BlockChain> chains;
     BlockChain path;
-    for (int start = 0; start < startCount; ++start) {
-        if (decoder_.context().deadline.Passed()) {
-            blocks = std::move(symbolBlocks_);
-            return std::nullopt;
-        }
-        if (both || !config.enableMisshaped1D) Follow(start, &CharacterSearch::CheckNextCharacterOnScanlines);
-        if (both || config.enableMisshaped1D) Follow(start, &CharacterSearch::CheckNextCharacter);
-        PutNextblock(symbolBlocks_, start, decoder_.params().addOnAfterStop, path, chains);
-    }
-    blocks = std::move(symbolBlocks_);
+    PutNextblock(symbolBlocks_, start, decoder_.params().addOnAfterStop, path, chains);
     return chains;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "linear/scan/block_expansion.h"
@@ -17,9 +18,11 @@ public:
     CharacterSearch(const OnedBase& decoder, std::span<ScanLine> lines, BlockExpander& expander)
         : decoder_(decoder), lines_(lines), expander_(expander) {}
 
-    // `blocks` holds start blocks, and receives every block found. Returns each path from a start to a block on which
-    // a symbol may end; none when the deadline stopped the search before it had followed every start.
-    std::optional<std::vector<BlockChain>> SearchCharacters(Blocks& blocks);
+    // The start blocks followed so far, and every block found after them.
+    std::span<const ZVCharacterBlock> blocks() const { return symbolBlocks_; }
+
+    // Follows a start block, which joins `blocks()`. Returns each path from it to a block on which a symbol may end.
+    std::vector<BlockChain> SearchCharacters(ZVCharacterBlock start);
 
 private:
     using Step = void (CharacterSearch::*)(const ZVCharacterBlock&);
