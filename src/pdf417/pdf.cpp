@@ -56,6 +56,7 @@ std::optional<BaseResult> PDF::Decode(std::vector<ZVPDFPreLocation> preLocations
 // Either symbology, read one way across the lines and then the other.
 PDF::Attempt PDF::ReadCandidate(ZVPDFPreLocation& preLocation, Variants variants) {
     for (const bool reversed : {false, true}) {
+        if (deadline_.Passed()) break;
         if (reversed) Reverse(preLocation);
         if (variants.standard)
             if (Attempt attempt = ReadStandard(preLocation); attempt.found) return attempt;
@@ -66,16 +67,18 @@ PDF::Attempt PDF::ReadCandidate(ZVPDFPreLocation& preLocation, Variants variants
 }
 
 PDF::Attempt PDF::ReadStandard(ZVPDFPreLocation& preLocation) {
-    if (!DetectByPrelocation(container_, preLocation)) return {};
+    if (!DetectByPrelocation(container_, preLocation) || deadline_.Passed()) return {};
     if (auto result = DecodeCodewords()) return {true, std::move(result)};
+    if (deadline_.Passed()) return {};
     // The grid read again along lines aligned to its best cells, only when the first reading is not enough.
     FilterOutCodewordsAndAlignLines(container_, preLocation);
     GetCodewords(container_, preLocation, GridPass::kAligned);
+    if (deadline_.Passed()) return {};
     return {true, DecodeCodewords()};
 }
 
 PDF::Attempt PDF::ReadMicro(const ZVLinesBoundary& boundary) {
-    if (!DetectMicro(container_, boundary)) return {};
+    if (!DetectMicro(container_, boundary) || deadline_.Passed()) return {};
     return {true, DecodeCodewords()};
 }
 

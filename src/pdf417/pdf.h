@@ -22,7 +22,7 @@ class PDF {
 public:
     // `effort` is the decoding speed whose amount of work each stage does, by default the configuration's own.
     PDF(const ZVImage& image, const Config& config, Deadline deadline = {}, std::optional<DecodingSpeed> effort = {})
-        : config_(config), deadline_(deadline), container_{image, effort.value_or(config.decodingSpeed)} {}
+        : config_(config), deadline_(deadline), container_{image, effort.value_or(config.decodingSpeed), deadline} {}
 
     // The first of the candidates that can be read, located in the pixels of the image. A candidate without lines can
     // only be MicroPDF417, which is found from the boundary alone. A candidate in which a symbol was found but not

@@ -30,27 +30,29 @@ constexpr int kSlowdown = 1;
 
 // Every frame is decoded within this much work, at every speed.
 constexpr milliseconds kFrameBound{2000 * kSlowdown};
-// The deadline is looked at between attempts, so the attempt under way when it passes still ends.
+// The deadline is looked at within the stages of an attempt as well as between attempts, so little work follows it:
+// the most seen is under a tenth of a millisecond more than 8.
 constexpr milliseconds kTimeout{50};
-constexpr milliseconds kAttemptMargin{400 * kSlowdown};
+constexpr milliseconds kAttemptMargin{25 * kSlowdown};
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr uint8_t kInk = 30;
 constexpr uint8_t kPaper = 220;
 
-ZVImage Draw(const std::function<bool(int x, int y)>& dark) {
-    ZVImage frame(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) frame.At(x, y) = dark(x, y) ? kInk : kPaper;
+ZVImage Draw(const std::function<bool(int x, int y)>& dark, int width = kWidth, int height = kHeight) {
+    ZVImage frame(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) frame.At(x, y) = dark(x, y) ? kInk : kPaper;
     return frame;
 }
 
-ZVImage Stripes(float pitch, float degrees) {
+ZVImage Stripes(float pitch, float degrees, int width = kWidth, int height = kHeight) {
     const float radians = degrees * std::numbers::pi_v<float> / 180;
     const ZVPoint across{std::cos(radians), std::sin(radians)};
     return Draw(
-        [=](int x, int y) { return static_cast<int>(std::floor((x * across.x + y * across.y) / pitch)) % 2 != 0; });
+        [=](int x, int y) { return static_cast<int>(std::floor((x * across.x + y * across.y) / pitch)) % 2 != 0; },
+        width, height);
 }
 
 ZVImage Checkerboard(int cell) {
@@ -164,6 +166,25 @@ TEST(HostileFrames, Checkerboards) {
     for (const int cell : {1, 3, 6, 14}) {
         SCOPED_TRACE(std::to_string(cell) + "-pixel cells");
         ExpectNothingInTime(Checkerboard(cell));
+    }
+}
+
+// Before its first attempt, a frame of a 4K camera costs seven times what a 720p one does, most of it in the search
+// for regions on the finest level, where stripes make bars everywhere. A short deadline ends that search too, and the
+// frame soon after, at every speed. Its first decode is not timed: it pays for the pages of new buffers.
+TEST(HostileFrames, ShortDeadlineOnA4kFrame) {
+    constexpr milliseconds kShortTimeout{10};
+    constexpr milliseconds kStageMargin{15 * kSlowdown};
+    const ZVImage frame = Stripes(5, 30, 4096, 2304);
+    const ScopedOption timeout(options::decodingTimeoutMs, static_cast<int>(kShortTimeout.count()));
+    Config config = CommonDecoders();
+    for (const int speed : {0, 1, 2, 3}) {
+        SCOPED_TRACE("speed " + std::to_string(speed));
+        config.decodingSpeed = speed;
+        Scan(frame, config);
+        const std::chrono::nanoseconds start = ProcessorTime();
+        EXPECT_THAT(Scan(frame, config), IsEmpty());
+        EXPECT_LT(ProcessorTime() - start, kShortTimeout + kStageMargin);
     }
 }
 

@@ -80,7 +80,7 @@ bool ReadPostalDoubled(Frame& frame, const ZVRegion& region, bool lengthened) {
     const ZVPoint origin = ToPoint({area.x, area.y});
     ZVRegion enlarged = region;
     enlarged.corners = (corners + -origin) * 2.f;
-    OnedMain scanner(doubled, enlarged, symbologies, frame.config);
+    OnedMain scanner(doubled, enlarged, symbologies, frame.config, {}, frame.deadline());
     scanner.Scan(true);
     for (BaseResult& result : scanner.results()) {
         for (ZVPoint& corner : result.location) corner = corner / 2 + origin;
@@ -140,7 +140,7 @@ void ReadInPlace(Frame& frame, const ZVRegion& region, int64_t& samplesLeft) {
     const std::vector<ZVSymbology> symbologies = WantedSymbologies(frame);
     const int speed = frame.config.Speed();
     ZVRegion scaled = region.ScaledDown(region.scale);
-    OnedMain scanner(frame.Images().Grey(region.scale), scaled, symbologies, frame.config);
+    OnedMain scanner(frame.Images().Grey(region.scale), scaled, symbologies, frame.config, {}, frame.deadline());
     int64_t counted = 0;
     const auto isDone = [&] {
         samplesLeft -= scanner.SamplesTaken() - std::exchange(counted, scanner.SamplesTaken());
@@ -168,7 +168,8 @@ void ReadInPlace(Frame& frame, const ZVRegion& region, int64_t& samplesLeft) {
         if (isDone()) return;
     }
     if (frame.config.enableVINRestrictions) {
-        OnedMain evenlyLit(frame.Images().Corrected(region.scale), scaled, symbologies, frame.config);
+        OnedMain evenlyLit(frame.Images().Corrected(region.scale), scaled, symbologies, frame.config, {},
+                           frame.deadline());
         evenlyLit.Scan();
         Deliver(frame, evenlyLit.results(), region.scale);
     }
@@ -187,10 +188,10 @@ void ReadAsStrip(Frame& frame, const ZVRegion& region) {
     if (symbologies.empty()) return;
 
     const int scale = std::max(region.scale / 2, 1);  // the region's own level has had its chance
-    const linear::Strip strip(frame.Images().Grey(scale), region.ScaledDown(scale).corners);
+    const linear::Strip strip(frame.Images().Grey(scale), region.ScaledDown(scale).corners, frame.deadline());
     for (const auto& [sharpen, dilation] : kStripPasses) {
         ZVRegion upright{.corners = strip.Corners(), .sharpness = sharpen ? OnedMain::kMinSharpnessToSharpen : 0};
-        OnedMain scanner(strip.image(), upright, symbologies, frame.config, strip.pictureRows());
+        OnedMain scanner(strip.image(), upright, symbologies, frame.config, strip.pictureRows(), frame.deadline());
         scanner.Scan(false, dilation);
         for (BaseResult& result : scanner.results()) {
             for (ZVPoint& corner : result.location) corner = strip.ToSource(corner);
@@ -271,7 +272,7 @@ std::vector<BaseResult> ReadLinearSymbols(Frame& frame, const ZVRegion& region, 
         symbologies.push_back(BarcodeTypeOf(type));
     }
     ZVRegion scaled = region.ScaledDown(region.scale);
-    OnedMain scanner(frame.Images().Grey(region.scale), scaled, symbologies, config);
+    OnedMain scanner(frame.Images().Grey(region.scale), scaled, symbologies, config, {}, frame.deadline());
     scanner.Scan();
     const auto scale = static_cast<float>(region.scale);
     const ZVPoint shift = ZVPoint{scale - 1, scale - 1} / 2;

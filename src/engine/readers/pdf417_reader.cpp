@@ -57,6 +57,7 @@ float ShortestColumnEdge(const ZVRegion& region, bool longEdgesOnly) {
 
 std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants variants, const Config& config,
                                    Deadline deadline, bool longEdgesOnly = false) {
+    if (deadline.Passed()) return std::nullopt;
     const ZVQuad& outline = region.corners = view.FromScanArea(region.corners);
     const float minLength = ShortestColumnEdge(region, longEdgesOnly);
     // An odd number of probes has one through the centre, where a symbol is most likely in the whole area, and where
@@ -74,8 +75,8 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
     MiddleProbeTraces middle;
     MiddleProbeTraces* const kept = bySpeed && probes > kQuickestProbes ? &middle : nullptr;
     const auto fromLines = [&](int probeCount, int speed) {
-        auto candidates = ZVGetPDFColumns(view.images, region, probeCount, minLength, kept);
-        if (variants.standard) RankByGlance(candidates, view.images.grey, speed);
+        auto candidates = ZVGetPDFColumns(view.images, region, probeCount, minLength, kept, deadline);
+        if (variants.standard && !deadline.Passed()) RankByGlance(candidates, view.images.grey, speed);
         return candidates;
     };
     auto candidates = fromLines(probes, config.Speed());
@@ -84,7 +85,7 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
     if (variants.micro) candidates.push_back({.boundary = {{outline[0], outline[1]}, {outline[3], outline[2]}}});
 
     auto result = PDF(view.images.grey, config, deadline).Decode(std::move(candidates), variants);
-    if (!result && bySpeed && probes > kQuickestProbes)
+    if (!result && bySpeed && probes > kQuickestProbes && !deadline.Passed())
         result = PDF(view.images.grey, config, deadline, kQuickestSpeed)
                      .Decode(fromLines(kQuickestProbes, kQuickestSpeed), variants);
     if (result) result->location = view.ToScanArea(result->location);

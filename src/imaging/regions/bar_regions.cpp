@@ -59,7 +59,8 @@ void FindBarDirections(const EdgeCells& cells, const Growth& growth, std::vector
     }
 }
 
-std::vector<Patch> GrowPatches(const EdgeCells& cells, const Growth& growth) {
+// None once the deadline has passed.
+std::vector<Patch> GrowPatches(const EdgeCells& cells, const Growth& growth, Deadline deadline) {
     std::vector<ZVPoint> unclaimed;
     FindBarDirections(cells, growth, unclaimed);
     const float neighbourAgreement = std::cos(2 * growth.neighbourTurn);
@@ -71,6 +72,7 @@ std::vector<Patch> GrowPatches(const EdgeCells& cells, const Growth& growth) {
     std::vector<ZVPoint> directions;
     for (const int seed : cells.Busy()) {
         if (unclaimed[seed] == ZVPoint{}) continue;
+        if (deadline.Passed()) return {};
         members.assign(1, seed);
         directions.assign(1, std::exchange(unclaimed[seed], {}));
         ZVPoint total = directions.front();
@@ -218,19 +220,21 @@ bool Continues(const Shape& own, const Shape& other) {
     return gap < std::max(kLeastGap, kGapShare * own.width) && inLine && asHigh;
 }
 
-// The whole patches with their outlines, largest first.
-std::vector<Patch> JoinFragments(std::vector<Patch> patches, const EdgeCells& cells) {
+// The whole patches with their outlines, largest first; none once the deadline has passed.
+std::vector<Patch> JoinFragments(std::vector<Patch> patches, const EdgeCells& cells, Deadline deadline) {
     constexpr std::size_t kMostPatches = 400;  // keeps a frame full of stripes from taking quadratic time
     std::ranges::stable_sort(patches, std::greater{}, [](const Patch& patch) { return patch.cells.size(); });
     patches.resize(std::min(patches.size(), kMostPatches));
     std::vector<Shape> shapes;
     shapes.reserve(patches.size());
     for (Patch& patch : patches) {
+        if (deadline.Passed()) return {};
         patch.outline = FitOutline(patch, cells);
         shapes.push_back(ShapeOf(patch));
     }
 
-    for (std::size_t patch = 0; patch < patches.size(); ++patch)
+    for (std::size_t patch = 0; patch < patches.size(); ++patch) {
+        if (deadline.Passed()) return {};
         for (std::size_t fragment = patch + 1; fragment < patches.size() && !patches[patch].cells.empty(); ++fragment) {
             if (patches[fragment].cells.empty() || !Continues(shapes[patch], shapes[fragment])) continue;
             Absorb(patches[patch], patches[fragment]);
@@ -238,6 +242,7 @@ std::vector<Patch> JoinFragments(std::vector<Patch> patches, const EdgeCells& ce
             shapes[patch] = ShapeOf(patches[patch]);
             fragment = patch;  // the longer patch may now reach one that was passed over
         }
+    }
     std::erase_if(patches, [](const Patch& patch) { return patch.cells.size() < kLeastCells; });
     return patches;
 }
@@ -323,14 +328,18 @@ std::optional<ZVRegion> RegionOf(const Patch& patch, const Level& level) {
 }  // namespace
 
 std::vector<ZVRegion> FindBarRegions(const Level& level, bool withShortBars) {
-    const std::vector<Patch> longBars = JoinFragments(GrowPatches(level.cells, kLongBars), level.cells);
-    const std::vector<Patch> shortBars =
-        withShortBars ? JoinFragments(GrowPatches(level.cells, kShortBars), level.cells) : std::vector<Patch>{};
+    const auto grown = [&](const Growth& growth) {
+        return JoinFragments(GrowPatches(level.cells, growth, level.deadline), level.cells, level.deadline);
+    };
+    const std::vector<Patch> longBars = grown(kLongBars);
+    const std::vector<Patch> shortBars = withShortBars ? grown(kShortBars) : std::vector<Patch>{};
     const std::vector<Patch> stacks = Stacks(longBars);
     std::vector<ZVRegion> found;
     for (const auto* patches : {&longBars, &shortBars, &stacks})
-        for (const Patch& patch : *patches)
+        for (const Patch& patch : *patches) {
+            if (level.deadline.Passed()) return found;
             if (const auto region = RegionOf(patch, level)) found.push_back(*region);
+        }
     return found;
 }
 

@@ -1,6 +1,7 @@
 // What the searches of the region finder share.
 #pragma once
 
+#include "foundation/deadline.h"
 #include "foundation/region.h"
 #include "imaging/regions/edge_cells.h"
 
@@ -10,6 +11,7 @@ namespace NSZentrova::regions {
 struct Level {
     const ZVImage& grey;
     const EdgeCells& cells;
+    Deadline deadline{};  // once it has passed, a search offers no more regions
 };
 
 // The angle of a ZVRegion whose bars run along `direction`.

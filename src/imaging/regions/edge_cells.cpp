@@ -36,7 +36,7 @@ EdgeSums FromFigures(const ZVImageProcessing_SW_SIMD::CellSums& sums) {
 
 }  // namespace
 
-void EdgeCells::Measure(const ZVImage& angles, const ZVImage& magnitudes) {
+void EdgeCells::Measure(const ZVImage& angles, const ZVImage& magnitudes, Deadline deadline) {
     columns_ = (magnitudes.contentWidth + kSide - 1) / kSide + 2;
     rows_ = (magnitudes.contentHeight + kSide - 1) / kSide + 2;
     // Only the ring is cleared: the sums overwrite the rest.
@@ -45,7 +45,12 @@ void EdgeCells::Measure(const ZVImage& angles, const ZVImage& magnitudes) {
     std::fill_n(cells_.begin() + Count() - columns_, columns_, EdgeSums{});
     busy_.clear();
     band_.resize(columns_ - 2);
+    surroundings_.clear();
     for (int row = 1; row < rows_ - 1; ++row) {
+        if (deadline.Passed()) {
+            busy_.clear();
+            return;
+        }
         const std::size_t offset = (row - 1) * magnitudes.Stride() * kSide;
         ZVImageProcessing_SW_SIMD::SumEdgeCells(angles.pixels + offset, magnitudes.pixels + offset, magnitudes.width,
                                                 kHarmonicsOfBin, band_);
@@ -57,7 +62,6 @@ void EdgeCells::Measure(const ZVImage& angles, const ZVImage& magnitudes) {
         }
     }
 
-    surroundings_.clear();
     const auto offsets = NeighbourOffsets();
     for (const int cell : busy_) {
         EdgeSums sums = cells_[cell];

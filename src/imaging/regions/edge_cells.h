@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 #include "imaging/kernels/cell_sums.h"
 
@@ -48,8 +49,9 @@ class EdgeCells {
 public:
     static constexpr int kSide = ZVImageProcessing_SW_SIMD::kCellSide;
 
-    // Covers the content of the two images, of which it reads only the even rows. Storage is reused.
-    void Measure(const ZVImage& angles, const ZVImage& magnitudes);
+    // Covers the content of the two images, of which it reads only the even rows. Storage is reused. Stopped by the
+    // deadline, it leaves no cell busy.
+    void Measure(const ZVImage& angles, const ZVImage& magnitudes, Deadline deadline = {});
 
     int Count() const { return columns_ * rows_; }
     const EdgeSums& operator[](int cell) const { return cells_[cell]; }

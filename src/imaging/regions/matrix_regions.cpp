@@ -163,7 +163,7 @@ public:
         for (const int seed : Seeds()) {
             const int cell = level_.cells.Busy()[seed];
             if (covered_[cell]) continue;
-            if (++tried > kMostSeeds) break;
+            if (++tried > kMostSeeds || level_.deadline.Passed()) break;
             GrowFrom(cell, level_.cells.Surroundings()[seed]);
         }
         return std::move(found_);

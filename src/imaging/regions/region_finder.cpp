@@ -87,15 +87,16 @@ std::vector<ZVRegion> FindRegions(ZVImagesSet& images, const RegionSearch& searc
     thread_local EdgeCells cells;
     std::vector<ZVRegion> candidates;
     for (const int scale : kPyramidScales) {
+        // A level is made when it is first asked for, so the deadline comes before it.
+        if (images.deadline.Passed()) break;
         const ZVImage& grey = images.Grey(scale);
         if (std::max(grey.contentWidth, grey.contentHeight) < kSmallestMeasuredLevel && scale > 1) break;
-        if (images.deadline.Passed()) break;
         // The matrix search reads magnitudes everywhere.
         if (search.matrices || search.everyEdgeRow)
-            cells.Measure(images.Angles(scale), images.Magnitudes(scale));
+            cells.Measure(images.Angles(scale), images.Magnitudes(scale), images.deadline);
         else
-            cells.Measure(images.EvenRowAngles(scale), images.EvenRowMagnitudes(scale));
-        const Level level{grey, cells};
+            cells.Measure(images.EvenRowAngles(scale), images.EvenRowMagnitudes(scale), images.deadline);
+        const Level level{grey, cells, images.deadline};
         if (search.bars)
             AddAtFullSize(candidates, FindBarRegions(level, search.shortBars), scale, kLeastBarPromise[search.speed]);
         if (search.matrices)
@@ -103,7 +104,10 @@ std::vector<ZVRegion> FindRegions(ZVImagesSet& images, const RegionSearch& searc
                           search.relaxed ? 0 : kLeastMatrixPromise[search.speed]);
     }
     std::vector<ZVRegion> regions = BestOfEach(std::move(candidates), kSameOutline[search.speed]);
-    for (ZVRegion& region : regions) SettleLevel(region, images);
+    for (ZVRegion& region : regions) {
+        if (images.deadline.Passed()) break;
+        SettleLevel(region, images);
+    }
     return regions;
 }
 

@@ -46,14 +46,16 @@ struct View {
 // One row for each band, between two spare rows that keep the outer scan lines off the image's border.
 class Bands {
 public:
-    Bands(const ZVImage& source, const ZVQuad& region, int samples, View view = {})
+    // Once the budget is spent, nothing could be matched against the bands, so they are left dark.
+    Bands(const ZVImage& source, const ZVQuad& region, int samples, const Templates::MatchBudget& budget,
+          View view = {})
         : region_(region),
           startStep_(1 / std::sqrt(view.foreshortening)),
           samples_(samples),
           samplesPerBand_(std::clamp(Round(BandHeight(region)), kLeastSamplesPerBand, kMostSamplesPerBand)),
           image_(ZVImage::Filled(Round(samples * (1 + 2 * kMargin)), kBands + 2, 0)) {
         std::vector<float> light(image_.width);
-        for (int y = 1; y <= kBands; ++y) {
+        for (int y = 1; y <= kBands && !budget.IsSpent(); ++y) {
             for (int x = 0; x < image_.width; ++x) light[x] = std::pow(MeanOfBand(source, ToPoint({x, y})), kGamma);
             const int start = Round(kMargin * samples_);
             const int end = Round((1 + kMargin) * samples_);
@@ -199,16 +201,18 @@ std::optional<BaseResult> Read(const Bands& bands, const Config& config, Templat
 std::optional<BaseResult> ReadBandsByTemplates(const ZVImage& image, const ZVQuad& region, int samples,
                                                const Config& config, bool lookAgain, Templates::MatchBudget& budget) {
     if (budget.IsSpent()) return std::nullopt;
-    const Bands bands(image, region, samples);
+    const Bands bands(image, region, samples, budget);
     if (auto result = Read(bands, config, budget); result || !lookAgain) return result;
     for (const auto& [part, foreign] : FindAddOns(bands.Profile(), bands.IsPaperLight())) {
         if (budget.IsSpent()) return std::nullopt;
-        if (auto result = Read(Bands(image, Slice(region, part), samples, {.foreign = foreign}), config, budget))
+        if (auto result =
+                Read(Bands(image, Slice(region, part), samples, budget, {.foreign = foreign}), config, budget))
             return result;
     }
     for (const float foreshortening : kForeshortenings) {
         if (budget.IsSpent()) return std::nullopt;
-        if (auto result = Read(Bands(image, region, samples, {.foreshortening = foreshortening}), config, budget))
+        if (auto result =
+                Read(Bands(image, region, samples, budget, {.foreshortening = foreshortening}), config, budget))
             return result;
     }
     return std::nullopt;

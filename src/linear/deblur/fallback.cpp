@@ -78,6 +78,8 @@ std::optional<BaseResult> ReadByTemplates(const ZVImage& image, std::span<const 
     // With the digits settled, lines too poor to be read still show how far the symbol reaches.
     const LineHints known{&first, GetLocationFromTMResults(readings), true};
     for (const ScanLine& line : lines) addIfAgreeing(line, known);
+    // Lines left unread would leave the outline short.
+    if (budget.IsPastDeadline()) return std::nullopt;
 
     const auto symbol = UpcEan::FromDigits(first.symbol.barcodeType, first.symbol.digits, config);
     if (!symbol) return std::nullopt;

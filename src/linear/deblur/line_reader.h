@@ -37,6 +37,7 @@ public:
         return true;
     }
     bool IsSpent() const { return checksLeft_ <= 0 || deadline_.Passed(); }
+    bool IsPastDeadline() const { return deadline_.Passed(); }
 
 private:
     int checksLeft_;

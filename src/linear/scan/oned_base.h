@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 #include "imaging/scan_line.h"
 #include "linear/scan/records.h"
@@ -35,6 +36,8 @@ struct ScanContext {
     // One for each row of `image` where it shows more than the picture, as a strip does; empty where it shows only
     // the picture.
     std::span<const PictureColumns> pictureRows{};
+    // Once it has passed, searches stop, and what they had not finished gives no symbol.
+    Deadline deadline{};
 
     // Samples the part of the segment that shows the picture.
     bool Sample(ScanLine& line, ZVPoint from, ZVPoint to) const { return Sample(line, from, to, sharpen); }

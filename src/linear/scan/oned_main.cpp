@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "linear/deblur/fallback.h"
@@ -22,7 +23,7 @@ OnedMain::Effort EffortFor(DecodingSpeed speed) {
 }
 
 ScanContext MakeContext(const ZVImage& image, const ZVRegion& region, const Config& config,
-                        std::span<const PictureColumns> pictureRows) {
+                        std::span<const PictureColumns> pictureRows, Deadline deadline) {
     const bool singleLine = options::singleLineScan != 0;
     return {.image = image,
             .config = config,
@@ -30,7 +31,8 @@ ScanContext MakeContext(const ZVImage& image, const ZVRegion& region, const Conf
             .sharpen = config.lineSharpening != 0 && region.sharpness >= OnedMain::kMinSharpnessToSharpen,
             .singleLine = singleLine,
             .tight = singleLine || options::tight1DLocation != 0,
-            .pictureRows = pictureRows};
+            .pictureRows = pictureRows,
+            .deadline = deadline};
 }
 
 BaseResult ToBaseResult(ZVOnedDetectorResult symbol) {
@@ -66,9 +68,9 @@ void AddUnlessRepeated(BaseResult result, std::vector<BaseResult>& results) {
 }  // namespace
 
 OnedMain::OnedMain(const ZVImage& image, ZVRegion& region, std::span<const ZVSymbology> symbologies,
-                   const Config& config, std::span<const PictureColumns> pictureRows)
+                   const Config& config, std::span<const PictureColumns> pictureRows, Deadline deadline)
     : region_(region),
-      context_(MakeContext(image, region, config, pictureRows)),
+      context_(MakeContext(image, region, config, pictureRows, deadline)),
       decoders_(MakeDecoders(context_, symbologies)),
       sawStarts_(decoders_.size()) {}
 
@@ -96,14 +98,15 @@ bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool
     std::vector<CharacterCache> starts =
         FindStarts(effort.thresholdCount * thoroughness, effort.thresholdStep, onlyWhereStartsWereSeen);
     for (size_t i = 0; i < decoders_.size(); ++i) sawStarts_[i] = sawStarts_[i] || !starts[i].empty();
-    for (size_t i = 0; i < decoders_.size(); ++i)
+    for (size_t i = 0; i < decoders_.size() && !context_.deadline.Passed(); ++i)
         ProcessSymbologyResults(FindSymbols(*decoders_[i], std::move(starts[i]), lines_));
-    if (results_.empty() && !region_.decoded && !noSharpen && MayDeblur()) Deblur();
+    if (results_.empty() && !region_.decoded && !noSharpen && MayDeblur() && !context_.deadline.Passed()) Deblur();
     return sharpen && !lines_.empty();
 }
 
 void OnedMain::Deblur() {
-    auto result = ReadByTemplates(context_.image, lines_, context_.config);
+    Templates::MatchBudget budget(std::numeric_limits<int>::max(), context_.deadline);
+    auto result = ReadByTemplates(context_.image, lines_, context_.config, budget);
     if (!result) return;
     results_.push_back(*std::move(result));
     region_.decoded = true;
@@ -143,6 +146,7 @@ std::vector<CharacterCache> OnedMain::FindStarts(int thresholdCount, int thresho
     for (ScanLine& line : lines_) {
         const int midGrey = line.sharpenedThreshold();
         for (int k = 0; k <= 2 * thresholdCount; ++k) {
+            if (context_.deadline.Passed()) return std::vector<CharacterCache>(decoders_.size());
             const auto threshold = static_cast<float>(ThresholdAround(midGrey, thresholdStep, k));
             // A threshold the line refuses has no runs of its own, and the starts on those of the one before are
             // already cached: read again, they would only vote twice for it.

@@ -20,9 +20,10 @@ public:
     static constexpr float kMinSharpnessOfSoftBars = 40;
 
     // Borrows all but the list. The region's corners and the results are in the pixels of `image`, which shows the
-    // picture only where `pictureRows` says so, if they are given.
+    // picture only where `pictureRows` says so, if they are given. Once the deadline has passed, a pass looks for
+    // nothing more and keeps only the symbols that it had read whole.
     OnedMain(const ZVImage& image, ZVRegion& region, std::span<const ZVSymbology> symbologies, const Config& config,
-             std::span<const PictureColumns> pictureRows = {});
+             std::span<const PictureColumns> pictureRows = {}, Deadline deadline = {});
 
     // One pass: lays scan lines across the region, and lets every decoder look for its starts on them and follow
     // those. Replaces `results()`, and returns whether the lines were sharpened. A positive `dilation` widens the bars

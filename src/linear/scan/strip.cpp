@@ -77,7 +77,7 @@ float Variation(std::span<const float> samples) {
 
 }  // namespace
 
-Strip::Strip(const ZVImage& source, const ZVQuad& region)
+Strip::Strip(const ZVImage& source, const ZVQuad& region, Deadline deadline)
     : region_(region), area_(AreaFor(region)), image_(Round(area_.width + 2 * area_.x), Round(area_.height) + 3) {
     const ZVPoint alongBars = Normalized(region.Down());
     const auto width = static_cast<size_t>(image_.width);
@@ -89,6 +89,10 @@ Strip::Strip(const ZVImage& source, const ZVQuad& region)
     std::vector<float> meanRow(width, 0);
     float rowVariation = 0;
     for (int y = 0; y < image_.height; ++y) {
+        if (deadline.Passed()) {
+            LeaveBlank();
+            return;
+        }
         const std::span row = std::span(rows).subspan(y * width, width);
         const ZVPoint start = ToSource(ToPoint({0, y}));
         const ZVPoint step = (ToSource(ToPoint({image_.width, y})) - start) / image_.width;
@@ -108,13 +112,17 @@ Strip::Strip(const ZVImage& source, const ZVQuad& region)
     // rows that disagree, and stretching each to full contrast would draw bars that are nowhere in the picture.
     constexpr float kLeastSharedVariation = 0.35f;
     if (Variation(meanRow) < kLeastSharedVariation * rowVariation) {
-        std::ranges::fill(image_.Bytes(), static_cast<uint8_t>(kPaper));
+        LeaveBlank();
         return;
     }
 
     ContrastEqualizer equalizer(width, Round(kLightingReach * area_.width) + 1);
     pictureRows_.resize(image_.height);
     for (int y = 0; y < image_.height; ++y) {
+        if (deadline.Passed()) {
+            LeaveBlank();
+            return;
+        }
         equalizer.Equalize(std::span(rows).subspan(y * width, width), {image_.Row(y), image_.Stride()});
         // A symbol that the frame cuts off must not seem to have a quiet zone there.
         const ZVPoint start = ToSource(ToPoint({0, y}));
@@ -133,6 +141,11 @@ Strip::Strip(const ZVImage& source, const ZVQuad& region)
     if (std::ranges::all_of(pictureRows_,
                             [&](PictureColumns shown) { return shown.first == 0 && shown.last == lastColumn; }))
         pictureRows_.clear();
+}
+
+void Strip::LeaveBlank() {
+    std::ranges::fill(image_.Bytes(), static_cast<uint8_t>(kPaper));
+    pictureRows_.clear();
 }
 
 ZVQuad Strip::Corners() const {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 #include "linear/scan/oned_base.h"
 
@@ -10,10 +11,11 @@ namespace NSZentrova::linear {
 
 // A region and its quiet zones redrawn with upright bars, at the same scale across them. Its rows are averages along
 // the bars, which calms noise and specks, and every part of a row is stretched to full contrast, which evens out
-// shadows, glare and faint print. Where the rows disagree, as over a texture, the strip is left blank.
+// shadows, glare and faint print. Where the rows disagree, as over a texture, or the deadline passes while it is drawn,
+// the strip is left blank.
 class Strip {
 public:
-    Strip(const ZVImage& source, const ZVQuad& region);
+    Strip(const ZVImage& source, const ZVQuad& region, Deadline deadline = {});
 
     const ZVImage& image() const { return image_; }
     // For each row of `image()`, where it shows the source's picture; empty when every row shows it all. Elsewhere
@@ -25,6 +27,8 @@ public:
     ZVPoint ToSource(ZVPoint point) const;
 
 private:
+    void LeaveBlank();
+
     ZVQuad region_;
     ZVRect area_;  // where the region lies in the strip
     ZVImage image_;

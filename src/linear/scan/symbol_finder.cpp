@@ -17,6 +17,7 @@ void GrowStarts(const OnedBase& decoder, BlockExpander& expander, CharacterCache
     const bool keepSideFinds = decoder.params().family != OnedFamily::kLinear;
     const size_t cached = cache.size();
     for (auto block = blocks.begin(); block != blocks.end(); ++block) {
+        if (decoder.context().deadline.Passed()) return;  // and the search ends with no symbol
         // Each scan line founds its own block on a narrow start, and the first of them grows over all the others.
         const auto covers = [&](ZVCharacterBlock& expanded) { return AbsorbIfCovered(decoder, expanded, *block); };
         if (decoder.params().family == OnedFamily::kPostal || std::none_of(blocks.begin(), block, covers))
@@ -181,10 +182,16 @@ std::vector<ZVOnedDetectorResult> FindSymbols(const OnedBase& decoder, Character
             BuildDetectionResults(decoder, search.blocks(), search.SearchCharacters(std::move(start)), symbols,
                                   &places);
     };
+    // A search that the deadline cuts short gives no symbol.
+    const auto isLate = [&decoder] { return decoder.context().deadline.Passed(); };
     if (decoder.params().family != OnedFamily::kLinear) {
         GrowStarts(decoder, expander, starts, startBlocks);
+        if (isLate()) return {};
         BuildDetectionResults(decoder, startBlocks, decoder.ConnectBlocks(startBlocks), symbols);
-        for (ZVCharacterBlock& start : startBlocks) follow(std::move(start));
+        for (ZVCharacterBlock& start : startBlocks) {
+            if (isLate()) return {};
+            follow(std::move(start));
+        }
         return symbols;
     }
 
@@ -193,6 +200,7 @@ std::vector<ZVOnedDetectorResult> FindSymbols(const OnedBase& decoder, Character
     StartGroups groups(decoder, std::move(startBlocks));
     std::vector<std::optional<ZVCharacterBlock>> grown(groups.count());
     for (int start = 0; start < groups.count(); ++start) {
+        if (isLate()) return {};
         if (!groups.IsGrown(start) && !IsInsideRead(groups.Ungrown(start), places))
             for (auto& [at, block] : groups.Grow(start, expander)) {
                 if (at < start)
@@ -202,6 +210,7 @@ std::vector<ZVOnedDetectorResult> FindSymbols(const OnedBase& decoder, Character
             }
         if (grown[start]) follow(*std::move(grown[start]));
     }
+    if (isLate()) return {};  // the last group may have grown only in part
     return symbols;
 }
 

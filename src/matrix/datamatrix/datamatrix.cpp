@@ -62,12 +62,12 @@ std::optional<BaseResult> Datamatrix::Decode(const ZVRegion& region, Polarity po
         if (deadline_.Passed()) break;
         const int threshold = thresholds[i];
         bool boxFound = false;
-        const auto outline = DetectBoundaries(config_, image_, region, threshold, polarity, &boxFound);
+        const auto outline = DetectBoundaries(config_, image_, region, threshold, polarity, &boxFound, deadline_);
         // Where the ink at the region's own threshold makes a box but no side of it shows a clock, the region holds
         // texture or print rather than a symbol. Only a threshold that misses the greys altogether leaves the question
         // open; so do the dots of a direct part mark, which other thresholds may join into sides.
         if (!outline && i == 0 && boxFound && !dotted) break;
-        if (!outline) continue;
+        if (!outline || deadline_.Passed()) continue;
         if (auto result =
                 SampleAndDecode(*outline, {image_, threshold, outline->inverted}, config_.encodingCharacterSet)) {
             result->location = outline->corners;

@@ -12,8 +12,9 @@ using namespace qr;
 
 constexpr int kMicroBaseThreshold = 128;
 
-// Refines a first estimate of the transform by the alignment patterns, the outline and the timing patterns.
-std::optional<BaseResult> SampleAndDecode(const QRContainer& symbol, TransformationMatrix toImage) {
+// Refines a first estimate of the transform by the alignment patterns, the outline and the timing patterns. Each
+// decoding of the grid is whole; once the deadline has passed, no further one is begun.
+std::optional<BaseResult> SampleAndDecode(const QRContainer& symbol, TransformationMatrix toImage, Deadline deadline) {
     if (toImage.IsDegenerate()) return std::nullopt;
     const AlignmentGrid alignments = FindAlignPatterns(symbol, toImage);
     const int last = std::max(0, symbol.version->alignmentPatternCount - 1);
@@ -28,16 +29,18 @@ std::optional<BaseResult> SampleAndDecode(const QRContainer& symbol, Transformat
         };
         const auto timing = TrackTimingPatterns(symbol, transform);
         auto result = decode(timing);
-        if (!result && timing && symbol.config.decodingSpeed > 0) result = decode(std::nullopt);
+        if (!result && timing && symbol.config.decodingSpeed > 0 && !deadline.Passed()) result = decode(std::nullopt);
         return result;
     };
+    if (deadline.Passed()) return std::nullopt;
     OutlineFit outline(symbol, toImage);
     if (auto result = decodeThrough(outline.Best())) return result;
+    if (deadline.Passed()) return std::nullopt;
     return outline.Widen() ? decodeThrough(outline.Best()) : std::nullopt;
 }
 
 std::optional<BaseResult> DecodeStandardGrid(const ZVImage& image, const Config& config, const Version& version,
-                                             const GridOrientation& grid, bool inverted) {
+                                             const GridOrientation& grid, bool inverted, Deadline deadline) {
     const auto sizesOf = [](const ZVFinder& finder) { return ModuleSizes{finder.moduleSize, finder.moduleSize}; };
     return SampleAndDecode({.image = image,
                             .config = config,
@@ -49,11 +52,12 @@ std::optional<BaseResult> DecodeStandardGrid(const ZVImage& image, const Config&
                             .bottomLeftSizes = sizesOf(grid.finders.bottomLeft),
                             .moduleSize = grid.finders.topLeft.moduleSize,
                             .version = &version},
-                           grid.toImage);
+                           grid.toImage, deadline);
 }
 
+// A Micro QR grid is read at once.
 std::optional<BaseResult> DecodeMicroGrid(const ZVImage& image, const Config& config, const Version& version,
-                                          const GridOrientation& grid, bool inverted) {
+                                          const GridOrientation& grid, bool inverted, Deadline /*deadline*/) {
     const auto format = SampleAndSelectFormatMicroQR({image, grid.finders.topLeft.threshold, inverted}, grid.toImage);
     if (!format || &MicroVersionOfFormat(format->data) != &version) return std::nullopt;
     return DecodeSymbol(SampleGridMicroQR(image, version, grid.toImage), kMicroBaseThreshold, inverted, config);
@@ -71,7 +75,7 @@ std::optional<BaseResult> QR::DecodeStandard(const ZVFindersQR& finders) const {
     if (!MeasureModuleSizes(symbol)) return std::nullopt;
     symbol.version = EstimateVersion(symbol);
     if (symbol.version == nullptr) return std::nullopt;
-    return SampleAndDecode(symbol, CreateTransformMatrix(symbol, symbol.version->Dimension(), std::nullopt));
+    return SampleAndDecode(symbol, CreateTransformMatrix(symbol, symbol.version->Dimension(), std::nullopt), deadline_);
 }
 
 std::optional<BaseResult> QR::DecodeMicro(const ZVFinder& finder) const {
@@ -86,8 +90,10 @@ std::optional<BaseResult> QR::DecodeByBoundary(const Boundary2DResult& boundary)
     const bool micro = analysis->version.IsMicro();
     if (!config_.IsEnabled(micro ? DecoderType::kQRMicro : DecoderType::kQR)) return std::nullopt;
     const auto decode = micro ? DecodeMicroGrid : DecodeStandardGrid;
-    for (const GridOrientation& grid : analysis->orientations)
-        if (auto result = decode(image_, config_, analysis->version, grid, boundary.inverted)) return result;
+    for (const GridOrientation& grid : analysis->orientations) {
+        if (deadline_.Passed()) break;
+        if (auto result = decode(image_, config_, analysis->version, grid, boundary.inverted, deadline_)) return result;
+    }
     return std::nullopt;
 }
 

@@ -186,7 +186,7 @@ std::optional<Segment> AlignColumn(PDFContainer& container, int column, SegmentE
 void GetCodewords(PDFContainer& container, const ZVPDFPreLocation& preLocation, GridPass pass) {
     if (pass == GridPass::kFirst) container.codewords.assign(container.rowCount * container.columnCount, {});
     GridReader reader(container, preLocation, pass);
-    for (int row = 0; row < container.rowCount; ++row) reader.ReadRow(row);
+    for (int row = 0; row < container.rowCount && !container.deadline.Passed(); ++row) reader.ReadRow(row);
     for (ZVPDFCodeword& cell : container.codewords)
         if (cell.confidence < kMinConfidence) cell = {};
 }

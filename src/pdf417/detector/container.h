@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ecc/reed_solomon.h"
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 #include "model/config.h"
 #include "pdf417/detector/micro_tables.h"
@@ -29,6 +30,7 @@ struct ZVPDFCodeword : Segment {
 struct PDFContainer {
     const ZVImage& image;
     DecodingSpeed speed;
+    Deadline deadline{};  // once it has passed, the stages stop and the detection fails
 
     int rowCount = 0;
     int columnCount = 0;                         // data columns only

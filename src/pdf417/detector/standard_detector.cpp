@@ -55,15 +55,18 @@ public:
             side->guardLine = side->line = std::nullopt;
             side->rows.clear();
         }
+        const auto isLate = [this] { return container_.deadline.Passed(); };
         FindGuards();
         FindIndicators();
+        if (isLate()) return false;
         LocateRows(left_);
+        if (isLate()) return false;
         LocateRows(right_);
         if (!left_.line && !right_.line) return false;
-        if (!RespaceDataColumns() || !CompleteRows()) return false;
+        if (isLate() || !RespaceDataColumns() || !CompleteRows()) return false;
         container_.corners = Corners();
         GetCodewords(container_, preLocation_, GridPass::kFirst);
-        return true;
+        return !isLate();
     }
 
 private:

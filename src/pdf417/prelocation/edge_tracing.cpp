@@ -49,10 +49,12 @@ struct Seed {
 
 class Tracer {
 public:
-    Tracer(const EdgeImages& images, float barAngle, float minLength)
+    // Once the deadline has passed, it follows no more edges, and what it found is not to be used.
+    Tracer(const EdgeImages& images, float barAngle, float minLength, Deadline deadline)
         : images_(images),
           barBin_(DirectionBin(Truncate(WrapAngle(barAngle, kPi) / kBinWidth) % kBinCount)),
-          minLength_(minLength) {}
+          minLength_(minLength),
+          deadline_(deadline) {}
 
     void Probe(const Segment& probe) {
         const ZVPoint across = probe.Direction();
@@ -112,6 +114,7 @@ public:
     }
 
     MagnitudeLines TakeLines() { return std::move(lines_); }
+    bool IsStopped() const { return stopped_; }
 
 private:
     bool IsInside(ZVPoint p) const {
@@ -187,6 +190,8 @@ private:
     enum class Traced { kKnownEdge, kNoLine, kLine };
 
     Traced Trace(const Seed& seed) {
+        stopped_ = stopped_ || deadline_.Passed();
+        if (stopped_) return Traced::kNoLine;
         const ZVPoint step = Perpendicular(seed.normal) * kStepLength;
         points_.clear();
         if (!Follow(seed, step)) return Traced::kKnownEdge;
@@ -217,13 +222,15 @@ private:
     MagnitudeLines lines_;
     std::vector<ZVPoint> points_;  // of the current trace, from one end to the other
     bool polarity_ = false;
+    Deadline deadline_;
+    bool stopped_ = false;
 };
 
 MagnitudeLines ZVFindNormalLines(const EdgeImages& images, const ZVRegion& region, int probeCount, float minLength,
-                                 MiddleProbeTraces* middle) {
+                                 MiddleProbeTraces* middle, Deadline deadline) {
     const Segment top{region.corners[0], region.corners[1]};
     const Segment bottom{region.corners[3], region.corners[2]};
-    Tracer tracer(images, region.angle, minLength);
+    Tracer tracer(images, region.angle, minLength, deadline);
     for (int i = 0; i < probeCount; ++i) {
         Segment probe = Lerp(top, bottom, (i + 0.5f) / probeCount);
         ZVExpandLine(probe.start, probe.end, kProbeOverhangPercent);
@@ -233,6 +240,10 @@ MagnitudeLines ZVFindNormalLines(const EdgeImages& images, const ZVRegion& regio
             tracer.Replay(probe, *middle);
         else
             tracer.Probe(probe, *middle);
+        if (tracer.IsStopped()) {
+            if (middle != nullptr) *middle = {};
+            return {};
+        }
     }
     return tracer.TakeLines();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 #include "foundation/region.h"
 #include "pdf417/prelocation/magnitude_line.h"
@@ -43,7 +44,8 @@ private:
 // than `minLength` pixels. In a stacked symbol the longest are the boundaries of its columns, as every codeword ends
 // in a space and begins with a bar. The region is in the pixels of the images. With `middle`, a search with an odd
 // number of probes records the traces of its middle one there, and a search with one probe takes them from there.
+// None when the deadline passes first, and then nothing is recorded.
 MagnitudeLines ZVFindNormalLines(const EdgeImages& images, const ZVRegion& region, int probeCount, float minLength,
-                                 MiddleProbeTraces* middle = nullptr);
+                                 MiddleProbeTraces* middle = nullptr, Deadline deadline = {});
 
 }  // namespace NSZentrova::pdf417

@@ -98,8 +98,8 @@ private:
 }  // namespace
 
 std::vector<ZVPDFPreLocation> ZVGetPDFColumns(const EdgeImages& images, const ZVRegion& region, int probeCount,
-                                              float minLength, MiddleProbeTraces* middle) {
-    const MagnitudeLines traced = ZVFindNormalLines(images, region, probeCount, minLength, middle);
+                                              float minLength, MiddleProbeTraces* middle, Deadline deadline) {
+    const MagnitudeLines traced = ZVFindNormalLines(images, region, probeCount, minLength, middle, deadline);
     std::vector<ZVPDFPreLocation> candidates;
     for (const bool polarity : {false, true})
         if (auto candidate = ZVGetPrelocationFromLineForWB(traced, polarity, images.grey, region.angle))

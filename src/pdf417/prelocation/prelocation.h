@@ -26,7 +26,8 @@ struct ZVPDFPreLocation {
 
 // At most one candidate for each edge polarity; the arguments are those of ZVFindNormalLines.
 std::vector<ZVPDFPreLocation> ZVGetPDFColumns(const EdgeImages& images, const ZVRegion& region, int probeCount,
-                                              float minLength, MiddleProbeTraces* middle = nullptr);
+                                              float minLength, MiddleProbeTraces* middle = nullptr,
+                                              Deadline deadline = {});
 
 // Replaces the lines by `count` smoothly spaced ones, from the first edge of the left row indicator to the second edge
 // of the right one, and one more at each end. False, with nothing changed, when no indicator column is known or too

@@ -16,11 +16,11 @@ void RetireRead(const Frame& frame, const FrameView& view, std::vector<ZVFinder>
 }
 
 void ReadTriplets(Frame& frame, const FrameView& view, std::span<const ZVFinder> finders) {
-    for (const ZVFindersQR& triplet : ZVCommon2D::GetQRFinderTriplets(finders)) {
+    for (const ZVFindersQR& triplet : ZVCommon2D::GetQRFinderTriplets(finders, frame.deadline())) {
         if (frame.IsFinished() || !frame.Wants(DecoderType::kQR)) return;
         const auto isRead = [&](const ZVFinder& finder) { return frame.IsRead(view.ToFrame(finder.center)); };
         if (isRead(triplet.topLeft) || isRead(triplet.topRight) || isRead(triplet.bottomLeft)) continue;
-        Report(frame, view, QR(view.image, frame.config).DecodeStandard(triplet));
+        Report(frame, view, QR(view.image, frame.config, frame.deadline()).DecodeStandard(triplet));
     }
 }
 

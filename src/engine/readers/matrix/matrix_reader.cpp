@@ -177,7 +177,7 @@ private:
             ZVCommon2D::DetectBoundaries(frame.config, view.image, region, kSearchPercent,
                                          ZVCommon2D::BlockThreshold(view.image, region.corners), Polarity::kEither);
         if (boundary && boundary->aligned)
-            Report(frame, view, QR(view.image, frame.config).DecodeByBoundary(*boundary));
+            Report(frame, view, QR(view.image, frame.config, frame.deadline()).DecodeByBoundary(*boundary));
     }
 
     // The wrong polarity outlines the label instead of the symbol, so the other one would not get its turn.

@@ -136,14 +136,16 @@ float SearchPercent(const Config& config) {
 }  // namespace
 
 std::optional<SymbolOutline> DetectBoundaries(const Config& config, const ZVImage& image, const ZVRegion& region,
-                                              int threshold, Polarity polarity, bool* boxFound) {
+                                              int threshold, Polarity polarity, bool* boxFound, Deadline deadline) {
     const auto found = ZVCommon2D::DetectBoundaries(config, image, region, SearchPercent(config), threshold, polarity);
     if (boxFound != nullptr) *boxFound = found.has_value();
-    if (!found) return std::nullopt;
+    if (!found || deadline.Passed()) return std::nullopt;
     const Ink ink{image, threshold, found->inverted};
     if (auto outline = CorrectBoundaries(*found, ink)) return outline;
+    if (deadline.Passed()) return std::nullopt;
     if (found->aligned)
         if (auto outline = AnalyzeGrid(found->boundary, ink)) return outline;
+    if (deadline.Passed()) return std::nullopt;
     // The box stops where a side is clear of ink, which a long narrow symbol can leave in its middle when a box side
     // cuts through its solid edge. The region may still hold it closely.
     return CorrectBoundaries({.boundary = region.corners, .inverted = found->inverted}, ink);

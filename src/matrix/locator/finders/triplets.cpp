@@ -55,10 +55,11 @@ bool IsAreaEmpty(const ZVFinder& corner, const ZVFinder& next, const ZVFinder& p
 
 }  // namespace
 
-std::vector<ZVFindersQR> GetQRFinderTriplets(std::span<const ZVFinder> finders) {
+std::vector<ZVFindersQR> GetQRFinderTriplets(std::span<const ZVFinder> finders, Deadline deadline) {
     std::vector<ZVFindersQR> triplets;
     std::vector<const ZVFinder*> neighbours;
     for (const ZVFinder& corner : finders) {
+        if (deadline.Passed()) return {};
         neighbours.clear();
         for (const ZVFinder& other : finders)
             if (&other != &corner && CanShareSide(corner, other)) neighbours.push_back(&other);
