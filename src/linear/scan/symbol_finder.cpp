@@ -178,9 +178,10 @@ std::vector<ZVOnedDetectorResult> FindSymbols(const OnedBase& decoder, Character
     CharacterSearch search(decoder, lines, expander);
     std::vector<ReadPlace> places;
     const auto follow = [&](ZVCharacterBlock start) {
-        if (!IsInsideRead(start, places))
-            BuildDetectionResults(decoder, search.blocks(), search.SearchCharacters(std::move(start)), symbols,
-                                  &places);
+        if (IsInsideRead(start, places)) return;
+        // Following a start adds to the blocks, which may move them: they are looked at only after it.
+        std::vector<BlockChain> chains = search.SearchCharacters(std::move(start));
+        BuildDetectionResults(decoder, search.blocks(), std::move(chains), symbols, &places);
     };
     // A search that the deadline cuts short gives no symbol.
     const auto isLate = [&decoder] { return decoder.context().deadline.Passed(); };
