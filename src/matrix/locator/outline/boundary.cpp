@@ -87,7 +87,7 @@ private:
         for (int back = 1; back < step_ && distance > 0 && isClearAt(distance - 1); ++back) --distance;
         a += outward * distance;
         b += outward * distance;
-        settled_[side] = Placement{corners_[(side + 3) % 4], a, b};
+        settled_[side] = placement;
         return true;
     }
 
