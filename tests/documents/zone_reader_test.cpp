@@ -153,6 +153,21 @@ TEST(ZoneReader, TellsADocumentNumberAsReadFromOneWithAZeroTakenForTheLetterO) {
         EXPECT_EQ(IsDocumentNumberAsRead(text, number), asRead) << number;
 }
 
+TEST(ZoneReader, PrefersTheReadingOfTwoWithTheSameFieldsThatIsTheZoneAsPrinted) {
+    constexpr std::string_view kFields = "document_number: 28OD5P425\ndocument_number_check_digit: 2\n";
+    struct Case {
+        std::string_view text;
+        std::string_view other;
+        bool prefersOther;
+    };
+    for (const auto& [text, other, prefersOther] : {
+             Case{"ACITA28OD5P4252<<<1503254M13O5067", "ACITA28OD5P4252<<<1503254M1305067", true},  // a date's 0
+             {"ACITA28OD5P4252<<<1503254M1305067", "ACITA280D5P4252<<<1503254M1305067", false},     // the number's O
+             {"ACITA28OD5P4252<<<1503254M1305067", "ACITA28OD5P4252<<<1503254M1305067", false},
+         })
+        EXPECT_EQ(PrefersOtherReading(text, other, kFields), prefersOther) << other;
+}
+
 TEST(ZoneReader, ReadsNothingFromBoxesWithoutAZone) {
     const ZVImage page = LoadPicture(kPassport.picture);
     for (const ZVRect& box : {ZVRect{}, ZVRect{60, 474, 690, 0}, ZVRect{60, 474, 1e6f, 2}, ZVRect{-900, -900, 690, 48},

@@ -214,9 +214,8 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
             continue;
         auto confirmed = others.Confirm(first);
         if (!confirmed) continue;
-        // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
-        // all, and a zone has far more digits than such letters.
-        const Reading& chosen = DigitsIn(confirmed->text) > DigitsIn(first.text) ? *confirmed : first;
+        const Reading& chosen =
+            PrefersOtherReading(first.text, confirmed->text, first.parsed.normalResult) ? *confirmed : first;
         const ZVMRZParserResultFull& parsed = chosen.parsed;
         result.textualData = parsed.formattedResult.empty() ? parsed.normalResult : parsed.formattedResult;
         result.binaryData.assign(chosen.text.begin(), chosen.text.end());
@@ -247,6 +246,10 @@ bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigi
         if (mrz::validateChecksum(read, kWeights, checkDigit)) return true;
     }
     return false;
+}
+
+bool PrefersOtherReading(std::string_view text, std::string_view other, std::string_view fields) {
+    return DigitsIn(other) > DigitsIn(text) && HasDocumentNumberAsRead(other, fields);
 }
 
 bool IsDocumentNumberAsRead(std::string_view text, std::string_view number) {

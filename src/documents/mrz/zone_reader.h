@@ -22,6 +22,12 @@ bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigi
 // found in the text neither way, and is taken as read.
 bool IsDocumentNumberAsRead(std::string_view text, std::string_view number);
 
+// Of two readings that give the same fields, whether `other` is more likely the zone as printed than `text`. Readings
+// with the same fields differ only where the parser reads a letter as a digit, O for 0 above all, and a zone has far
+// more digits than such letters; but where the parser restores a document number's letter O, the zone keeps the 0 as
+// read, so a reading with that 0 is not preferred.
+bool PrefersOtherReading(std::string_view text, std::string_view other, std::string_view fields);
+
 namespace MRZInterface {
 
 // Reads the zone of two or three lines that lies within `zone` (clockwise, from any corner) in a one-byte frame. A zone
