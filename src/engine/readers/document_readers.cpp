@@ -19,7 +19,7 @@ ZVImage GreyInput(const Frame& frame) {
 class IdDocumentReader final : public Reader {
 public:
     void ReadScanArea(Frame& frame) override {
-        if (auto result = OCR::DecodeOCRImage(frame.config, GreyInput(frame), frame.scanArea))
+        if (auto result = OCR::DecodeOCRImage(frame.config, GreyInput(frame), frame.scanArea, frame.deadline()))
             frame.AddFromInput(*std::move(result));
     }
 };
