@@ -27,7 +27,8 @@ public:
 class FreeTextReader final : public Reader {
 public:
     void ReadScanArea(Frame& frame) override {
-        for (BaseResult& line : OCRText::DecodeOCRTextImage(frame.config, GreyInput(frame), frame.scanArea))
+        for (BaseResult& line :
+             OCRText::DecodeOCRTextImage(frame.config, GreyInput(frame), frame.scanArea, frame.deadline()))
             frame.AddFromInput(std::move(line));
     }
 };
