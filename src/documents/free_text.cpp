@@ -180,7 +180,8 @@ bool KeepsTheCharactersOfVins(std::string_view word, std::string_view vin) {
 
 }  // namespace
 
-std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const ZVImage& grey, ZVRectInt area) {
+std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const ZVImage& grey, ZVRectInt area,
+                                                    Deadline deadline) {
     ZVOCRExceptionCheck();
     if (area.Empty()) return {};
     const TextMatcher matcher = config.enableVINRestrictions ? findVINInText : nullptr;
@@ -198,21 +199,25 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
         return results;
     };
     const ZVRectInt whole{0, 0, area.width, area.height};
-    const auto lines = platform::RecognizeText(picture, minimumHeight);
+    const auto lines = platform::RecognizeText(picture, minimumHeight, platform::Characters::kAny,
+                                               platform::Certainty::kSure, deadline);
     auto results = matches(lines, whole);
     if (!results.empty() || !matcher) return results;
     // Where no VIN was found, the words that may be one misread are read again alone, the recognizer choosing among
     // the characters that a VIN may hold: beside other words it is less sure of them.
     for (const auto& line : lines) {
         for (const auto& [text, part] : VinSizedWords(line, {area.width, area.height})) {
-            const auto again = platform::RecognizeText(ZVGetCroppedImage(picture, part), minimumHeight,
-                                                       platform::Characters::kOfVins, platform::Certainty::kAny);
+            const auto again =
+                platform::RecognizeText(ZVGetCroppedImage(picture, part), minimumHeight, platform::Characters::kOfVins,
+                                        platform::Certainty::kAny, deadline);
             for (BaseResult& result : matches(again, part))
                 if (KeepsTheCharactersOfVins(text, result.textualData)) results.push_back(std::move(result));
         }
     }
     if (!results.empty()) return results;
-    return matches(platform::RecognizeText(picture, minimumHeight, platform::Characters::kOfVins), whole);
+    return matches(platform::RecognizeText(picture, minimumHeight, platform::Characters::kOfVins,
+                                           platform::Certainty::kSure, deadline),
+                   whole);
 }
 
 }  // namespace NSZentrova

@@ -36,8 +36,10 @@ namespace OCRText {
 // Throws std::runtime_error when the decoder has not been allowed by its option, or has no recognizer.
 void ZVOCRExceptionCheck();
 
-// Looks in `area` of a one-byte frame. Locations are pixels of the frame.
-std::vector<BaseResult> DecodeOCRTextImage(const Config& config, const ZVImage& grey, ZVRectInt area);
+// Looks in `area` of a one-byte frame. Locations are pixels of the frame. Once the deadline has passed, no reading
+// starts, and a reading that it cuts short gives no line.
+std::vector<BaseResult> DecodeOCRTextImage(const Config& config, const ZVImage& grey, ZVRectInt area,
+                                           Deadline deadline = {});
 
 }  // namespace OCRText
 }  // namespace NSZentrova

@@ -46,12 +46,13 @@ void NoteQuality(BaseResult& result, float overlap, float sharpness) {
 }
 
 // `imageOnly` is the option's value: 1, or the overlap to demand in percent.
-std::optional<BaseResult> LocateDocument(const ZVImage& grey, const ZVAngledBox& box, int imageOnly) {
+std::optional<BaseResult> LocateDocument(const ZVImage& grey, const ZVAngledBox& box, int imageOnly,
+                                         Deadline deadline) {
     using enum DetectorClass;
     if (box.classId != kDocumentWithZoneAndFace && box.classId != kDocumentWithZone && box.classId != kDocumentWithFace)
         return std::nullopt;
-    const auto outline = ZVDetectDocumentQuad(grey, box.imageCorners, options::decodeDocumentMinimumQuality);
-    if (!outline.corners) return std::nullopt;
+    const auto outline = ZVDetectDocumentQuad(grey, box.imageCorners, options::decodeDocumentMinimumQuality, deadline);
+    if (!outline.corners || deadline.Passed()) return std::nullopt;
     const float overlap = IOU::iou(*outline.corners, box.imageCorners);
     if (overlap < (imageOnly == 1 ? kTrustedOverlap : imageOnly * 0.01f)) return std::nullopt;
 
@@ -62,8 +63,9 @@ std::optional<BaseResult> LocateDocument(const ZVImage& grey, const ZVAngledBox&
     return result;
 }
 
-// Adds where the picture, the signature and the document lie. False when the document is too blurred to report.
-bool LocateAroundZone(BaseResult& zone, const ZVImage& grey, std::span<const ZVAngledBox> boxes) {
+// Adds where the picture, the signature and the document lie. False when the document is too blurred to report, or
+// the deadline passed before its outline was found.
+bool LocateAroundZone(BaseResult& zone, const ZVImage& grey, std::span<const ZVAngledBox> boxes, Deadline deadline) {
     std::vector<ZVQuad> parts;
     if (!zone.textualData.empty()) parts.push_back(zone.location);
     if (const auto face = ZVFindAndAlignImageForMRZ(boxes, zone.location))
@@ -75,7 +77,8 @@ bool LocateAroundZone(BaseResult& zone, const ZVImage& grey, std::span<const ZVA
 
     ZVexpandBoxToFitBoxes(*document, parts);
     const int minimumQuality = options::decodeDocumentMinimumQuality;
-    const auto outline = ZVDetectDocumentQuad(grey, *document, minimumQuality);
+    const auto outline = ZVDetectDocumentQuad(grey, *document, minimumQuality, deadline);
+    if (deadline.Passed()) return false;
     if (outline.corners) {
         const float overlap = IOU::iou(*outline.corners, *document);
         NoteQuality(zone, overlap, outline.quality);
@@ -86,17 +89,18 @@ bool LocateAroundZone(BaseResult& zone, const ZVImage& grey, std::span<const ZVA
 }
 
 std::optional<BaseResult> ReadZone(const Config& config, const ZVImage& grey, const ZVAngledBox& box,
-                                   std::span<const ZVAngledBox> boxes) {
+                                   std::span<const ZVAngledBox> boxes, Deadline deadline) {
     using enum DetectorClass;
     if (box.classId != kZoneOfTwoLines && box.classId != kZoneOfThreeLines) return std::nullopt;
     if (box.aspectRatio < kShortestZone || box.aspectRatio > kLongestZone) return std::nullopt;
     const int lines = box.classId == kZoneOfTwoLines ? 2 : 3;
     const auto effort =
         config.decodingSpeed >= 1 && config.decodingSpeed <= 3 ? ZVOCRSpeed::kAccurate : ZVOCRSpeed::kFast;
-    BaseResult zone =
-        MRZInterface::DecodeMRZFromImage(config, grey, FitZoneToText(grey, box.imageCorners, lines), effort, lines);
-    if (zone.textualData.empty() && options::restultLocationPreview == 0) return std::nullopt;
-    if (!LocateAroundZone(zone, grey, boxes)) return std::nullopt;
+    const ZVQuad fitted = FitZoneToText(grey, box.imageCorners, lines, deadline);
+    BaseResult zone = MRZInterface::DecodeMRZFromImage(config, grey, fitted, effort, lines, deadline);
+    // A zone that the deadline left unread may be one that would have been read.
+    if (zone.textualData.empty() && (options::restultLocationPreview == 0 || deadline.Passed())) return std::nullopt;
+    if (!LocateAroundZone(zone, grey, boxes, deadline)) return std::nullopt;
     return zone;
 }
 
@@ -116,21 +120,26 @@ void ZVInitModelInBackground() {
 }
 
 std::optional<BaseResult> OCR::DecodeBoxes(const Config& config, const ZVImage& grey,
-                                           std::span<const ZVAngledBox> boxes) {
+                                           std::span<const ZVAngledBox> boxes, Deadline deadline) {
     const int imageOnly = options::decodeDocumentImageOnly;
-    for (const ZVAngledBox& box : boxes)
-        if (auto result = imageOnly != 0 ? LocateDocument(grey, box, imageOnly) : ReadZone(config, grey, box, boxes))
+    for (const ZVAngledBox& box : boxes) {
+        if (deadline.Passed()) break;
+        if (auto result = imageOnly != 0 ? LocateDocument(grey, box, imageOnly, deadline)
+                                         : ReadZone(config, grey, box, boxes, deadline))
             return result;
+    }
     return std::nullopt;
 }
 
-std::optional<BaseResult> OCR::DecodeOCRImage(const Config& config, const ZVImage& grey, ZVRectInt area) {
+std::optional<BaseResult> OCR::DecodeOCRImage(const Config& config, const ZVImage& grey, ZVRectInt area,
+                                              Deadline deadline) {
     // On the first frame, which seldom shows a document yet, and not on the first that does.
     ZVInitTesseract();
     for (ZVModel* model : ModelsToTry(config.decodingSpeed)) {
+        if (deadline.Passed()) break;
         if (!model) continue;
         const auto boxes = ZVGetBoxesFromMultiArray(ZVGetMultiArrayFromZVImage(grey, area, *model), model->info);
-        if (auto result = DecodeBoxes(config, grey, boxes)) return result;
+        if (auto result = DecodeBoxes(config, grey, boxes, deadline)) return result;
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "documents/detector/boxes.h"
+#include "foundation/deadline.h"
 #include "model/config.h"
 #include "model/result.h"
 
@@ -21,11 +22,14 @@ void ZVInitModelInBackground();
 
 namespace OCR {
 
-// Looks in `area` of a one-byte frame. Locations are pixels of the frame.
-std::optional<BaseResult> DecodeOCRImage(const Config& config, const ZVImage& grey, ZVRectInt area);
+// Looks in `area` of a one-byte frame. Locations are pixels of the frame. A result that is not complete when the
+// deadline passes is not given; nor does a pass of the detector, which cannot be cut short, start after it.
+std::optional<BaseResult> DecodeOCRImage(const Config& config, const ZVImage& grey, ZVRectInt area,
+                                         Deadline deadline = {});
 
-// What follows detection: the result of the first box that gives one.
-std::optional<BaseResult> DecodeBoxes(const Config& config, const ZVImage& grey, std::span<const ZVAngledBox> boxes);
+// What follows detection: the result of the first box that gives one, as above with the deadline.
+std::optional<BaseResult> DecodeBoxes(const Config& config, const ZVImage& grey, std::span<const ZVAngledBox> boxes,
+                                      Deadline deadline = {});
 
 }  // namespace OCR
 }  // namespace NSZentrova

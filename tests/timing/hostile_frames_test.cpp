@@ -1,14 +1,20 @@
-// Frames that hold no symbol but look like parts of many: each must read nothing, and in bounded time. The cases run
-// while no other test does: work that shares a core slows this one down, on the processor too.
+// Frames that hold no symbol but look like parts of many: each must read nothing, and in bounded time; and a document,
+// whose reading a short deadline must end as soon. The cases run while no other test does: work that shares a core
+// slows this one down, on the processor too.
+#include <allheaders.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <random>
+#include <stdexcept>
 #include <string>
 
+#include "documents/mrz/pix.h"
+#include "foundation/text.h"
 #include "model/options.h"
 #include "support/scan.h"
 #include "support/scoped_option.h"
@@ -185,6 +191,46 @@ TEST(HostileFrames, ShortDeadlineOnA4kFrame) {
         const std::chrono::nanoseconds start = ProcessorTime();
         EXPECT_THAT(Scan(frame, config), IsEmpty());
         EXPECT_LT(ProcessorTime() - start, kShortTimeout + kStageMargin);
+    }
+}
+
+// The passport of the document tests, lying level in the middle of a frame on a dark table.
+ZVImage PassportFrame() {
+    constexpr uint8_t kTable = 60;
+    const PixPtr pix(pixRead(DOCUMENT_PICTURES "/passport.jpg"));
+    if (!pix) throw std::runtime_error("cannot read passport.jpg");
+    const ZVImage page = ZVImageFromPIX(pix.get());
+    ZVImage frame = ZVImage::Filled(kWidth, kHeight, kTable);
+    const ZVPointInt corner{(kWidth - page.width) / 2, (kHeight - page.height) / 2};
+    for (int y = 0; y < page.height; ++y) std::copy_n(page.Row(y), page.width, &frame.At(corner.x, corner.y + y));
+    return frame;
+}
+
+// A document costs a frame far more work than any barcode: the detector's network, then strip after strip of its zone
+// read, and each reading confirmed by another. A short deadline ends that too, and the zone comes whole or not at all.
+// Past the deadline run at most one pass of the network, which cannot be cut short and is spread over every core, and
+// one reading of a strip's lines side by side: Tesseract looks at the deadline only between words, and a line of a
+// zone is one word. The decode without a deadline, which shows that the zone is read, is not timed: the first one
+// makes the OCR engines and waits for the models.
+TEST(HostileFrames, ShortDeadlineOnADocument) {
+    constexpr milliseconds kShortTimeout{10};
+    constexpr milliseconds kUncutMargin{80 * kSlowdown};
+    constexpr std::string_view kZone =
+        "P<JPNVYJXIVJTCGB<<PRAEPCZFYI<<<<<<<<<<<<<<<<\n8171361<<5JPN1701083F5212017<<<<<<<<<<<<<<02\n";
+    const ZVImage frame = PassportFrame();
+    Config config = ConfigFor({kIDDocument});
+    for (const int speed : {0, 1, 2, 3}) {
+        SCOPED_TRACE("speed " + std::to_string(speed));
+        config.decodingSpeed = speed;
+        const auto untimed = Scan(frame, config);
+        ASSERT_EQ(untimed.size(), 1u);
+        EXPECT_EQ(AsText(untimed[0].binaryData), kZone);
+
+        const ScopedOption timeout(options::decodingTimeoutMs, static_cast<int>(kShortTimeout.count()));
+        const std::chrono::nanoseconds start = ProcessorTime();
+        const auto results = Scan(frame, config);
+        EXPECT_LT(ProcessorTime() - start, kShortTimeout + kUncutMargin);
+        for (const BaseResult& result : results) EXPECT_EQ(AsText(result.binaryData), kZone);
     }
 }
 

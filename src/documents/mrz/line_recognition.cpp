@@ -62,8 +62,8 @@ std::string TextOf(std::span<const ZVTessCharacter> characters) {
 // The filtered reading, and then the plain one where that differs. None when the line's image cuts a character. A
 // reading by the line network that is unsure of a character without a check digit is left out.
 std::vector<std::string> ReadLine(OcrEngine& engine, const ZVImage& image, std::size_t line, std::size_t lines,
-                                  bool weighDoubt) {
-    const auto recognized = engine.Recognize(image);
+                                  bool weighDoubt, Deadline deadline) {
+    const auto recognized = engine.Recognize(image, deadline);
     if (!recognized) return {};
     std::vector<ZVTessCharacter> characters;
     for (const platform::OcrLine& each : *recognized) {
@@ -83,18 +83,19 @@ std::vector<std::string> ReadLine(OcrEngine& engine, const ZVImage& image, std::
     return readings;
 }
 
-// Each line on a thread of its own.
+// Each line on a thread of its own. None once the deadline has passed, which may have cut a line short.
 LineCandidates ReadLines(const EnginePerLine& engines, std::span<const ZVImage> lines, bool weighDoubt,
-                         std::size_t first = 0) {
-    if (lines.size() < 2 || lines.size() > kMaxZoneLines) return {};
+                         Deadline deadline, std::size_t first = 0) {
+    if (lines.size() < 2 || lines.size() > kMaxZoneLines || deadline.Passed()) return {};
     std::array<std::future<std::vector<std::string>>, kMaxZoneLines> readings;
     for (std::size_t i = first; i < lines.size(); ++i)
         if (engines[i])
             readings[i] = std::async(std::launch::async, ReadLine, std::ref(*engines[i]), std::cref(lines[i]), i,
-                                     lines.size(), weighDoubt);
+                                     lines.size(), weighDoubt, deadline);
     LineCandidates candidates;
     for (std::size_t i = 0; i < kMaxZoneLines; ++i)
         if (readings[i].valid()) candidates[i] = readings[i].get();
+    if (deadline.Passed()) return {};
     return candidates;
 }
 
@@ -115,7 +116,7 @@ WayUp WayUpOf(const LineCandidates& candidates) {
 
 void ZVInitTesseract() { SharedEngines(); }
 
-LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp) {
+LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp, Deadline deadline) {
     Engines& engines = SharedEngines();
     const std::lock_guard lock(engines.reading);
     const bool accurate = speed == ZVOCRSpeed::kAccurate;
@@ -125,7 +126,7 @@ LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp&
     LineCandidates glance;
     WayUp thisWay = wayUp;
     if (!accurate || wayUp == WayUp::kUnknown) {
-        glance = ReadLines(engines.fast, lines, false, accurate && lines.size() == kMaxZoneLines ? 1 : 0);
+        glance = ReadLines(engines.fast, lines, false, deadline, accurate && lines.size() == kMaxZoneLines ? 1 : 0);
         thisWay = WayUpOf(glance);  // a glance read at every speed decides for its own strip
         if (thisWay != WayUp::kUnknown) wayUp = thisWay;
     }
@@ -136,13 +137,13 @@ LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp&
     } else if (!accurate) {
         return glance;
     }
-    return ReadLines(accurate ? engines.accurate : engines.fast, lines, accurate);
+    return ReadLines(accurate ? engines.accurate : engines.fast, lines, accurate, deadline);
 }
 
-LineCandidates ReadUprightStrip(const ZoneStrip& strip) {
+LineCandidates ReadUprightStrip(const ZoneStrip& strip, Deadline deadline) {
     Engines& engines = SharedEngines();
     const std::lock_guard lock(engines.reading);
-    return ReadLines(engines.accurate, splitPixByValleys(strip.pix.get()), true);
+    return ReadLines(engines.accurate, splitPixByValleys(strip.pix.get()), true, deadline);
 }
 
 }  // namespace NSZentrova

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "documents/mrz/strip.h"
+#include "foundation/deadline.h"
 
 namespace NSZentrova {
 
@@ -27,10 +28,10 @@ enum class WayUp { kUnknown, kUpright, kUpsideDown };
 
 // Turns the strip, with its corners, when it proves to be upside down. Where `wayUp` is known from another strip of the
 // zone, the line network reads the strip that way up without a glance of its own; where it is not, a glance that tells
-// sets it.
-LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp);
+// sets it. Once the deadline has passed, no line is read further and none is given.
+LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp, Deadline deadline = {});
 
-// Reads a strip that is known to be upright with the line network alone.
-LineCandidates ReadUprightStrip(const ZoneStrip& strip);
+// Reads a strip that is known to be upright with the line network alone; as above once the deadline has passed.
+LineCandidates ReadUprightStrip(const ZoneStrip& strip, Deadline deadline = {});
 
 }  // namespace NSZentrova

@@ -102,7 +102,7 @@ ZVQuad WithUprightEnds(const ZVImage& grey, const ZVQuad& zone, int width) {
 
 }  // namespace
 
-ZVQuad FitZoneToText(const ZVImage& grey, const ZVQuad& box, int lines) {
+ZVQuad FitZoneToText(const ZVImage& grey, const ZVQuad& box, int lines, Deadline deadline) {
     constexpr float kLongestView = 100;  // in heights
     const ZVQuad level = LongSideFirst(box);
     const float elongation = ZVPositiveDeviation(Length(level[1] - level[0]), Length(level[3] - level[0]));
@@ -114,6 +114,7 @@ ZVQuad FitZoneToText(const ZVImage& grey, const ZVQuad& box, int lines) {
     std::vector<ZVPoint> tops;
     std::vector<ZVPoint> bottoms;
     for (int slice = 0; slice < kSlices; ++slice) {
+        if (deadline.Passed()) return box;
         const int first = width * slice / kSlices;
         const int end = width * (slice + 1) / kSlices;
         const Extent text = BestBands(TextnessSums(view, first, end), lines);
@@ -122,7 +123,7 @@ ZVQuad FitZoneToText(const ZVImage& grey, const ZVQuad& box, int lines) {
     }
     const auto top = EdgeThrough(tops);
     const auto bottom = EdgeThrough(bottoms);
-    if (!top || !bottom) return box;
+    if (!top || !bottom || deadline.Passed()) return box;
     const auto at = [](const ZVLine& edge, float x) { return ZVPoint{x, edge.slope * x + edge.intercept}; };
     const ZVQuad fitted = toFrame(ZVQuad{at(*top, 0), at(*top, width), at(*bottom, width), at(*bottom, 0)});
     return WithUprightEnds(grey, fitted, width);

@@ -88,9 +88,14 @@ struct Reading {
 
 // The readings of one zone's strips so far. A preparation often leaves a strip as another left it, the bold levels
 // above all where the strip-wide ones whitened no ink, and the same pixels read the same: such a strip is not read
-// again. Nor is the way up, once a glance has told it, glanced at again.
+// again. Nor is the way up, once a glance has told it, glanced at again. Once the deadline has passed, every reading
+// comes back empty.
 class ReadingsSeen {
 public:
+    explicit ReadingsSeen(Deadline deadline) : deadline_(deadline) {}
+
+    bool OutOfTime() const { return deadline_.Passed(); }
+
     // As ZVExtractTextFromImage.
     LineCandidates ReadAnyWayUp(ZoneStrip& strip, ZVOCRSpeed speed) {
         if (const Seen* seen = Find(strip.pix.get(), ReadBy(speed))) {
@@ -102,7 +107,7 @@ public:
         }
         PixPtr asCut(pixCopy(nullptr, strip.pix.get()));
         const ZVQuad corners = strip.corners;
-        LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_);
+        LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_, deadline_);
         seen_.push_back({std::move(asCut), ReadBy(speed), candidates, strip.corners != corners});
         return candidates;
     }
@@ -110,7 +115,7 @@ public:
     // As ReadUprightStrip.
     LineCandidates ReadUpright(const ZoneStrip& strip) {
         if (const Seen* seen = Find(strip.pix.get(), Reader::kUpright)) return seen->candidates;
-        LineCandidates candidates = ReadUprightStrip(strip);
+        LineCandidates candidates = ReadUprightStrip(strip, deadline_);
         seen_.push_back({PixPtr(pixCopy(nullptr, strip.pix.get())), Reader::kUpright, candidates, false});
         return candidates;
     }
@@ -140,6 +145,7 @@ private:
         return nullptr;
     }
 
+    Deadline deadline_;
     std::vector<Seen> seen_;
     WayUp wayUp_ = WayUp::kUnknown;
 };
@@ -177,6 +183,7 @@ private:
     static constexpr std::array kSamplings{0.85f, 1.2f};  // of the first reading's size
 
     LineCandidates Read(float sampling) {
+        if (seen_.OutOfTime()) return {};
         const auto strip =
             normalizeQuadToRect(grey_, upright_, static_cast<int>(StripHeight(lines_) * sampling), levelling_);
         return strip && HasShapeOfZone(*strip) ? seen_.ReadUpright(*strip) : LineCandidates{};
@@ -191,9 +198,11 @@ private:
     std::vector<std::vector<std::string>> texts_;  // of each sampling read so far
 };
 
-// Reads the zone from a strip prepared one way into `result`. False when no reading of it is believed.
+// Reads the zone from a strip prepared one way into `result`. False when no reading of it is believed, or none was
+// before the deadline passed.
 bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone, ZVOCRSpeed speed, int lines,
                   Levelling levelling, ReadingsSeen& seen, BaseResult& result) {
+    if (seen.OutOfTime()) return false;
     auto strip = normalizeQuadToRect(grey, zone, StripHeight(lines), levelling);
     if (!strip || !HasShapeOfZone(*strip)) return false;
 
@@ -213,6 +222,9 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
         if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
             continue;
         auto confirmed = others.Confirm(first);
+        // Once the deadline has passed, a later text that the readings so far confirm may not be the one that all of
+        // them would have.
+        if (!confirmed && seen.OutOfTime()) return false;
         if (!confirmed) continue;
         const Reading& chosen =
             PrefersOtherReading(first.text, confirmed->text, first.parsed.normalResult) ? *confirmed : first;
@@ -277,7 +289,7 @@ std::vector<std::string> ZVCombineLines(const LineCandidates& candidates) {
 }
 
 BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage& grey, const ZVQuad& zone,
-                                            ZVOCRSpeed speed, int lines) {
+                                            ZVOCRSpeed speed, int lines, Deadline deadline) {
     BaseResult result{.location = zone};
     result.SetType(BarcodeType::kMRZ);
     // Levelled locally, the strokes under glare keep their ink, but so does the security print between them; with more
@@ -286,7 +298,7 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     // The shape classifier misreads small and blurred print far more often than the line network, so at the lowest
     // speed its reading of the first strip is tried first, and where that is not believed the line network reads the
     // zone as at the higher speeds.
-    ReadingsSeen seen;
+    ReadingsSeen seen(deadline);
     if (speed == ZVOCRSpeed::kFast &&
         ReadPrepared(config, grey, zone, speed, lines, Levelling::kStripWide, seen, result))
         return result;

@@ -31,9 +31,9 @@ bool PrefersOtherReading(std::string_view text, std::string_view other, std::str
 namespace MRZInterface {
 
 // Reads the zone of two or three lines that lies within `zone` (clockwise, from any corner) in a one-byte frame. A zone
-// that cannot be read gives a result without text.
+// that cannot be read, or that is not read and confirmed before the deadline passes, gives a result without text.
 BaseResult DecodeMRZFromImage(const Config& config, const ZVImage& grey, const ZVQuad& zone, ZVOCRSpeed speed,
-                              int lines);
+                              int lines, Deadline deadline = {});
 
 }  // namespace MRZInterface
 }  // namespace NSZentrova

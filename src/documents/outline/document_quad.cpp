@@ -41,7 +41,7 @@ float QualityOfMiddle(const ZVImage& picture) {
     return TenengradTrimmedTopFastC(magnitudes, angles) * kQualityPerSharpness;
 }
 
-std::optional<ZVQuad> FindCard(ZVImage picture, float referenceDegrees) {
+std::optional<ZVQuad> FindCard(ZVImage picture, float referenceDegrees, Deadline deadline) {
     constexpr float kBlurSigma = 3;
     constexpr float kBlurCutoff = 0.01f;
     constexpr int kWeakEdge = 20;
@@ -52,14 +52,18 @@ std::optional<ZVQuad> FindCard(ZVImage picture, float referenceDegrees) {
     const SegmentLimits limits{.minLineLength = picture.width / 6, .maxLineGap = picture.width / 10};
 
     ZVImageProcessing_SW::ApplyGausToImage(picture, picture, kBlurSigma, kBlurCutoff);
+    if (deadline.Passed()) return std::nullopt;
     const ZVImage edges = ZVCanny::process(picture, kWeakEdge, kStrongEdge);
-    return constructDocumentQuadAngled(ZVHoughLinesP(edges, kSteps, kMinimumVotes, limits, directions), edges,
-                                       directions);
+    if (deadline.Passed()) return std::nullopt;
+    const auto segments = ZVHoughLinesP(edges, kSteps, kMinimumVotes, limits, directions);
+    if (deadline.Passed()) return std::nullopt;
+    return constructDocumentQuadAngled(segments, edges, directions);
 }
 
 }  // namespace
 
-DocumentOutline ZVDetectDocumentQuad(const ZVImage& grey, const ZVQuad& roughBox, float minimumQuality) {
+DocumentOutline ZVDetectDocumentQuad(const ZVImage& grey, const ZVQuad& roughBox, float minimumQuality,
+                                     Deadline deadline) {
     constexpr int kSliverAspect = 16;  // no document, and its working image could be huge or empty
     DocumentOutline outline{.quality = minimumQuality};
     const ZVRectInt area = SurroundingsOf(roughBox, grey);
@@ -69,9 +73,9 @@ DocumentOutline ZVDetectDocumentQuad(const ZVImage& grey, const ZVQuad& roughBox
     ZVImage picture(size.x, size.y);
     ZVImageProcessing_SW::ScaleImage(ZVGetCroppedImage(grey, area), picture);
     if (minimumQuality >= 0) outline.quality = QualityOfMiddle(picture);
-    if (outline.quality < minimumQuality) return outline;
+    if (outline.quality < minimumQuality || deadline.Passed()) return outline;
 
-    const auto card = FindCard(std::move(picture), AngleOf(roughBox[1] - roughBox[0]) / kRadiansPerDegree);
+    const auto card = FindCard(std::move(picture), AngleOf(roughBox[1] - roughBox[0]) / kRadiansPerDegree, deadline);
     if (!card) return outline;
     outline.corners = *card * (static_cast<float>(area.width) / size.x) + ToPoint({area.x, area.y});
     for (ZVPoint& corner : *outline.corners) corner.valid = true;  // found, not guessed

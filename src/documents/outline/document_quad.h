@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 
 namespace NSZentrova::DocumentDetection {
@@ -13,7 +14,9 @@ struct DocumentOutline {
 };
 
 // Looks around `roughBox` in a one-byte image, and gives up when the quality is below `minimumQuality`. A negative
-// minimum skips the measurement and comes back as the quality.
-DocumentOutline ZVDetectDocumentQuad(const ZVImage& grey, const ZVQuad& roughBox, float minimumQuality);
+// minimum skips the measurement and comes back as the quality. Once the deadline has passed, no stage starts, and the
+// outline comes back without corners.
+DocumentOutline ZVDetectDocumentQuad(const ZVImage& grey, const ZVQuad& roughBox, float minimumQuality,
+                                     Deadline deadline = {});
 
 }  // namespace NSZentrova::DocumentDetection

@@ -19,7 +19,7 @@ ZVImage GreyInput(const Frame& frame) {
 class IdDocumentReader final : public Reader {
 public:
     void ReadScanArea(Frame& frame) override {
-        if (auto result = OCR::DecodeOCRImage(frame.config, GreyInput(frame), frame.scanArea))
+        if (auto result = OCR::DecodeOCRImage(frame.config, GreyInput(frame), frame.scanArea, frame.deadline()))
             frame.AddFromInput(*std::move(result));
     }
 };
@@ -27,7 +27,8 @@ public:
 class FreeTextReader final : public Reader {
 public:
     void ReadScanArea(Frame& frame) override {
-        for (BaseResult& line : OCRText::DecodeOCRTextImage(frame.config, GreyInput(frame), frame.scanArea))
+        for (BaseResult& line :
+             OCRText::DecodeOCRTextImage(frame.config, GreyInput(frame), frame.scanArea, frame.deadline()))
             frame.AddFromInput(std::move(line));
     }
 };

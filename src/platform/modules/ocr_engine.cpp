@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <mutex>
@@ -61,10 +62,14 @@ public:
         api_.SetPageSegMode(static_cast<tesseract::PageSegMode>(settings.layout));
     }
 
-    std::optional<std::vector<OcrLine>> Recognize(const ZVImage& grey) override {
+    std::optional<std::vector<OcrLine>> Recognize(const ZVImage& grey, Deadline deadline) override {
         const WithoutOpenMpTeams serial;
         api_.SetImage(grey.pixels, grey.width, grey.height, 1, grey.width);
-        if (api_.Recognize(nullptr) != 0) return std::nullopt;
+        // Asked before each word whether to go on; told not to, Tesseract gives up the whole image.
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel = [](void* end, int) { return static_cast<const Deadline*>(end)->Passed(); };
+        monitor.cancel_this = &deadline;
+        if (api_.Recognize(&monitor) != 0) return std::nullopt;
         std::vector<OcrLine> lines;
         const std::unique_ptr<tesseract::ResultIterator> position(api_.GetIterator());
         for (bool more = position != nullptr; more; more = position->Next(tesseract::RIL_SYMBOL)) {

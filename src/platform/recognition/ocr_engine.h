@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 
 namespace NSZentrova::platform {
@@ -39,8 +40,9 @@ class OcrEngine {
 public:
     virtual ~OcrEngine() = default;
 
-    // The lines of a one-byte image in reading order; none when the engine fails.
-    virtual std::optional<std::vector<OcrLine>> Recognize(const ZVImage& grey) = 0;
+    // The lines of a one-byte image in reading order; none when the engine fails, or when the deadline passes before
+    // the last word is read. The layout of the lines, which comes first, runs to its end.
+    virtual std::optional<std::vector<OcrLine>> Recognize(const ZVImage& grey, Deadline deadline = {}) = 0;
 };
 
 // Null, with the reason logged, when Tesseract or its data cannot be loaded.

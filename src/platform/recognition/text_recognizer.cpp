@@ -54,8 +54,9 @@ struct TextLayout {
 };
 
 // The angle at which the ink, summed along lines of that slope, is most uneven from one line to the next, and the
-// typical height of the bands of ink across it. Measured on a sparse grid of pixels.
-TextLayout LayoutOf(const ZVImage& grey) {
+// typical height of the bands of ink across it. Measured on a sparse grid of pixels; unfinished once the deadline has
+// passed.
+TextLayout LayoutOf(const ZVImage& grey, Deadline deadline) {
     constexpr int kSamples = 360;       // along the longer side
     constexpr float kDark = 0.7f;       // of the mean grey
     constexpr float kBandShare = 0.2f;  // of the fullest line
@@ -74,7 +75,7 @@ TextLayout LayoutOf(const ZVImage& grey) {
     std::vector<int> best;
     TextLayout layout;
     double bestScore = 0;
-    for (float degrees = -kSteepestText; degrees <= kSteepestText; degrees += kAngleStep) {
+    for (float degrees = -kSteepestText; degrees <= kSteepestText && !deadline.Passed(); degrees += kAngleStep) {
         const float radians = degrees * std::numbers::pi_v<float> / 180;
         const ZVPoint normal{-std::sin(radians), std::cos(radians)};
         std::ranges::fill(counts, 0);
@@ -107,8 +108,9 @@ struct Resampled {
     TransformationMatrix toPicture;
 };
 
-// The picture turned back by `degrees` and enlarged by `scale`, on a canvas that holds all of it.
-Resampled Resample(const ZVImage& grey, float degrees, float scale) {
+// The picture turned back by `degrees` and enlarged by `scale`, on a canvas that holds all of it; unfinished once the
+// deadline has passed.
+Resampled Resample(const ZVImage& grey, float degrees, float scale, Deadline deadline) {
     const float radians = degrees * std::numbers::pi_v<float> / 180;
     const float c = std::cos(radians);
     const float s = std::sin(radians);
@@ -119,7 +121,7 @@ Resampled Resample(const ZVImage& grey, float degrees, float scale) {
     const TransformationMatrix toPicture{{c / scale, -s / scale, to.x - (c * from.x - s * from.y) / scale, s / scale,
                                           c / scale, to.y - (s * from.x + c * from.y) / scale, 0, 0, 1}};
     Resampled resampled{ZVImage(width, height), toPicture};
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height && !deadline.Passed(); ++y) {
         for (int x = 0; x < width; ++x) {
             const ZVPoint source = toPicture(ToPoint({x, y}));
             resampled.image.At(x, y) =
@@ -158,20 +160,23 @@ std::optional<ZVQuad> TextObservation::CornersOf(std::size_t start, std::size_t 
 bool PrepareTextRecognizer() { return SharedRecognizer().engine != nullptr; }
 
 std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight, Characters characters,
-                                           Certainty certainty) {
+                                           Certainty certainty, Deadline deadline) {
+    if (deadline.Passed()) return {};
     Recognizer& recognizer = SharedRecognizer();
-    const TextLayout layout = LayoutOf(grey);
+    const TextLayout layout = LayoutOf(grey, deadline);
     const float degrees = std::abs(layout.degrees) >= kLevelEnough ? layout.degrees : 0;
     const float scale = layout.lineHeight > 0 && layout.lineHeight < kSmallPrint ? kEnlargement : 1;
-    const auto resampled = degrees != 0 || scale != 1 ? std::optional(Resample(grey, degrees, scale)) : std::nullopt;
+    const auto resampled =
+        degrees != 0 || scale != 1 ? std::optional(Resample(grey, degrees, scale, deadline)) : std::nullopt;
+    if (deadline.Passed()) return {};
     const TransformationMatrix toPicture = resampled ? resampled->toPicture : TextObservation{}.toPicture;
     const std::lock_guard lock(recognizer.mutex);
     if (characters == Characters::kOfVins && !recognizer.vinEngine)
         recognizer.vinEngine = MakeEngine("0123456789ABCDEFGHJKLMNPRSTUVWXYZ");
     const auto& engine = characters == Characters::kOfVins ? recognizer.vinEngine : recognizer.engine;
-    const auto lines = engine ? engine->Recognize(resampled ? resampled->image : grey) : std::nullopt;
+    const auto lines = engine ? engine->Recognize(resampled ? resampled->image : grey, deadline) : std::nullopt;
     if (!lines) {
-        SystemLog("Text recognition failed");
+        if (!deadline.Passed()) SystemLog("Text recognition failed");
         return {};
     }
     std::vector<TextObservation> observations;

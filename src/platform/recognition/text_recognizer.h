@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 #include "foundation/transform.h"
 
@@ -42,9 +43,9 @@ enum class Certainty {
 };
 
 // The lines of a one-byte image that are at least `minimumHeight` pixels high and read with the certainty asked for. A
-// failure is logged and gives none.
+// failure is logged and gives none. So, without the log, does a deadline that passes before every word is read.
 std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight,
                                            Characters characters = Characters::kAny,
-                                           Certainty certainty = Certainty::kSure);
+                                           Certainty certainty = Certainty::kSure, Deadline deadline = {});
 
 }  // namespace NSZentrova::platform
