@@ -215,8 +215,11 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
         auto confirmed = others.Confirm(first);
         if (!confirmed) continue;
         // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
-        // all, and a zone has far more digits than such letters.
-        const Reading& chosen = DigitsIn(confirmed->text) > DigitsIn(first.text) ? *confirmed : first;
+        // all, and a zone has far more digits than such letters; but a zero of the document number that the parser
+        // took for the letter O is a guess, as above.
+        const bool confirmedAsRead = HasDocumentNumberAsRead(confirmed->text, confirmed->parsed.normalResult);
+        const Reading& chosen =
+            confirmedAsRead && DigitsIn(confirmed->text) > DigitsIn(first.text) ? *confirmed : first;
         const ZVMRZParserResultFull& parsed = chosen.parsed;
         result.textualData = parsed.formattedResult.empty() ? parsed.normalResult : parsed.formattedResult;
         result.binaryData.assign(chosen.text.begin(), chosen.text.end());
