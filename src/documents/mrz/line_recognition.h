@@ -27,10 +27,10 @@ enum class WayUp { kUnknown, kUpright, kUpsideDown };
 
 // Turns the strip, with its corners, when it proves to be upside down. Where `wayUp` is known from another strip of the
 // zone, the line network reads the strip that way up without a glance of its own; where it is not, a glance that tells
-// sets it.
-LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp);
+// sets it. Every reading of a line by the line network, also one left out for doubt, is added to `allReadings`.
+LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp, LineCandidates& allReadings);
 
 // Reads a strip that is known to be upright with the line network alone.
-LineCandidates ReadUprightStrip(const ZoneStrip& strip);
+LineCandidates ReadUprightStrip(const ZoneStrip& strip, LineCandidates& allReadings);
 
 }  // namespace NSZentrova

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "documents/detector/alignment.h"
+#include "documents/mrz/character_filters.h"
 #include "parsers/mrz/characters.h"
 #include "parsers/mrz/mrz.h"
 
@@ -86,6 +87,16 @@ struct Reading {
     ZVMRZParserResultFull parsed;
 };
 
+// The lines of a text, each ended by a line feed.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
 // The readings of one zone's strips so far. A preparation often leaves a strip as another left it, the bold levels
 // above all where the strip-wide ones whitened no ink, and the same pixels read the same: such a strip is not read
 // again. Nor is the way up, once a glance has told it, glanced at again.
@@ -102,7 +113,7 @@ public:
         }
         PixPtr asCut(pixCopy(nullptr, strip.pix.get()));
         const ZVQuad corners = strip.corners;
-        LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_);
+        LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_, allReadings_);
         seen_.push_back({std::move(asCut), ReadBy(speed), candidates, strip.corners != corners});
         return candidates;
     }
@@ -110,9 +121,24 @@ public:
     // As ReadUprightStrip.
     LineCandidates ReadUpright(const ZoneStrip& strip) {
         if (const Seen* seen = Find(strip.pix.get(), Reader::kUpright)) return seen->candidates;
-        LineCandidates candidates = ReadUprightStrip(strip);
+        LineCandidates candidates = ReadUprightStrip(strip, allReadings_);
         seen_.push_back({PixPtr(pixCopy(nullptr, strip.pix.get())), Reader::kUpright, candidates, false});
         return candidates;
+    }
+
+    // Whether the line network read a line of `text` (combined from `candidates`) otherwise in a field without a check
+    // digit, from any strip so far and believed or not: where preparations or samplings read a character differently,
+    // the one that passes is no surer than the others, however sure its own reading was.
+    bool IsContradicted(std::string_view text, const LineCandidates& candidates) const {
+        const std::vector<std::string_view> lines = LinesOf(text);
+        std::size_t line = 0;
+        for (std::size_t position = 0; position < kMaxZoneLines && line < lines.size(); ++position) {
+            if (candidates[position].empty()) continue;
+            for (const std::string& other : allReadings_[position])
+                if (ZVDifferUnchecked(lines[line], other, line, lines.size())) return true;
+            ++line;
+        }
+        return false;
     }
 
 private:
@@ -142,6 +168,7 @@ private:
 
     std::vector<Seen> seen_;
     WayUp wayUp_ = WayUp::kUnknown;
+    LineCandidates allReadings_;  // by the line network, of each line
 };
 
 // Names and optional data carry no check digit, so a misread letter there would pass the parser. A reading is
@@ -212,6 +239,7 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
             continue;
         if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
             continue;
+        if (seen.IsContradicted(text, candidates)) continue;
         auto confirmed = others.Confirm(first);
         if (!confirmed) continue;
         // Two readings with the same fields differ only where the parser reads a letter as a digit, O for 0 above
