@@ -97,6 +97,15 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
     return lines;
 }
 
+// A visa's second line ends in optional data from this position on, which no check digit covers, not even a composite
+// one; a 0 there reads as well as an O.
+constexpr std::size_t kVisaOptionalData = 28;
+
+bool DifferInVisaOptionalData(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && a.size() > kVisaOptionalData &&
+           a.substr(kVisaOptionalData) != b.substr(kVisaOptionalData);
+}
+
 // The readings of one zone's strips so far. A preparation often leaves a strip as another left it, the bold levels
 // above all where the strip-wide ones whitened no ink, and the same pixels read the same: such a strip is not read
 // again. Nor is the way up, once a glance has told it, glanced at again.
@@ -131,11 +140,14 @@ public:
     // the one that passes is no surer than the others, however sure its own reading was.
     bool IsContradicted(std::string_view text, const LineCandidates& candidates) const {
         const std::vector<std::string_view> lines = LinesOf(text);
+        const bool visa = text.starts_with('V');
         std::size_t line = 0;
         for (std::size_t position = 0; position < kMaxZoneLines && line < lines.size(); ++position) {
             if (candidates[position].empty()) continue;
             for (const std::string& other : allReadings_[position])
-                if (ZVDifferUnchecked(lines[line], other, line, lines.size())) return true;
+                if (ZVDifferUnchecked(lines[line], other, line, lines.size()) ||
+                    (visa && line == 1 && DifferInVisaOptionalData(lines[line], other)))
+                    return true;
             ++line;
         }
         return false;
