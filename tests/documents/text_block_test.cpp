@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "documents/mrz/strip.h"
 #include "documents/mrz/text_block.h"
 
@@ -53,6 +55,30 @@ TEST(TextBlock, GivesAStripTheWholeZone) {
     EXPECT_GT(corners[1].x, kText.x + kText.width);
     EXPECT_LT(corners[0].y, kText.y);
     EXPECT_GT(corners[3].y, kText.y + kText.height);
+}
+
+// A stroke of security print that runs from a character of the first line through the gap between the lines: in each
+// line's image it reaches the edge in that character's columns, and the recognizer's box of the character would then
+// reach it too, as if the image cut the character.
+TEST(TextBlock, WhitensWhatLiesBeyondALinesPrint) {
+    ZVImage page = ZoneAmongSpecks(720, 140);
+    for (int y = 60; y < 84; ++y) Paint(page, {kText.x + 100 + y - 60, y, 2, 1}, kInk);
+    const PixPtr strip = ZVPixFromZVImage(page);
+    const auto block = CropTextOfCharacterSize(strip.get(), 150);
+    ASSERT_TRUE(block);
+    const std::vector<ZVImage> lines = splitPixByValleys(block->pix.get());
+    ASSERT_THAT(lines, testing::SizeIs(2));
+    const int printed[] = {20 * 12 * 20 + 8 * 12 * 10, 28 * 12 * 20};  // the characters' pixels, and the fillers'
+    for (int i = 0; i < 2; ++i) {
+        const ZVImage& line = lines[i];
+        const auto inkIn = [&line](int y) {
+            return std::count_if(line.Row(y), line.Row(y) + line.width, [](int grey) { return grey < kPaper; });
+        };
+        for (const int edgeRow : {0, 1, line.height - 2, line.height - 1}) EXPECT_EQ(inkIn(edgeRow), 0) << i;
+        int ink = 0;
+        for (int y = 0; y < line.height; ++y) ink += inkIn(y);
+        EXPECT_GE(ink, printed[i]) << i;
+    }
 }
 
 }  // namespace

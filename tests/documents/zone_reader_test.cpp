@@ -224,5 +224,22 @@ TEST(CharacterFilters, FindDoubtOnlyWhereNoCheckDigitCovers) {
     }
 }
 
+TEST(CharacterFilters, FindReadingsThatDifferOnlyWhereNoCheckDigitCovers) {
+    // A passport's second line: the document number and its check digit, then the nationality.
+    const std::string line = "L898902C36UTO7408122F1204159ZE184226B<<<<<10";
+    const auto differs = [&line](std::size_t position, char other) {
+        std::string read = line;
+        read[position] = other;
+        return ZVDifferUnchecked(line, read, 1, 2);
+    };
+    EXPECT_FALSE(differs(2, '6'));  // the document number has a check digit
+    EXPECT_TRUE(differs(11, '0'));  // the nationality has none
+    EXPECT_FALSE(ZVDifferUnchecked(line, line, 1, 2));
+    EXPECT_FALSE(ZVDifferUnchecked(line, line.substr(1), 1, 2));  // a reading of another length is another alignment
+    EXPECT_TRUE(ZVDifferUnchecked("P<UTOERIKSSON", "P<UTOFRIKSSON", 0, 2));
+    EXPECT_FALSE(
+        ZVDifferUnchecked("P<UTOERIKSSON", "P<UT0ERIK55ON", 0, 2));  // the parser reads those digits as letters
+}
+
 }  // namespace
 }  // namespace NSZentrova

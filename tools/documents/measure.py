@@ -8,6 +8,9 @@ A zone is exact when its raw text is the printed zone, character for character, 
 printed with a wrong check digit are counted apart: the parser refuses most of them, and reads the others exactly if at
 all. The time is the decode call's alone, the median and the mean over the pictures, each program run's first picture
 left out (it also waits for the models); that first picture's time is given apart.
+
+Then the zones whose check digits hold are broken down by how legible the print is (the characters' height in pixels
+and the JPEG quality), by layout and by framing, with the share read exactly at each speed.
 """
 import argparse
 import json
@@ -20,6 +23,36 @@ from pathlib import Path
 
 ZONE = 29
 BATCH = 25
+CHARACTER_PIXELS = [(0, 8, "<8 px"), (8, 10, "8-10 px"), (10, 99, ">=10 px")]
+JPEG = [(0, 40, "JPEG <40"), (40, 101, "JPEG >=40")]
+
+
+def legibility(entry):
+    size = next(label for low, high, label in CHARACTER_PIXELS if low <= entry["character_pixels"] < high)
+    quality = next(label for low, high, label in JPEG if low <= entry["jpeg"] < high)
+    return f"{size}, {quality}"
+
+
+def groups(truth, valid):
+    """Each group's name and the valid zones in it, in the order they are printed."""
+    by = {"legibility": legibility, "layout": lambda e: e["layout"], "framing": lambda e: e["framing"]}
+    for kind, key in by.items():
+        members = {}
+        for name in sorted(valid):
+            members.setdefault(key(truth[name]), []).append(name)
+        order = [f"{s}, {q}" for _, _, s in CHARACTER_PIXELS for _, _, q in JPEG] if kind == "legibility" else sorted(members)
+        yield from ((f"{kind}: {group}", members[group]) for group in order if group in members)
+
+
+def print_breakdown(truth, valid, outcomes_by_speed):
+    speeds = list(outcomes_by_speed)
+    print("\nexact of the zones whose check digits hold, by group" + " " * 9 + "".join(f"  speed {s:<7}" for s in speeds))
+    for group, names in groups(truth, valid):
+        cells = []
+        for speed in speeds:
+            exact = sum(outcomes_by_speed[speed][name] == "exact" for name in names)
+            cells.append(f"{exact:4}/{len(names):<3} {100 * exact / len(names):3.0f}%")
+        print(f"{group:<60}" + "".join(f"  {cell:<13}" for cell in cells))
 
 
 def scan(program, speed, files):
@@ -65,9 +98,11 @@ def main():
     truth = json.loads((args.folder / "truth.json").read_text())
     valid = {name for name, entry in truth.items() if entry["check_digits_hold"]}
     print(f"{len(truth)} pictures; {len(valid)} zones whose check digits hold, {len(truth) - len(valid)} with one wrong")
+    outcomes_by_speed = {}
     print("speed  exact          wrong  missed  | wrong check digit: refused exact wrong  |  median ms  mean ms  first ms")
     for speed in map(int, args.speeds.split(",")):
         outcomes, times, first_times, stderr = measure(args.folder, truth, args.program, speed, args.jobs)
+        outcomes_by_speed[speed] = outcomes
         count = Counter(outcomes[name] for name in valid)
         odd = Counter(outcomes[name] for name in truth if name not in valid)
         print(f"{speed:5}  {count['exact']:4} {100 * count['exact'] / len(valid):5.1f}%  {count['wrong']:6}  "
@@ -80,6 +115,7 @@ def main():
             for name, outcome in outcomes.items():
                 if outcome != "exact" and (name in valid or outcome == "wrong"):
                     print(f"  {name} {outcome:6} " + " ".join(f"{k}={v}" for k, v in truth[name].items() if k != "lines"))
+    print_breakdown(truth, valid, outcomes_by_speed)
 
 
 if __name__ == "__main__":

@@ -33,6 +33,14 @@ bool IsUnchecked(std::size_t position, std::size_t line, std::size_t lines) {
     return line == 0 || (position >= 10 && position <= 12) || position == 20;
 }
 
+// Those fields hold letters, and the parser reads a digit there as the letter it looks like.
+char AsLetter(char c) {
+    constexpr std::string_view kDigits = "01258";
+    constexpr std::string_view kLetters = "OIZSB";
+    const std::size_t digit = kDigits.find(c);
+    return digit == std::string_view::npos ? c : kLetters[digit];
+}
+
 }  // namespace
 
 void ZVRemoveOverlappingCharacters(std::vector<ZVTessCharacter>& characters) {
@@ -69,6 +77,13 @@ bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_
     constexpr float kCertain = 94;
     for (std::size_t i = 0; i < characters.size(); ++i)
         if (characters[i].confidence < kCertain && IsUnchecked(i, line, lines)) return true;
+    return false;
+}
+
+bool ZVDifferUnchecked(std::string_view a, std::string_view b, std::size_t line, std::size_t lines) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsLetter(a[i]) != AsLetter(b[i]) && IsUnchecked(i, line, lines)) return true;
     return false;
 }
 

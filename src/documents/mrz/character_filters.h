@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "foundation/point.h"
@@ -25,5 +26,9 @@ void ZVRemoveOutOfLineCharacters(std::vector<ZVTessCharacter>& characters);
 // check digit: the document's type and issuer, the names, the nationality and the sex. A misread character there would
 // pass the parser.
 bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines);
+
+// Whether two readings of line `line` of a zone of `lines`, of the same length, differ in a field without a check digit
+// as the parser reads them: it takes a digit there for the letter it looks like, a 0 for O.
+bool ZVDifferUnchecked(std::string_view a, std::string_view b, std::size_t line, std::size_t lines);
 
 }  // namespace NSZentrova

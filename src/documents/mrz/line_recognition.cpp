@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <mutex>
 
 #include "documents/detector/alignment.h"
@@ -59,10 +60,16 @@ std::string TextOf(std::span<const ZVTessCharacter> characters) {
     return text;
 }
 
+// The readings of one line: those believed, and all of them.
+struct LineReadings {
+    std::vector<std::string> believed;
+    std::vector<std::string> all;
+};
+
 // The filtered reading, and then the plain one where that differs. None when the line's image cuts a character. A
-// reading by the line network that is unsure of a character without a check digit is left out.
-std::vector<std::string> ReadLine(OcrEngine& engine, const ZVImage& image, std::size_t line, std::size_t lines,
-                                  bool weighDoubt, Deadline deadline) {
+// reading by the line network that is unsure of a character without a check digit is not believed.
+LineReadings ReadLine(OcrEngine& engine, const ZVImage& image, std::size_t line, std::size_t lines, bool weighDoubt,
+                      Deadline deadline) {
     const auto recognized = engine.Recognize(image, deadline);
     if (!recognized) return {};
     std::vector<ZVTessCharacter> characters;
@@ -77,24 +84,32 @@ std::vector<std::string> ReadLine(OcrEngine& engine, const ZVImage& image, std::
     ZVRemoveOverlappingCharacters(characters);
     ZVRemoveOutOfLineCharacters(characters);
     const bool filteredInDoubt = weighDoubt && ZVHasUncheckedDoubt(characters, line, lines);
-    std::vector<std::string> readings;
-    if (!filteredInDoubt) readings.push_back(TextOf(characters));
-    if (characters.size() != plain.size() && !plainInDoubt) readings.push_back(plain);
+    LineReadings readings{.all = {TextOf(characters)}};
+    if (!filteredInDoubt) readings.believed.push_back(TextOf(characters));
+    if (characters.size() != plain.size()) {
+        readings.all.push_back(plain);
+        if (!plainInDoubt) readings.believed.push_back(plain);
+    }
     return readings;
 }
 
-// Each line on a thread of its own. None once the deadline has passed, which may have cut a line short.
+// Each line on a thread of its own. Every reading, believed or not, is added to `allReadings` where it is given. None
+// once the deadline has passed, which may have cut a line short.
 LineCandidates ReadLines(const EnginePerLine& engines, std::span<const ZVImage> lines, bool weighDoubt,
-                         Deadline deadline, std::size_t first = 0) {
+                         Deadline deadline, std::size_t first = 0, LineCandidates* allReadings = nullptr) {
     if (lines.size() < 2 || lines.size() > kMaxZoneLines || deadline.Passed()) return {};
-    std::array<std::future<std::vector<std::string>>, kMaxZoneLines> readings;
+    std::array<std::future<LineReadings>, kMaxZoneLines> readings;
     for (std::size_t i = first; i < lines.size(); ++i)
         if (engines[i])
             readings[i] = std::async(std::launch::async, ReadLine, std::ref(*engines[i]), std::cref(lines[i]), i,
                                      lines.size(), weighDoubt, deadline);
     LineCandidates candidates;
-    for (std::size_t i = 0; i < kMaxZoneLines; ++i)
-        if (readings[i].valid()) candidates[i] = readings[i].get();
+    for (std::size_t i = 0; i < kMaxZoneLines; ++i) {
+        if (!readings[i].valid()) continue;
+        LineReadings line = readings[i].get();
+        candidates[i] = std::move(line.believed);
+        if (allReadings) std::ranges::move(line.all, std::back_inserter((*allReadings)[i]));
+    }
     if (deadline.Passed()) return {};
     return candidates;
 }
@@ -116,7 +131,8 @@ WayUp WayUpOf(const LineCandidates& candidates) {
 
 void ZVInitTesseract() { SharedEngines(); }
 
-LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp, Deadline deadline) {
+LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp, LineCandidates& allReadings,
+                                      Deadline deadline) {
     Engines& engines = SharedEngines();
     const std::lock_guard lock(engines.reading);
     const bool accurate = speed == ZVOCRSpeed::kAccurate;
@@ -137,13 +153,14 @@ LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp&
     } else if (!accurate) {
         return glance;
     }
-    return ReadLines(accurate ? engines.accurate : engines.fast, lines, accurate, deadline);
+    return ReadLines(accurate ? engines.accurate : engines.fast, lines, accurate, deadline, 0,
+                     accurate ? &allReadings : nullptr);
 }
 
-LineCandidates ReadUprightStrip(const ZoneStrip& strip, Deadline deadline) {
+LineCandidates ReadUprightStrip(const ZoneStrip& strip, LineCandidates& allReadings, Deadline deadline) {
     Engines& engines = SharedEngines();
     const std::lock_guard lock(engines.reading);
-    return ReadLines(engines.accurate, splitPixByValleys(strip.pix.get()), true, deadline);
+    return ReadLines(engines.accurate, splitPixByValleys(strip.pix.get()), true, deadline, 0, &allReadings);
 }
 
 }  // namespace NSZentrova

@@ -28,10 +28,12 @@ enum class WayUp { kUnknown, kUpright, kUpsideDown };
 
 // Turns the strip, with its corners, when it proves to be upside down. Where `wayUp` is known from another strip of the
 // zone, the line network reads the strip that way up without a glance of its own; where it is not, a glance that tells
-// sets it. Once the deadline has passed, no line is read further and none is given.
-LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp, Deadline deadline = {});
+// sets it. Every reading of a line by the line network, also one left out for doubt, is added to `allReadings`. Once
+// the deadline has passed, no line is read further and none is given.
+LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp, LineCandidates& allReadings,
+                                      Deadline deadline = {});
 
-// Reads a strip that is known to be upright with the line network alone; as above once the deadline has passed.
-LineCandidates ReadUprightStrip(const ZoneStrip& strip, Deadline deadline = {});
+// Reads a strip that is known to be upright with the line network alone; as above with `allReadings` and the deadline.
+LineCandidates ReadUprightStrip(const ZoneStrip& strip, LineCandidates& allReadings, Deadline deadline = {});
 
 }  // namespace NSZentrova

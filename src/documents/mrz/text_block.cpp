@@ -2,6 +2,7 @@
 
 #include <allheaders.h>
 
+#include <algorithm>
 #include <numeric>
 #include <optional>
 
@@ -221,6 +222,43 @@ void ZVCleanPix(Pix* line) {
             pixPaintThroughMask(line, mask.get(), box.x, box.y, 255);
 }
 
+// The first and last row of a line image that its own print covers: the run round the darkest row of rows at least a
+// share as dark. Capitals and digits have no descenders, so the run ends sharply at the top and foot of the print.
+std::optional<std::pair<int, int>> PrintRowsOf(const ZVImage& line) {
+    constexpr float kShareOfDarkest = 0.25f;
+    std::vector<int> darkness;
+    for (int y = 0; y < line.height; ++y)
+        darkness.push_back(std::accumulate(line.Row(y), line.Row(y) + line.width, 0,
+                                           [](int sum, int grey) { return sum + 255 - grey; }));
+    const auto darkest = std::ranges::max_element(darkness);
+    if (darkest == darkness.end() || *darkest <= 0) return std::nullopt;
+    const int least = Truncate(*darkest * kShareOfDarkest);
+    int top = static_cast<int>(darkest - darkness.begin());
+    int bottom = top;
+    while (top > 0 && darkness[top - 1] >= least) --top;
+    while (bottom + 1 < line.height && darkness[bottom + 1] >= least) ++bottom;
+    return std::pair{top, bottom};
+}
+
+void WhitenRows(Pix* line, int first, int end) {
+    if (end <= first) return;
+    Box* rows = boxCreate(0, first, pixGetWidth(line), end - first);
+    pixSetInRect(line, rows);
+    boxDestroy(&rows);
+}
+
+// Whitens the rows beyond the line's own print and a margin. A stroke of security print or of a neighbouring line
+// there, in a character's columns, makes the recognizer's box of that character reach the image's edge as if the
+// image cut it, and the whole line is then not read. Where the print itself reaches the edge, nothing is beyond it.
+void ZVClearBeyondPrint(Pix* line) {
+    constexpr float kMargin = 0.25f;  // of the print's height
+    const auto rows = PrintRowsOf(ZVImageFromPIX(line));
+    if (!rows) return;
+    const int margin = Round((rows->second - rows->first + 1) * kMargin);
+    WhitenRows(line, 0, rows->first - margin);
+    WhitenRows(line, rows->second + margin + 1, pixGetHeight(line));
+}
+
 }  // namespace
 
 std::optional<TextBlock> CropTextRegion(Pix* strip, int threshold) {
@@ -248,6 +286,7 @@ std::vector<ZVImage> splitPixByValleys(Pix* block) {
     for (const int split : *splits) {
         const PixPtr line = CropPix(block, {0, top, pixGetWidth(block), split + kOverlap + 1 - top});
         ZVCleanPix(line.get());
+        ZVClearBeyondPrint(line.get());
         lines.push_back(ZVImageFromPIX(line.get()));
         top = split - kOverlap;
     }

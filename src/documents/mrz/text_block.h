@@ -20,7 +20,8 @@ std::optional<TextBlock> CropTextRegion(Pix* strip, int threshold);
 // strips where specks, characters run together by blur or lines printed far apart break the text into pieces.
 std::optional<TextBlock> CropTextOfCharacterSize(Pix* strip, int threshold);
 
-// The lines of a text block from the top, each overlapping its neighbours by a few rows that are cleared of their ink.
+// The lines of a text block from the top, each overlapping its neighbours by a few rows that are cleared of their ink,
+// with the rows beyond its own print whitened.
 std::vector<ZVImage> splitPixByValleys(Pix* block);
 
 }  // namespace NSZentrova

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "documents/detector/alignment.h"
+#include "documents/mrz/character_filters.h"
 #include "parsers/mrz/characters.h"
 #include "parsers/mrz/mrz.h"
 
@@ -86,6 +87,25 @@ struct Reading {
     ZVMRZParserResultFull parsed;
 };
 
+// The lines of a text, each ended by a line feed.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// A visa's second line ends in optional data from this position on, which no check digit covers, not even a composite
+// one; a 0 there reads as well as an O.
+constexpr std::size_t kVisaOptionalData = 28;
+
+bool DifferInVisaOptionalData(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && a.size() > kVisaOptionalData &&
+           a.substr(kVisaOptionalData) != b.substr(kVisaOptionalData);
+}
+
 // The readings of one zone's strips so far. A preparation often leaves a strip as another left it, the bold levels
 // above all where the strip-wide ones whitened no ink, and the same pixels read the same: such a strip is not read
 // again. Nor is the way up, once a glance has told it, glanced at again. Once the deadline has passed, every reading
@@ -107,7 +127,7 @@ public:
         }
         PixPtr asCut(pixCopy(nullptr, strip.pix.get()));
         const ZVQuad corners = strip.corners;
-        LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_, deadline_);
+        LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_, allReadings_, deadline_);
         seen_.push_back({std::move(asCut), ReadBy(speed), candidates, strip.corners != corners});
         return candidates;
     }
@@ -115,9 +135,27 @@ public:
     // As ReadUprightStrip.
     LineCandidates ReadUpright(const ZoneStrip& strip) {
         if (const Seen* seen = Find(strip.pix.get(), Reader::kUpright)) return seen->candidates;
-        LineCandidates candidates = ReadUprightStrip(strip, deadline_);
+        LineCandidates candidates = ReadUprightStrip(strip, allReadings_, deadline_);
         seen_.push_back({PixPtr(pixCopy(nullptr, strip.pix.get())), Reader::kUpright, candidates, false});
         return candidates;
+    }
+
+    // Whether the line network read a line of `text` (combined from `candidates`) otherwise in a field without a check
+    // digit, from any strip so far and believed or not: where preparations or samplings read a character differently,
+    // the one that passes is no surer than the others, however sure its own reading was.
+    bool IsContradicted(std::string_view text, const LineCandidates& candidates) const {
+        const std::vector<std::string_view> lines = LinesOf(text);
+        const bool visa = text.starts_with('V');
+        std::size_t line = 0;
+        for (std::size_t position = 0; position < kMaxZoneLines && line < lines.size(); ++position) {
+            if (candidates[position].empty()) continue;
+            for (const std::string& other : allReadings_[position])
+                if (ZVDifferUnchecked(lines[line], other, line, lines.size()) ||
+                    (visa && line == 1 && DifferInVisaOptionalData(lines[line], other)))
+                    return true;
+            ++line;
+        }
+        return false;
     }
 
 private:
@@ -148,6 +186,7 @@ private:
     Deadline deadline_;
     std::vector<Seen> seen_;
     WayUp wayUp_ = WayUp::kUnknown;
+    LineCandidates allReadings_;  // by the line network, of each line
 };
 
 // Names and optional data carry no check digit, so a misread letter there would pass the parser. A reading is
@@ -221,6 +260,7 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
             continue;
         if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
             continue;
+        if (seen.IsContradicted(text, candidates)) continue;
         auto confirmed = others.Confirm(first);
         // Once the deadline has passed, a later text that the readings so far confirm may not be the one that all of
         // them would have.
