@@ -197,8 +197,21 @@ void ZVSmoothPixels(std::span<const uint8_t> source, std::span<uint8_t> destinat
     const uint64_t reciprocal = (uint64_t{1} << kShift) / window + 1;
     int64_t sum = 0;
     for (int i = -reach; i <= reach; ++i) sum += at(i);
-    for (int i = 0; i < count; ++i) {
+    const auto put = [&](int i) {
         destination[i] = static_cast<uint8_t>(static_cast<uint64_t>(sum) * reciprocal >> kShift);
+    };
+    // Only near the ends does the next window reach past the samples; in between it needs no clamping.
+    int i = 0;
+    for (; i < std::min(reach, count); ++i) {
+        put(i);
+        sum += at(i + reach + 1) - at(i - reach);
+    }
+    for (; i < count - reach - 1; ++i) {
+        put(i);
+        sum += source[i + reach + 1] - source[i - reach];
+    }
+    for (; i < count; ++i) {
+        put(i);
         sum += at(i + reach + 1) - at(i - reach);
     }
 }
