@@ -138,19 +138,12 @@ void ScanLine::FindRuns(std::span<const uint8_t> profile, float threshold, int m
         runs.edges_.resize(runs.count_ + 1);
     }
 
-    // Keeps an edge off a sample that equals the threshold, so that no run has width 0.
-    constexpr float kNudge = 0.001f;
-    float previous = 0;
-    for (int run = 0; run < edgeCount; ++run) {
-        const int sample = crossings_[run];
-        const float before = std::abs(threshold - profile[sample]) + kNudge;
-        const float after = std::abs(threshold - profile[sample + 1]) + kNudge;
-        const float edge = static_cast<float>(sample) + before / (before + after);
-        runs.widths_[run] = edge - previous;
-        runs.edges_[run + 1] = previous = edge;
-    }
+    runs.edges_[0] = 0;
+    ZVImageProcessing_SW_SIMD::PlaceCrossings(profile, threshold, std::span(crossings_).first(edgeCount),
+                                              std::span(runs.edges_).subspan(1, edgeCount));
+    for (int run = 0; run < edgeCount; ++run) runs.widths_[run] = runs.edges_[run + 1] - runs.edges_[run];
     const int lastSample = edgeCount == maxEdges ? crossings_[edgeCount - 1] + 1 : samplesCount() - 1;
-    runs.widths_[edgeCount] = static_cast<float>(lastSample) - previous;
+    runs.widths_[edgeCount] = static_cast<float>(lastSample) - runs.edges_[edgeCount];
     runs.edges_[runs.count_] = static_cast<float>(samplesCount());
 }
 
@@ -197,8 +190,21 @@ void ZVSmoothPixels(std::span<const uint8_t> source, std::span<uint8_t> destinat
     const uint64_t reciprocal = (uint64_t{1} << kShift) / window + 1;
     int64_t sum = 0;
     for (int i = -reach; i <= reach; ++i) sum += at(i);
-    for (int i = 0; i < count; ++i) {
+    const auto put = [&](int i) {
         destination[i] = static_cast<uint8_t>(static_cast<uint64_t>(sum) * reciprocal >> kShift);
+    };
+    // Only near the ends does the next window reach past the samples; in between it needs no clamping.
+    int i = 0;
+    for (; i < std::min(reach, count); ++i) {
+        put(i);
+        sum += at(i + reach + 1) - at(i - reach);
+    }
+    for (; i < count - reach - 1; ++i) {
+        put(i);
+        sum += source[i + reach + 1] - source[i - reach];
+    }
+    for (; i < count; ++i) {
+        put(i);
         sum += at(i + reach + 1) - at(i - reach);
     }
 }

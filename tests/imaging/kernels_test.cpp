@@ -6,6 +6,7 @@
 #include <hwy/targets.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "imaging/filters.h"
@@ -191,6 +192,29 @@ TEST_P(Kernels, SamplesLinesBetweenPixels) {
             EXPECT_NEAR(exact[i], Bilinear(image, kStart + kStep * i), 1e-3) << i << " of " << count;
             EXPECT_EQ(truncated[i], static_cast<int>(exact[i])) << i << " of " << count;
         }
+    }
+}
+
+// Edges must fall to the last bit where plain code puts them, up to the profile's last two samples.
+TEST_P(Kernels, FindsAndPlacesEveryCrossing) {
+    constexpr float kThreshold = 127.5f;
+    for (const int count : {2, 5, 12, 40, 131}) {
+        const ZVImage profile = Noise(count, 1);
+        const std::span<const uint8_t> samples = profile.Bytes();
+        std::vector<int> crossings(count);
+        crossings.resize(FindCrossings(samples, 128, crossings));
+        std::vector<float> edges(crossings.size());
+        PlaceCrossings(samples, kThreshold, crossings, edges);
+        std::size_t next = 0;
+        for (int i = 0; i + 1 < count; ++i) {
+            if ((samples[i] < 128) == (samples[i + 1] < 128)) continue;
+            ASSERT_LT(next, crossings.size());
+            EXPECT_EQ(crossings[next], i);
+            const float before = std::abs(kThreshold - samples[i]) + 0.001f;
+            const float after = std::abs(kThreshold - samples[i + 1]) + 0.001f;
+            EXPECT_EQ(edges[next++], static_cast<float>(i) + before / (before + after)) << i << " of " << count;
+        }
+        EXPECT_EQ(next, crossings.size());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "imaging/kernels/profiles.h"
 
 #include <bit>
+#include <cmath>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "imaging/kernels/profiles.cpp"
@@ -95,6 +96,37 @@ int ListCrossings(const uint8_t* samples, int pairs, uint8_t threshold, int* out
     return count;
 }
 
+// Keeps an edge off a sample that equals the threshold, so that no run has width 0.
+constexpr float kNudge = 0.001f;
+
+// Where the profile meets the threshold between a crossing's two samples, by their distances from it.
+HWY_INLINE float EdgeAt(const uint8_t* samples, int crossing, float threshold) {
+    const float before = std::abs(threshold - samples[crossing]) + kNudge;
+    const float after = std::abs(threshold - samples[crossing + 1]) + kNudge;
+    return static_cast<float>(crossing) + before / (before + after);
+}
+
+// The same, lane by lane, for the crossings whose two samples are fetched as the low bytes of four that lie in the
+// profile; the last one or two are placed one at a time.
+void PlaceEdges(const uint8_t* samples, int sampleCount, const int* crossings, int count, float threshold,
+                float* edges) {
+    int fetched = count;
+    while (fetched > 0 && crossings[fetched - 1] + 4 > sampleCount) --fetched;
+    ForEachVectorOverlapping<float>(0, fetched, [=](auto d, std::ptrdiff_t first) HWY_ATTR {
+        const hn::RebindToSigned<decltype(d)> whole;
+        const auto crossing = hn::LoadU(whole, crossings + first);
+        const auto bytes = hn::GatherOffset(whole, reinterpret_cast<const int32_t*>(samples), crossing);
+        const auto distance = [&](auto grey) HWY_ATTR {
+            const auto level = hn::ConvertTo(d, hn::And(grey, hn::Set(whole, 0xFF)));
+            return hn::Add(hn::Abs(hn::Sub(hn::Set(d, threshold), level)), hn::Set(d, kNudge));
+        };
+        const auto before = distance(bytes);
+        const auto after = distance(hn::ShiftRight<8>(bytes));
+        hn::StoreU(hn::Add(hn::ConvertTo(d, crossing), hn::Div(before, hn::Add(before, after))), d, edges + first);
+    });
+    for (int i = fetched; i < count; ++i) edges[i] = EdgeAt(samples, crossings[i], threshold);
+}
+
 }  // namespace NSZentrova::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -105,6 +137,7 @@ HWY_EXPORT(GatherSamples);
 HWY_EXPORT(GatherExactSamples);
 HWY_EXPORT(SumPixels);
 HWY_EXPORT(ListCrossings);
+HWY_EXPORT(PlaceEdges);
 
 namespace ZVImageProcessing_SW_SIMD {
 
@@ -125,6 +158,12 @@ int SumSamples(const ZVImage& image, ZVPointInt start, ZVPointInt step, int coun
 
 int FindCrossings(std::span<const uint8_t> samples, uint8_t threshold, std::span<int> crossings) {
     return HWY_DYNAMIC_DISPATCH(ListCrossings)(samples.data(), std::ssize(samples) - 1, threshold, crossings.data());
+}
+
+void PlaceCrossings(std::span<const uint8_t> samples, float threshold, std::span<const int> crossings,
+                    std::span<float> edges) {
+    HWY_DYNAMIC_DISPATCH(PlaceEdges)
+    (samples.data(), std::ssize(samples), crossings.data(), std::ssize(crossings), threshold, edges.data());
 }
 
 }  // namespace ZVImageProcessing_SW_SIMD

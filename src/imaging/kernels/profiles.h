@@ -23,5 +23,9 @@ int SumSamples(const ZVImage& image, ZVPointInt start, ZVPointInt step, int coun
 // Writes, in order, each i at which just one of samples i and i + 1 is below the threshold, and returns how many there
 // are. `crossings` has room for one per sample.
 int FindCrossings(std::span<const uint8_t> samples, uint8_t threshold, std::span<int> crossings);
+// Where the samples meet the threshold at each of those crossings, in samples from the first, for `edges` of the same
+// length: between the two samples, by their distances from the threshold, and never on either of them.
+void PlaceCrossings(std::span<const uint8_t> samples, float threshold, std::span<const int> crossings,
+                    std::span<float> edges);
 
 }  // namespace NSZentrova::ZVImageProcessing_SW_SIMD

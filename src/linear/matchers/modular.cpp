@@ -1,6 +1,7 @@
 #include "linear/matchers/modular.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -25,14 +26,19 @@ struct ModuleWidths {
         return std::abs(widths[k] + widths[k + 1] - static_cast<float>(pattern.EdgeToEdge(k)));
     }
 
-    // The whole widths that each element may have, as `ModularPattern::WidthBit`s.
-    uint32_t PossibleWidthBits() const {
-        uint32_t bits = 0;
-        for (int k = 0; k < kElements; ++k)
+    // The patterns each of whose elements may have the whole width that it has.
+    PatternSet PossiblePatterns(const PatternIndex& index) const {
+        PatternSet possible;
+        possible.fill(~uint64_t{0});
+        for (int k = 0; k < kElements; ++k) {
+            PatternSet fitting{};
             for (int modules = 1; modules <= ModularPattern::kMaxWidth; ++modules)
                 if (std::abs(widths[k] - static_cast<float>(modules)) <= kMaxElementError)
-                    bits |= ModularPattern::WidthBit(k, modules);
-        return bits;
+                    for (std::size_t word = 0; word < fitting.size(); ++word)
+                        fitting[word] |= index.withWidth[k][modules - 1][word];
+            for (std::size_t word = 0; word < possible.size(); ++word) possible[word] &= fitting[word];
+        }
+        return possible;
     }
 
     std::array<float, kElements> widths{};
@@ -96,18 +102,19 @@ Match OnedModular::CheckCharacter(RunCursor runs, const MatchQuery& query) const
     if (!query.Allows(width)) return std::nullopt;
 
     const ModuleWidths measured(runs, width, table_.patternModules);
-    const uint32_t impossibleBits = ~measured.PossibleWidthBits();
+    const PatternSet possible = measured.PossiblePatterns(table_.index);
     ValueList improvements;
     int best = kNoValue;
     float bestError = std::numeric_limits<float>::max();
-    for (int value = 0; value < std::ssize(table_.patterns); ++value) {
-        if ((table_.patterns[value].widthBits & impossibleBits) != 0) continue;
-        const float error = CharacterError(measured, table_.patterns[value]);
-        if (error >= bestError) continue;
-        best = value;
-        bestError = error;
-        improvements.Add(value);
-    }
+    for (std::size_t word = 0; word < possible.size(); ++word)
+        for (uint64_t values = possible[word]; values != 0; values &= values - 1) {
+            const auto value = static_cast<int>(64 * word) + std::countr_zero(values);
+            const float error = CharacterError(measured, table_.patterns[value]);
+            if (error >= bestError) continue;
+            best = value;
+            bestError = error;
+            improvements.Add(value);
+        }
     if (bestError >= table_.maxCharError) return std::nullopt;
 
     ZVOnedCharResult result = runs.Match(best, KindOf(best), query.position, kElements);

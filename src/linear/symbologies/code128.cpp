@@ -38,8 +38,12 @@ constexpr OnedParams kParams{.charElements = 6,
                              .charsAfterStart = 1,
                              .startRunsNeeded = 6,
                              .quietZone = 1};
-constexpr ModularTable kTable{
-    .patterns = ZV128_WIDTHS, .patternModules = 11, .startValues = kStarts, .stopValue = kStop, .maxCharError = 1.63f};
+constexpr ModularTable kTable{.patterns = ZV128_WIDTHS,
+                              .index = IndexPatterns(ZV128_WIDTHS),
+                              .patternModules = 11,
+                              .startValues = kStarts,
+                              .stopValue = kStop,
+                              .maxCharError = 1.63f};
 
 // Turns data values into bytes. A code set is named by the value that switches to it.
 class Message {

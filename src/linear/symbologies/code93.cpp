@@ -20,8 +20,11 @@ constexpr int kStartStop = 47;
 constexpr std::array kStarts{kStartStop};
 
 constexpr OnedParams kParams{.charElements = 6, .startElements = 6, .stopElements = 6, .startRunsNeeded = 6};
-constexpr ModularTable kTable{
-    .patterns = ZV93_WIDTHS, .patternModules = 9, .startValues = kStarts, .stopValue = kStartStop};
+constexpr ModularTable kTable{.patterns = ZV93_WIDTHS,
+                              .index = IndexPatterns(ZV93_WIDTHS),
+                              .patternModules = 9,
+                              .startValues = kStarts,
+                              .stopValue = kStartStop};
 
 bool EndsWithCheck(std::span<const int> values, int maxWeight) {
     constexpr int kModulus = 47;
