@@ -47,6 +47,26 @@ TEST(InkRay, AgreesWithSamplingPointByPoint) {
     }
 }
 
+// The samples kept from walks at one threshold serve the next, also outside the image and beyond what is kept.
+TEST(SampledRay, WalksAsTheImageDoesAtEachThreshold) {
+    const ZVImage image = Render(BARCODE_DATAMATRIX, Letters(40), {.degrees = 10});
+    const ZVPoint start{-7.3f, 20.1f};
+    const ZVPoint step{0.37f, 0.29f};
+    SampledRay kept;
+    kept.Aim(image, start, step);
+    for (const int threshold : {128, 60, 200, 128})
+        for (const bool inverted : {false, true}) {
+            const Ink ink{image, threshold, inverted};
+            InkRay fromImage(ink, start, step);
+            InkRay fromKept(ink, kept);
+            for (bool isInk = false; fromImage.Position() < 1000; isInk = !isInk) {
+                fromImage.Pass(isInk, 1000);
+                fromKept.Pass(isInk, 1000);
+                ASSERT_EQ(fromKept.Position(), fromImage.Position()) << threshold << (inverted ? " inverted" : "");
+            }
+        }
+}
+
 TEST(FinderSearch, MeasuresEachQRFinderOnce) {
     for (const bool inverted : {false, true}) {
         Scene scene(240, 240);
@@ -145,7 +165,9 @@ TEST(Bullseye, FailsWithFourLinesInARowOfEitherParityOrElevenInAll) {
                                     });
                 image.At(x, y) = hidden || (ring < 6 && ring % 2 == 1) ? 20 : 230;
             }
-        return !ClassifyBullseye({image, kCentre, 9 * kRing, kFullBullseyeRuns}, 128).has_value();
+        BullseyeCheck check(image);
+        check.Aim({image, kCentre, 9 * kRing, kFullBullseyeRuns});
+        return !check.Classify(128).has_value();
     };
     EXPECT_FALSE(rejects({}));
     EXPECT_FALSE(rejects({16, 18, 20, 17, 19}));
