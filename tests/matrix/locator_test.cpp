@@ -7,6 +7,7 @@
 #include "matrix/locator/finders/triplets.h"
 #include "matrix/locator/ink.h"
 #include "matrix/locator/outline/boundary.h"
+#include "matrix/locator/outline/edge_alignment.h"
 #include "matrix/locator/tracking_points.h"
 #include "matrix/support.h"
 
@@ -302,6 +303,29 @@ TEST(Boundary, IsFoundInEitherPolarityButNotBeyondTheGreyRange) {
         ExpectCorners(found->boundary, outline, 2);
         EXPECT_FALSE(DetectBoundaries(config, image, region, 25, 128 + 256, Polarity::kEither));
     }
+}
+
+// Probes kept from one threshold give at the next what new ones would, wherever they find the edge or fail to.
+TEST(Boundary, AlignsAtEachThresholdAsNewProbesWould) {
+    Scene scene(160, 160);
+    const ZVQuad outline = scene.Place(BARCODE_DATAMATRIX, Letters(30), {.pitch = 5, .degrees = 20});
+    const ZVImage image = scene.Photograph({.blur = 1.5f});
+    int aligned = 0;
+    for (const float margin : {3.f, 12.f}) {
+        ZVQuad around;
+        for (int k = 0; k < 4; ++k) around[k] = outline.Centre() + (outline[k] - outline.Centre()) * (1 + margin / 60);
+        ProximityProbes kept(around, image);
+        for (const int threshold : {128, 60, 200, 128}) {
+            const Ink ink{image, threshold};
+            const auto fresh = ProximityProbes(around, image).Align(ink);
+            const auto again = kept.Align(ink);
+            ASSERT_EQ(again.has_value(), fresh.has_value()) << margin << " " << threshold;
+            if (!fresh) continue;
+            ++aligned;
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(Length((*again)[k] - (*fresh)[k]), 0) << margin << " " << k;
+        }
+    }
+    EXPECT_GE(aligned, 6);
 }
 
 }  // namespace
