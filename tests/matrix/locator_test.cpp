@@ -7,6 +7,7 @@
 #include "matrix/locator/finders/triplets.h"
 #include "matrix/locator/ink.h"
 #include "matrix/locator/outline/boundary.h"
+#include "matrix/locator/outline/edge_alignment.h"
 #include "matrix/locator/tracking_points.h"
 #include "matrix/support.h"
 
@@ -45,6 +46,26 @@ TEST(InkRay, AgreesWithSamplingPointByPoint) {
             for (int i = first; i < ray.Position(); ++i) ASSERT_EQ(ink.At(start + step * i), isInk) << i;
         }
     }
+}
+
+// The samples kept from walks at one threshold serve the next, also outside the image and beyond what is kept.
+TEST(SampledRay, WalksAsTheImageDoesAtEachThreshold) {
+    const ZVImage image = Render(BARCODE_DATAMATRIX, Letters(40), {.degrees = 10});
+    const ZVPoint start{-7.3f, 20.1f};
+    const ZVPoint step{0.37f, 0.29f};
+    SampledRay kept;
+    kept.Aim(image, start, step);
+    for (const int threshold : {128, 60, 200, 128})
+        for (const bool inverted : {false, true}) {
+            const Ink ink{image, threshold, inverted};
+            InkRay fromImage(ink, start, step);
+            InkRay fromKept(ink, kept);
+            for (bool isInk = false; fromImage.Position() < 1000; isInk = !isInk) {
+                fromImage.Pass(isInk, 1000);
+                fromKept.Pass(isInk, 1000);
+                ASSERT_EQ(fromKept.Position(), fromImage.Position()) << threshold << (inverted ? " inverted" : "");
+            }
+        }
 }
 
 TEST(FinderSearch, MeasuresEachQRFinderOnce) {
@@ -145,7 +166,9 @@ TEST(Bullseye, FailsWithFourLinesInARowOfEitherParityOrElevenInAll) {
                                     });
                 image.At(x, y) = hidden || (ring < 6 && ring % 2 == 1) ? 20 : 230;
             }
-        return !ClassifyBullseye({image, kCentre, 9 * kRing, kFullBullseyeRuns}, 128).has_value();
+        BullseyeCheck check(image);
+        check.Aim({image, kCentre, 9 * kRing, kFullBullseyeRuns});
+        return !check.Classify(128).has_value();
     };
     EXPECT_FALSE(rejects({}));
     EXPECT_FALSE(rejects({16, 18, 20, 17, 19}));
@@ -280,6 +303,29 @@ TEST(Boundary, IsFoundInEitherPolarityButNotBeyondTheGreyRange) {
         ExpectCorners(found->boundary, outline, 2);
         EXPECT_FALSE(DetectBoundaries(config, image, region, 25, 128 + 256, Polarity::kEither));
     }
+}
+
+// Probes kept from one threshold give at the next what new ones would, wherever they find the edge or fail to.
+TEST(Boundary, AlignsAtEachThresholdAsNewProbesWould) {
+    Scene scene(160, 160);
+    const ZVQuad outline = scene.Place(BARCODE_DATAMATRIX, Letters(30), {.pitch = 5, .degrees = 20});
+    const ZVImage image = scene.Photograph({.blur = 1.5f});
+    int aligned = 0;
+    for (const float margin : {3.f, 12.f}) {
+        ZVQuad around;
+        for (int k = 0; k < 4; ++k) around[k] = outline.Centre() + (outline[k] - outline.Centre()) * (1 + margin / 60);
+        ProximityProbes kept(around, image);
+        for (const int threshold : {128, 60, 200, 128}) {
+            const Ink ink{image, threshold};
+            const auto fresh = ProximityProbes(around, image).Align(ink);
+            const auto again = kept.Align(ink);
+            ASSERT_EQ(again.has_value(), fresh.has_value()) << margin << " " << threshold;
+            if (!fresh) continue;
+            ++aligned;
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(Length((*again)[k] - (*fresh)[k]), 0) << margin << " " << k;
+        }
+    }
+    EXPECT_GE(aligned, 6);
 }
 
 }  // namespace

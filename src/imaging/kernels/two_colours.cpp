@@ -21,9 +21,16 @@ HWY_INLINE uint64_t BitsOf(D d, Mask mask) {
     return std::bit_cast<uint64_t>(bytes);
 }
 
-uint32_t CompareSamples(const ZVImage& image, const ZVPoint& start, const ZVPoint& step, float threshold, bool light) {
-    constexpr int kSamples = ZVImageProcessing_SW_SIMD::kSamplesPerMask;
-    const hn::CappedTag<float, kSamples> d;
+// The interpolated greys at start + i * step for the lanes of `d` from `first` on, and which of them are at least a
+// pixel inside the image. The others read the top left pixel.
+template <class D>
+struct LaneSamples {
+    hn::Vec<D> grey;
+    hn::Mask<D> inside;
+};
+
+template <class D>
+HWY_INLINE LaneSamples<D> SampleLanes(D d, const ZVImage& image, const ZVPoint& start, const ZVPoint& step, int first) {
     const hn::RebindToSigned<decltype(d)> di;
     const auto one = hn::Set(d, 1);
     // Four pixels are fetched as one number. The lower four end at the pair, so that neither four leave the image.
@@ -34,26 +41,56 @@ uint32_t CompareSamples(const ZVImage& image, const ZVPoint& start, const ZVPoin
         const auto right = hn::ConvertTo(d, hn::And(hn::ShiftRight<8>(pair), hn::Set(di, 0xFF)));
         return hn::MulAdd(hn::Sub(right, left), fraction, left);
     };
+    const auto index = hn::Iota(d, first);
+    auto x = hn::MulAdd(index, hn::Set(d, step.x), hn::Set(d, start.x));
+    auto y = hn::MulAdd(index, hn::Set(d, step.y), hn::Set(d, start.y));
+    const auto inside = hn::And(hn::And(hn::Ge(x, one), hn::Le(x, hn::Set(d, image.width - 2))),
+                                hn::And(hn::Ge(y, one), hn::Le(y, hn::Set(d, image.height - 2))));
+    x = hn::IfThenElseZero(inside, x);
+    y = hn::IfThenElseZero(inside, y);
+    const auto column = hn::ConvertTo(di, x);
+    const auto row = hn::ConvertTo(di, y);
+    const auto offset = hn::Add(hn::Mul(row, hn::Set(di, image.width)), column);
+    const auto across = hn::Sub(x, hn::ConvertTo(d, column));
+    const auto upper = between(hn::GatherOffset(di, upperWords, offset), across);
+    const auto lower = between(hn::ShiftRight<16>(hn::GatherOffset(di, lowerWords, offset)), across);
+    return {hn::MulAdd(hn::Sub(lower, upper), hn::Sub(y, hn::ConvertTo(d, row)), upper), inside};
+}
 
+constexpr int kSamples = ZVImageProcessing_SW_SIMD::kSamplesPerMask;
+using SampleTag = hn::CappedTag<float, kSamples>;
+
+uint32_t CompareSamples(const ZVImage& image, const ZVPoint& start, const ZVPoint& step, float threshold, bool light) {
+    const SampleTag d;
     uint32_t bits = 0;
     for (int first = 0; first < kSamples; first += static_cast<int>(hn::Lanes(d))) {
-        const auto index = hn::Iota(d, first);
-        auto x = hn::MulAdd(index, hn::Set(d, step.x), hn::Set(d, start.x));
-        auto y = hn::MulAdd(index, hn::Set(d, step.y), hn::Set(d, start.y));
-        const auto inside = hn::And(hn::And(hn::Ge(x, one), hn::Le(x, hn::Set(d, image.width - 2))),
-                                    hn::And(hn::Ge(y, one), hn::Le(y, hn::Set(d, image.height - 2))));
-        x = hn::IfThenElseZero(inside, x);
-        y = hn::IfThenElseZero(inside, y);
-        const auto column = hn::ConvertTo(di, x);
-        const auto row = hn::ConvertTo(di, y);
-        const auto offset = hn::Add(hn::Mul(row, hn::Set(di, image.width)), column);
-        const auto across = hn::Sub(x, hn::ConvertTo(d, column));
-        const auto upper = between(hn::GatherOffset(di, upperWords, offset), across);
-        const auto lower = between(hn::ShiftRight<16>(hn::GatherOffset(di, lowerWords, offset)), across);
-        const auto grey = hn::MulAdd(hn::Sub(lower, upper), hn::Sub(y, hn::ConvertTo(d, row)), upper);
-        const auto dark = hn::Lt(grey, hn::Set(d, threshold));
-        bits |= BitsOf(d, light ? hn::AndNot(dark, inside) : hn::And(dark, inside)) << first;
+        const auto samples = SampleLanes(d, image, start, step, first);
+        const auto dark = hn::Lt(samples.grey, hn::Set(d, threshold));
+        bits |= BitsOf(d, light ? hn::AndNot(dark, samples.inside) : hn::And(dark, samples.inside)) << first;
     }
+    return bits;
+}
+
+uint32_t KeepSamples(const ZVImage& image, const ZVPoint& start, const ZVPoint& step, float threshold, bool light,
+                     float* greys, uint32_t& inside) {
+    const SampleTag d;
+    uint32_t bits = 0;
+    inside = 0;
+    for (int first = 0; first < kSamples; first += static_cast<int>(hn::Lanes(d))) {
+        const auto samples = SampleLanes(d, image, start, step, first);
+        hn::StoreU(samples.grey, d, greys + first);
+        inside |= BitsOf(d, samples.inside) << first;
+        const auto dark = hn::Lt(samples.grey, hn::Set(d, threshold));
+        bits |= BitsOf(d, light ? hn::AndNot(dark, samples.inside) : hn::And(dark, samples.inside)) << first;
+    }
+    return bits;
+}
+
+uint32_t CompareGreys(const float* greys, float threshold) {
+    const SampleTag d;
+    uint32_t bits = 0;
+    for (int first = 0; first < kSamples; first += static_cast<int>(hn::Lanes(d)))
+        bits |= BitsOf(d, hn::Lt(hn::LoadU(d, greys + first), hn::Set(d, threshold))) << first;
     return bits;
 }
 
@@ -82,6 +119,8 @@ HWY_AFTER_NAMESPACE();
 namespace NSZentrova {
 
 HWY_EXPORT(CompareSamples);
+HWY_EXPORT(KeepSamples);
+HWY_EXPORT(CompareGreys);
 HWY_EXPORT(ListChanges);
 
 namespace ZVImageProcessing_SW_SIMD {
@@ -89,6 +128,18 @@ namespace ZVImageProcessing_SW_SIMD {
 uint32_t MaskOfSamples(const ZVImage& image, ZVPoint start, ZVPoint step, float threshold, bool light) {
     if (image.width < 3 || image.height < 3) return 0;
     return HWY_DYNAMIC_DISPATCH(CompareSamples)(image, start, step, threshold, light);
+}
+
+uint32_t MaskOfSamples(const ZVImage& image, ZVPoint start, ZVPoint step, float threshold, bool light,
+                       SampleGreys& kept) {
+    kept.inside = 0;
+    if (image.width < 3 || image.height < 3) return 0;
+    return HWY_DYNAMIC_DISPATCH(KeepSamples)(image, start, step, threshold, light, kept.greys.data(), kept.inside);
+}
+
+uint32_t MaskOfGreys(const SampleGreys& samples, float threshold, bool light) {
+    const uint32_t dark = HWY_DYNAMIC_DISPATCH(CompareGreys)(samples.greys.data(), threshold);
+    return (light ? ~dark : dark) & samples.inside;
 }
 
 int FindColourChanges(const uint8_t* row, int first, int end, uint8_t threshold, std::span<int> changes) {

@@ -8,12 +8,32 @@
 
 namespace NSZentrova {
 
+using ZVImageProcessing_SW_SIMD::kSamplesPerMask;
+
+// Walks ask for the blocks in order.
+uint32_t SampledRay::Sample(const Ink& ink, int first) {
+    using namespace ZVImageProcessing_SW_SIMD;
+    const int block = first / kSamplesPerMask;
+    const ZVPoint start = start_ + step_ * first;
+    if (block > blocks_ || block >= kBlocks) return MaskOfSamples(*image_, start, step_, ink.threshold, ink.inverted);
+    ++blocks_;
+    return MaskOfSamples(*image_, start, step_, ink.threshold, ink.inverted, greys_[block]);
+}
+
+int SampledRay::StepsInside(int maxSteps, int margin) {
+    if (maxSteps != stepsInside_.maxSteps || margin != stepsInside_.margin)
+        stepsInside_ = {maxSteps, margin, GetMaxStepsInsideBoundaries(*image_, maxSteps, margin, start_, step_)};
+    return stepsInside_.steps;
+}
+
+// Masks are taken whenever the last is used up, so each starts at a multiple of kSamplesPerMask.
 int InkRay::Pass(bool isInk, int end) {
     using namespace ZVImageProcessing_SW_SIMD;
     const int from = position_;
     do {
         if (aheadCount_ == 0) {
-            ahead_ = MaskOfSamples(ink_.image, start_ + step_ * position_, step_, ink_.threshold, ink_.inverted);
+            ahead_ = ray_ ? ray_->InkMask(ink_, position_)
+                          : MaskOfSamples(ink_.image, start_ + step_ * position_, step_, ink_.threshold, ink_.inverted);
             aheadCount_ = kSamplesPerMask;
         }
         const int alike =
@@ -39,12 +59,12 @@ ZVPoint RadialRuns::FirstBeyond(int ring) const {
     return start + step * std::accumulate(counts.begin(), counts.begin() + ring + 1, 0);
 }
 
-std::optional<RadialRuns> WalkRadius(const Ink& ink, ZVPoint start, ZVPoint step, int rings, const WalkLimits& limits) {
-    const int maxTotal = limits.margin == 0
-                             ? limits.total
-                             : GetMaxStepsInsideBoundaries(ink.image, limits.total, limits.margin, start, step);
+namespace {
+
+// `maxTotal` is the limit on the total that the margin leaves.
+std::optional<RadialRuns> Walk(InkRay ray, ZVPoint start, ZVPoint step, int maxTotal, int rings,
+                               const WalkLimits& limits) {
     RadialRuns runs{.start = start, .step = step};
-    InkRay ray(ink, start, step);
     for (int ring = 0; ring <= rings; ++ring) {
         const int tooLong = std::min(ring == 0 ? limits.center : limits.ring, maxTotal - ray.Position());
         runs.counts[ring] = ray.Pass(ring % 2 == 0, ray.Position() + tooLong);
@@ -54,11 +74,33 @@ std::optional<RadialRuns> WalkRadius(const Ink& ink, ZVPoint start, ZVPoint step
     return runs;
 }
 
+}  // namespace
+
+std::optional<RadialRuns> WalkRadius(const Ink& ink, ZVPoint start, ZVPoint step, int rings, const WalkLimits& limits) {
+    const int maxTotal = limits.margin == 0
+                             ? limits.total
+                             : GetMaxStepsInsideBoundaries(ink.image, limits.total, limits.margin, start, step);
+    return Walk(InkRay(ink, start, step), start, step, maxTotal, rings, limits);
+}
+
+std::optional<RadialRuns> WalkRadius(const Ink& ink, SampledRay& ray, int rings, const WalkLimits& limits) {
+    const int maxTotal = limits.margin == 0 ? limits.total : ray.StepsInside(limits.total, limits.margin);
+    return Walk(InkRay(ink, ray), ray.Start(), ray.Step(), maxTotal, rings, limits);
+}
+
 std::optional<Diameter> WalkDiameter(const Ink& ink, ZVPoint center, ZVPoint step, int rings,
                                      const WalkLimits& limits) {
     const auto forward = WalkRadius(ink, center, step, rings, limits);
     if (!forward) return std::nullopt;
     const auto backward = WalkRadius(ink, center - step, -step, rings, limits);
+    if (!backward) return std::nullopt;
+    return Diameter{*forward, *backward};
+}
+
+std::optional<Diameter> WalkDiameter(const Ink& ink, SampledLine& line, int rings, const WalkLimits& limits) {
+    const auto forward = WalkRadius(ink, line.forward, rings, limits);
+    if (!forward) return std::nullopt;
+    const auto backward = WalkRadius(ink, line.backward, rings, limits);
     if (!backward) return std::nullopt;
     return Diameter{*forward, *backward};
 }

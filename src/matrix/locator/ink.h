@@ -1,11 +1,14 @@
 // Telling ink from paper in a grey image, and measuring runs of either along a line.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "foundation/image.h"
+#include "imaging/kernels/two_colours.h"
 
 namespace NSZentrova {
 
@@ -35,10 +38,58 @@ struct Ink {
     }
 };
 
+// The grey levels at start, start + step and so on, kept as they are first sampled, so that walks at several thresholds
+// sample the line once. The first kKeptSamples are kept; those beyond are sampled again each time.
+class SampledRay {
+public:
+    static constexpr int kKeptSamples = 128;
+
+    SampledRay() {}  // leaves the greys unset, as they are not read before they are sampled
+
+    // Forgets the samples of the last ray.
+    void Aim(const ZVImage& image, ZVPoint start, ZVPoint step) {
+        image_ = &image;
+        start_ = start;
+        step_ = step;
+        stepsInside_ = {};
+        blocks_ = 0;
+    }
+
+    ZVPoint Start() const { return start_; }
+    ZVPoint Step() const { return step_; }
+
+    // Bit i tells whether sample `first` + i is ink; `first` is a multiple of kSamplesPerMask.
+    uint32_t InkMask(const Ink& ink, int first) {
+        const int block = first / ZVImageProcessing_SW_SIMD::kSamplesPerMask;
+        return block < blocks_ ? MaskOfGreys(greys_[block], ink.threshold, ink.inverted) : Sample(ink, first);
+    }
+
+    // GetMaxStepsInsideBoundaries along the ray, which walks at every threshold ask for.
+    int StepsInside(int maxSteps, int margin);
+
+private:
+    uint32_t Sample(const Ink& ink, int first);
+
+    static constexpr int kBlocks = kKeptSamples / ZVImageProcessing_SW_SIMD::kSamplesPerMask;
+
+    const ZVImage* image_ = nullptr;
+    ZVPoint start_;
+    ZVPoint step_;
+    struct {
+        int maxSteps = -1;
+        int margin = 0;
+        int steps = 0;
+    } stepsInside_;   // the last answer
+    int blocks_ = 0;  // sampled from the start
+    std::array<ZVImageProcessing_SW_SIMD::SampleGreys, kBlocks> greys_;
+};
+
 // The samples at start, start + step and so on, taken one run of a colour at a time.
 class InkRay {
 public:
     InkRay(const Ink& ink, ZVPoint start, ZVPoint step) : ink_(ink), start_(start), step_(step) {}
+    // Along a ray whose image is that of `ink`.
+    InkRay(const Ink& ink, SampledRay& ray) : ink_(ink), start_(ray.Start()), step_(ray.Step()), ray_(&ray) {}
 
     // How many samples lie behind.
     int Position() const { return position_; }
@@ -50,6 +101,7 @@ private:
     const Ink& ink_;
     ZVPoint start_;
     ZVPoint step_;
+    SampledRay* ray_ = nullptr;
     int position_ = 0;
     uint32_t ahead_ = 0;  // a bit for each sample that has been taken in advance, 1 for ink
     int aheadCount_ = 0;
@@ -92,6 +144,48 @@ struct WalkLimits {
 
 // Either `limits.ring` or `limits.total` must be given: paper goes on for ever.
 std::optional<RadialRuns> WalkRadius(const Ink& ink, ZVPoint start, ZVPoint step, int rings, const WalkLimits& limits);
+std::optional<RadialRuns> WalkRadius(const Ink& ink, SampledRay& ray, int rings, const WalkLimits& limits);
 std::optional<Diameter> WalkDiameter(const Ink& ink, ZVPoint center, ZVPoint step, int rings, const WalkLimits& limits);
+
+// A line through a centre, forward from it by `step` and backward from the sample before it.
+struct SampledLine {
+    SampledRay forward;
+    SampledRay backward;
+
+    void Aim(const ZVImage& image, ZVPoint center, ZVPoint step) {
+        forward.Aim(image, center, step);
+        backward.Aim(image, center - step, -step);
+    }
+};
+
+std::optional<Diameter> WalkDiameter(const Ink& ink, SampledLine& line, int rings, const WalkLimits& limits);
+
+// Lines through one centre, each sampled when it is first walked. Its owner keeps it from one centre to the next, as
+// it is large.
+class SampledFan {
+public:
+    SampledFan(const ZVImage& image, int lines) : image_(image), lines_(lines), sampled_(lines) {}
+
+    void Aim(ZVPoint center) {
+        center_ = center;
+        std::fill(sampled_.begin(), sampled_.end(), false);
+    }
+
+    // Line i, which goes from the centre by `stepOf()`, asked for only the first time.
+    template <typename StepOf>
+    SampledLine& Line(int i, StepOf stepOf) {
+        if (!sampled_[i]) {
+            sampled_[i] = true;
+            lines_[i].Aim(image_, center_, stepOf());
+        }
+        return lines_[i];
+    }
+
+private:
+    const ZVImage& image_;
+    ZVPoint center_;
+    std::vector<SampledLine> lines_;
+    std::vector<char> sampled_;
+};
 
 }  // namespace NSZentrova

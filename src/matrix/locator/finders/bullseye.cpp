@@ -97,29 +97,51 @@ struct ZVBullseyeLine {
     ZVPoint centre;  // of the central run
 };
 
-// Walks lines through one candidate at one threshold.
+// Walks lines through one candidate at one threshold. The lines of the fan, at multiples of kLineAngle, are sampled
+// once for every threshold.
 class LineProbe {
 public:
-    LineProbe(const BullseyeCandidate& candidate, int threshold)
+    LineProbe(const BullseyeCandidate& candidate, int threshold, SampledFan& fan)
         : ink_(Ink::OfColourAt(candidate.image, threshold, candidate.center)),
           center_(candidate.center),
           radius_(candidate.size / 2),
           rings_(candidate.runs / 2),
           step_(std::max(0.25f * radius_ / candidate.runs, 0.5f)),
+          limits_{.total = Truncate(kReach * radius_ / step_), .margin = 2},
           hasRoom_(
-              IsSampleable(ink_.image, center_, (candidate.runs == kCompactBullseyeRuns ? 1.25f : kReach) * radius_)) {}
+              IsSampleable(ink_.image, center_, (candidate.runs == kCompactBullseyeRuns ? 1.25f : kReach) * radius_)),
+          fan_(fan) {}
 
     bool HasDarkCenter() const { return !ink_.inverted; }
 
-    std::optional<ZVBullseyeLine> Verify(float angle) const {
-        constexpr float kMaxSizeDeviation = 2;
+    // Line i of the fan, at i * kLineAngle.
+    std::optional<ZVBullseyeLine> VerifyLine(int line) const {
         if (!hasRoom_) return std::nullopt;
-        const WalkLimits limits{.total = Truncate(kReach * radius_ / step_), .margin = 2};
-        // The rings of the forward half alone rule out most lines through texture, before the other half is walked.
+        SampledLine& sampled = fan_.Line(line, [&] { return Direction(line * kLineAngle) * step_; });
+        return Judge([&](bool forward) {
+            return WalkRadius(ink_, forward ? sampled.forward : sampled.backward, rings_, limits_);
+        });
+    }
+
+    std::optional<ZVBullseyeLine> Verify(float angle) const {
+        if (!hasRoom_) return std::nullopt;
         const ZVPoint step = Direction(angle) * step_;
-        const auto forward = WalkRadius(ink_, center_, step, rings_, limits);
+        return Judge([&](bool forward) {
+            return forward ? WalkRadius(ink_, center_, step, rings_, limits_)
+                           : WalkRadius(ink_, center_ - step, -step, rings_, limits_);
+        });
+    }
+
+private:
+    static constexpr float kReach = 2.5f;  // radii
+
+    // The rings of the forward half alone rule out most lines through texture, before the other half is walked.
+    template <typename WalkHalf>
+    std::optional<ZVBullseyeLine> Judge(WalkHalf walkHalf) const {
+        constexpr float kMaxSizeDeviation = 2;
+        const auto forward = walkHalf(true);
         if (!forward || !RingPairsAgreeWithin(*forward, rings_)) return std::nullopt;
-        const auto backward = WalkRadius(ink_, center_ - step, -step, rings_, limits);
+        const auto backward = walkHalf(false);
         const auto line = backward ? std::optional<Diameter>({*forward, *backward}) : std::nullopt;
         if (!line || ZVPositiveDeviation(radius_, (line->Total() - 1) * step_ / 2) > kMaxSizeDeviation ||
             !MaxicodeCheckFinderBuffer(*line, rings_))
@@ -128,15 +150,14 @@ public:
                               ZVMiddlePoint(line->backward.LastOf(0), line->forward.LastOf(0))};
     }
 
-private:
-    static constexpr float kReach = 2.5f;  // radii
-
     Ink ink_;
     ZVPoint center_;
     float radius_;
     int rings_;
     float step_;
+    WalkLimits limits_;
     bool hasRoom_;
+    SampledFan& fan_;
 };
 
 struct Edge {
@@ -164,7 +185,7 @@ public:
     bool Passes(int i) {
         if (!known_[i]) {
             known_[i] = true;
-            const auto line = probe_.Verify(i * kLineAngle);
+            const auto line = probe_.VerifyLine(i);
             passes_[i] = line.has_value();
             failures_ += !line;
             if (line) {
@@ -324,14 +345,22 @@ Profile Smoothed(const Profile& distances) {
 
 }  // namespace
 
-std::optional<FinderKind> ClassifyBullseye(const BullseyeCandidate& candidate, int threshold) {
-    const auto shape = MeasureShape(candidate, LineProbe(candidate, threshold));
+BullseyeCheck::BullseyeCheck(const ZVImage& image) : lines_(image, kLines) {}
+
+void BullseyeCheck::Aim(const BullseyeCandidate& candidate) {
+    candidate_.emplace(candidate);
+    lines_.Aim(candidate.center);
+}
+
+std::optional<FinderKind> BullseyeCheck::Classify(int threshold) {
+    const auto shape = MeasureShape(*candidate_, LineProbe(*candidate_, threshold, lines_));
     if (!shape) return std::nullopt;
     return shape->kind;
 }
 
-std::optional<ZVFinder> CheckMaxicodeFinder(const BullseyeCandidate& candidate, int threshold) {
-    const LineProbe probe(candidate, threshold);
+std::optional<ZVFinder> BullseyeCheck::Measure(int threshold) {
+    const BullseyeCandidate& candidate = *candidate_;
+    const LineProbe probe(candidate, threshold, lines_);
     const auto shape = MeasureShape(candidate, probe);
     if (!shape) return std::nullopt;
 

@@ -6,6 +6,7 @@
 #include "foundation/image.h"
 #include "foundation/transform.h"
 #include "matrix/locator/finders/finder.h"
+#include "matrix/locator/ink.h"
 
 namespace NSZentrova::ZVCommon2D {
 
@@ -20,11 +21,25 @@ struct BullseyeCandidate {
     int runs;
 };
 
-// What the candidate is at a threshold, judged by 48 lines through its centre.
-std::optional<FinderKind> ClassifyBullseye(const BullseyeCandidate& candidate, int threshold);
+// Judges candidates at as many thresholds as asked. The lines through one are sampled once for all of them, so one
+// check serves one candidate after another.
+class BullseyeCheck {
+public:
+    explicit BullseyeCheck(const ZVImage& image);
 
-// The same verdict with the measurements: size, colour, edge and, for square rings, corners.
-std::optional<ZVFinder> CheckMaxicodeFinder(const BullseyeCandidate& candidate, int threshold);
+    // The candidate lies in the image given above.
+    void Aim(const BullseyeCandidate& candidate);
+
+    // What the candidate is at a threshold, judged by 48 lines through its centre.
+    std::optional<FinderKind> Classify(int threshold);
+
+    // The same verdict with the measurements: size, colour, edge and, for square rings, corners.
+    std::optional<ZVFinder> Measure(int threshold);
+
+private:
+    std::optional<BullseyeCandidate> candidate_;
+    SampledFan lines_;
+};
 
 // The transform from the unit circle to the edge of a bull's-eye seen at a slant. None when it is nearly round, or too
 // small for its slant to be measured.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <span>
 
-#include "matrix/locator/ink.h"
-
 namespace NSZentrova::ZVCommon2D {
 namespace {
 
@@ -49,15 +47,26 @@ ZVQuad CornersOf(std::span<const Chord> chords) {
 
 }  // namespace
 
-std::optional<ZVFinder> QRCrossCheck(const ZVImage& image, ZVPoint center, int radius, int directions, int threshold) {
-    const Ink ink = Ink::OfColourAt(image, threshold, center);
+void QRCrossCheck::Aim(ZVPoint center, int radius) {
     constexpr float kSamplesPerRadius = 56;
     constexpr float kShortestStep = 0.33f;  // pixels
-    const float step = std::max(radius / kSamplesPerRadius, kShortestStep);
-    const float samplesPerModule = radius / step / kFinderModules;
-    const WalkLimits limits{
-        .center = Truncate(9 * samplesPerModule), .ring = Truncate(3 * samplesPerModule), .margin = 2};
+    center_ = center;
+    step_ = std::max(radius / kSamplesPerRadius, kShortestStep);
+    const float samplesPerModule = radius / step_ / kFinderModules;
+    limits_ = {.center = Truncate(9 * samplesPerModule), .ring = Truncate(3 * samplesPerModule), .margin = 2};
+    lines_.Aim(center);
+}
 
+// Direction k of fewer is direction k * spacing of all: the angles are the same to the last bit, as the spacing is a
+// power of two.
+SampledLine& QRCrossCheck::Line(int direction) {
+    return lines_.Line(direction,
+                       [&] { return Direction(-kPi / 2 - direction * kPi / kMaxCrossCheckDirections) * step_; });
+}
+
+std::optional<ZVFinder> QRCrossCheck::At(int threshold, int directions) {
+    const Ink ink = Ink::OfColourAt(image_, threshold, center_);
+    const int spacing = kMaxCrossCheckDirections / directions;
     std::array<Chord, kMaxCrossCheckDirections> chords;
     int failures = 0;
     int failuresInARow = 0;
@@ -65,8 +74,7 @@ std::optional<ZVFinder> QRCrossCheck(const ZVImage& image, ZVPoint center, int r
     int shortest = WalkLimits::kNone;
     int longest = 0;
     for (int k = directions - 1; k >= 0; --k) {
-        const auto runs =
-            WalkDiameter(ink, center, Direction(-kPi / 2 - k * kPi / directions) * step, kFinderRings, limits);
+        const auto runs = WalkDiameter(ink, Line(k * spacing), kFinderRings, limits_);
         if (!runs || QRGetStatesQuality(*runs) > kWorstQuality) {
             if (++failures > directions / 5 || ++failuresInARow > directions / 10) return std::nullopt;
             continue;
@@ -79,9 +87,9 @@ std::optional<ZVFinder> QRCrossCheck(const ZVImage& image, ZVPoint center, int r
         if (longest > kMaxLengthRatio * shortest) return std::nullopt;
     }
 
-    const float width = samples * step / (directions - failures);
+    const float width = samples * step_ / (directions - failures);
     return ZVFinder{.kind = FinderKind::kQR,
-                    .center = center,
+                    .center = center_,
                     .radius = width / 2,
                     .moduleSize = width / kFinderModules,
                     .darkCenter = !ink.inverted,

@@ -1,6 +1,7 @@
 #include "matrix/locator/finders/search.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "foundation/geometry.h"
@@ -61,12 +62,13 @@ struct ThresholdRange {
 };
 
 constexpr int kThresholdStep = 20;
+constexpr int kThresholdReach = 140;
 
 // How far the threshold can move either way while a pattern still passes.
 template <typename Passes>
 ThresholdRange SweepThreshold(int threshold, Passes passes) {
     constexpr int kStep = kThresholdStep;
-    constexpr int kReach = 140;
+    constexpr int kReach = kThresholdReach;
     ThresholdRange range{threshold, threshold};
     while (range.low - kStep > std::max(threshold - kReach, 0) && passes(range.low - kStep)) range.low -= kStep;
     while (range.high + kStep < std::min(threshold + kReach, 255) && passes(range.high + kStep)) range.high += kStep;
@@ -149,18 +151,30 @@ private:
         constexpr int kDirections = kMaxCrossCheckDirections / 2;
         constexpr int kQuickDirections = kMaxCrossCheckDirections / 8;
         if (FinderExists(center, FinderKind::kQR, radius)) return;
+        if (!crossCheck_) crossCheck_ = std::make_unique<QRCrossCheck>(image_);
+        crossCheck_->Aim(center, radius);
         const auto check = [&](int threshold, int directions) {
             search_.allowance.Spend(kCrossCheckCostPerDirection * directions);
-            return QRCrossCheck(image_, center, radius, directions, threshold);
+            return crossCheck_->At(threshold, directions);
+        };
+        // The sweep may have checked an end of the range along all of them already.
+        constexpr int kSweepSteps = kThresholdReach / kThresholdStep;
+        std::array<std::optional<std::optional<ZVFinder>>, 2 * kSweepSteps + 1> fullChecks;
+        const auto checkFully = [&](int threshold) {
+            auto& known = fullChecks[(threshold - threshold_) / kThresholdStep + kSweepSteps];
+            if (known)
+                search_.allowance.Spend(kCrossCheckCostPerDirection * kDirections);
+            else
+                known = check(threshold, kDirections);
+            return *known;
         };
         std::optional<ZVFinder> measured = check(threshold_, kDirections);
         if (!measured) return;
-        ThresholdRange range = SweepThreshold(threshold_, [&](int threshold) {
-            return check(threshold, kQuickDirections) || check(threshold, kDirections);
-        });
+        ThresholdRange range = SweepThreshold(
+            threshold_, [&](int threshold) { return check(threshold, kQuickDirections) || checkFully(threshold); });
         const auto confirmEnd = [&](int& end, int inward) -> std::optional<ZVFinder> {
             for (; end != threshold_; end += inward)
-                if (auto finder = check(end, kDirections)) return finder;
+                if (auto finder = checkFully(end)) return finder;
             return std::nullopt;
         };
         auto low = confirmEnd(range.low, kThresholdStep);
@@ -196,9 +210,11 @@ private:
     // The kind that was added, if any.
     std::optional<FinderKind> AddBullseye(const BullseyeCandidate& candidate, FinderKinds sought) {
         if (sought.Empty()) return std::nullopt;
+        if (!bullseyeCheck_) bullseyeCheck_ = std::make_unique<BullseyeCheck>(image_);
+        bullseyeCheck_->Aim(candidate);
         const auto classify = [&](int threshold) {
             search_.allowance.Spend(kBullseyeCheckCost);
-            return ClassifyBullseye(candidate, threshold);
+            return bullseyeCheck_->Classify(threshold);
         };
         const auto kind = classify(threshold_);
         if (!kind || !sought.Has(*kind)) return std::nullopt;
@@ -206,7 +222,7 @@ private:
             SweepThreshold(threshold_, [&](int threshold) { return classify(threshold) == kind; });
         for (const int threshold : {range.Middle(), threshold_}) {
             search_.allowance.Spend(kBullseyeCheckCost);
-            auto finder = CheckMaxicodeFinder(candidate, threshold);
+            auto finder = bullseyeCheck_->Measure(threshold);
             if (!finder || finder->kind != kind) continue;
             Add(std::move(*finder), threshold, range);
             break;
@@ -235,6 +251,9 @@ private:
     std::vector<ZVFinder>& finders_;
     std::vector<int> edges_;  // room for those of one row
     std::vector<int> centers_;
+    // Made for the first candidate of their kind, as they are large.
+    std::unique_ptr<QRCrossCheck> crossCheck_;
+    std::unique_ptr<BullseyeCheck> bullseyeCheck_;
 };
 
 }  // namespace

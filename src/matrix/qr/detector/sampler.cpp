@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "matrix/locator/outline/edge_alignment.h"
 #include "matrix/locator/tracking_points.h"
 #include "matrix/qr/thresholds.h"
 
@@ -148,14 +147,22 @@ void SampleCell(const QRContainer& symbol, const TransformationMatrix& toImage,
 
 }  // namespace
 
+namespace {
+
+float MarginOf(const QRContainer& symbol) {
+    return static_cast<float>(symbol.version->Dimension()) / StandardDimension(1);
+}
+
+}  // namespace
+
 OutlineFit::OutlineFit(const QRContainer& symbol, const TransformationMatrix& toImage)
-    : symbol_(symbol), best_(toImage) {
+    : symbol_(symbol),
+      square_(ModuleSquare(0, symbol.version->Dimension())),
+      expected_(toImage(square_)),
+      around_(toImage(ModuleSquare(-MarginOf(symbol), symbol.version->Dimension() + MarginOf(symbol)))),
+      probes_(around_, symbol.image),
+      best_(toImage) {
     constexpr float kMaxDisplacement = 0.08f;  // of a side, summed over the corners that have finders
-    const float dimension = symbol.version->Dimension();
-    const float margin = dimension / StandardDimension(1);
-    square_ = ModuleSquare(0, dimension);
-    expected_ = toImage(square_);
-    around_ = toImage(ModuleSquare(-margin, dimension + margin));
     leastDisplacement_ = kMaxDisplacement * Length(expected_[2] - expected_[1]);
     Fit(kOutlineEffort.Offsets(symbol.config).first(1));
 }
@@ -165,7 +172,7 @@ bool OutlineFit::Widen() { return Fit(kOutlineEffort.Offsets(symbol_.config).sub
 bool OutlineFit::Fit(std::span<const int> offsets) {
     bool better = false;
     for (const int offset : offsets) {
-        const auto outline = ZVCommon2D::AlignBoundaryByProximity(around_, symbol_.InkAt(symbol_.threshold + offset));
+        const auto outline = probes_.Align(symbol_.InkAt(symbol_.threshold + offset));
         if (!outline) continue;
         float displacement = 0;
         for (const int k : {0, 1, 3}) displacement += Length((*outline)[k] - expected_[k]);

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "matrix/locator/outline/edge_alignment.h"
 #include "matrix/qr/decoder.h"
 #include "matrix/qr/detector/alignment.h"
 
@@ -28,6 +29,7 @@ private:
     ZVQuad square_;
     ZVQuad expected_;
     ZVQuad around_;
+    ZVCommon2D::ProximityProbes probes_;  // of `around_`
     TransformationMatrix best_;
     float leastDisplacement_;
 };
