@@ -227,6 +227,7 @@ void ZVCleanPix(Pix* line) {
 std::optional<std::pair<int, int>> PrintRowsOf(const ZVImage& line) {
     constexpr float kShareOfDarkest = 0.25f;
     std::vector<int> darkness;
+    darkness.reserve(line.height);
     for (int y = 0; y < line.height; ++y)
         darkness.push_back(std::accumulate(line.Row(y), line.Row(y) + line.width, 0,
                                            [](int sum, int grey) { return sum + 255 - grey; }));
