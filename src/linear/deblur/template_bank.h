@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "linear/deblur/blur_kernel.h"
 
@@ -33,29 +34,36 @@ struct Window {
     TMTemplateDescriptor descriptor;
 };
 
+// Templates laid out sample by sample, so that a window is compared with many of them at once.
+struct TemplateColumns {
+    TemplateColumns() = default;
+    explicit TemplateColumns(std::span<const Window> models);
+
+    int count = 0;
+    std::vector<int8_t> samples;  // sample k of template i at k * count + i
+    // The fields of the descriptors, by template.
+    std::vector<int16_t> meanSlopes;
+    std::vector<int16_t> drops;
+    std::vector<int16_t> lineDeviations;
+    std::vector<int16_t> peakCounts;
+    std::vector<int16_t> valleyCounts;
+};
+
 // The templates of one blur, by code.
 struct TemplateSet {
-    using ByCode = std::array<Window, kCodes>;
-
     TemplateSet(float blurWidth, ZVKernelType type, float blurParameter);
 
     float width;  // in samples
     ZVKernelType kernelType;
     float parameter;
-    std::array<ByCode, kCodes> pairs;  // two left-half digits; inverted, two right-half ones
-    ByCode afterStart;                 // quiet zone, guard and the first digit
-    ByCode beforeCentre;               // also the last digit of a UPC-E with its guard
-    ByCode afterCentre;                // also the first digit of a UPC-E read backwards
-    ByCode beforeEnd;
+    TemplateColumns pairs;         // by first code times kCodes plus second: two left-half digits; inverted, two right
+    TemplateColumns afterStart;    // quiet zone, guard and the first digit
+    TemplateColumns beforeCentre;  // also the last digit of a UPC-E with its guard
+    TemplateColumns afterCentre;   // also the first digit of a UPC-E read backwards
+    TemplateColumns beforeEnd;
 };
 
 // The sets, likeliest blur first. They are built by the first call, which others wait for.
 std::span<const TemplateSet> InitTemplatesSets();
-
-bool CompareDescriptorsInt8(const TMTemplateDescriptor& window, const TMTemplateDescriptor& model, bool inverted);
-
-// The higher the more alike; 15 is poor and 50 good. Only changes of the difference along the window count, so a
-// difference in brightness costs nothing. `trim` samples at each end are left out.
-float CompareTemplateToSignalInt8(const Window& signal, const Window& model, bool inverted, int trim);
 
 }  // namespace NSZentrova::linear::Templates
