@@ -25,6 +25,12 @@ void ScreenTemplates(const TMTemplateDescriptor& window, const TemplateColumns& 
 void MeasureRoughness(const Window& window, const TemplateColumns& models, Comparison how, int first, int end,
                       std::span<uint16_t> roughness);
 
+// Whether any template from `first` to `end` that `admitted` marks with 1, and whose descriptor is alike where
+// `screened`, differs from the window by a roughness from `least` to `most`. Templates are given up as soon as their
+// roughness passes `most`, which makes the search much cheaper than measuring them all.
+bool IsAnyAsSmooth(const Window& window, const TemplateColumns& models, Comparison how, bool screened, int first,
+                   int end, std::span<const uint8_t> admitted, int least, int most);
+
 // The higher the more alike; 15 is poor and 50 good.
 float ScoreOfRoughness(int roughness, int trim);
 

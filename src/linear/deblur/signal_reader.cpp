@@ -182,37 +182,27 @@ private:
         }
     }
 
-    // Of the pairs that disagree only the best score counts. That is the score of the least rough, but for an identical
-    // one, whose score is lower than those of the nearly identical.
-    float BestDisagreeingScore(std::span<const int> positions, const PairCodes& may, Comparison how) {
-        const int last = codes_.back();
-        const auto firstMay = std::ranges::find(may.firsts, true);
-        if (firstMay == may.firsts.end()) return 0;
-        const int lowest = static_cast<int>(firstMay - may.firsts.begin());
-        const int highest =
-            kCodes - 1 -
-            static_cast<int>(std::ranges::find(may.firsts | std::views::reverse, true) - may.firsts.rbegin());
-        int leastRough = std::numeric_limits<int>::max();
-        bool identical = false;
-        PairComparisons compared(how);
-        for (const int position : positions) {
-            const Window& window = signal_.At(position);
-            if (lowest < last) compared.Make(window, set_.pairs, IsPairScreened(), lowest * kCodes, last * kCodes);
-            if (highest > last)
-                compared.Make(window, set_.pairs, IsPairScreened(), (last + 1) * kCodes, (highest + 1) * kCodes);
-            for (int first = lowest; first <= highest; ++first) {
-                if (first == last || !may.firsts[first]) continue;
-                for (int second = 0; second < kCodes; ++second) {
-                    const int pair = first * kCodes + second;
-                    if (!may.seconds[second] || !compared.alike[pair]) continue;
-                    identical = identical || compared.roughness[pair] == 0;
-                    if (compared.roughness[pair] > 0) leastRough = std::min<int>(leastRough, compared.roughness[pair]);
-                }
-            }
-        }
-        const float best = identical ? ScoreOfRoughness(0, how.trim) : 0;
-        return leastRough == std::numeric_limits<int>::max() ? best
-                                                             : std::max(best, ScoreOfRoughness(leastRough, how.trim));
+    // Whether a pair that disagrees with the digit read before scores so much better than those that agree that the
+    // digit is in doubt. Scores fall as roughness grows, so those pairs are the ones up to a roughness, and an
+    // identical one, whose score is lower than those of the nearly identical, only if that is enough.
+    bool IsOutdone(std::span<const int> positions, const PairCodes& may, Comparison how, const Rivals& agreeing) {
+        const auto outdoes = [&](int roughness) {
+            Rivals rivals = agreeing;
+            rivals.Offer({ScoreOfRoughness(roughness, how.trim)}, false);
+            return !rivals.AgreeWithin(kPairDisagreement);
+        };
+        constexpr int kRoughest = kWhite * kWindowLength;
+        const int least = outdoes(0) ? 0 : 1;
+        const int most = *std::ranges::partition_point(std::views::iota(1, kRoughest), outdoes) - 1;
+        if (most < least) return false;
+        std::array<uint8_t, kCodes * kCodes> admitted{};
+        for (int first = 0; first < kCodes; ++first)
+            if (first != codes_.back() && may.firsts[first])
+                std::ranges::copy(may.seconds, admitted.begin() + first * kCodes);
+        return std::ranges::any_of(positions, [&](int position) {
+            return IsAnyAsSmooth(signal_.At(position), set_.pairs, how, IsPairScreened(), 0, kCodes * kCodes, admitted,
+                                 least, most);
+        });
     }
 
     bool IsPairScreened() const { return !isKnown_ && !isUpcE_; }
@@ -235,8 +225,7 @@ private:
             Rivals rivals;
             OfferAgreeingPairs(windows, may, how, rivals);
             if (!IsGoodDigit(rivals.agreeing)) return false;
-            rivals.best.score = std::max(rivals.best.score, BestDisagreeingScore(windows, may, how));
-            if (!rivals.AgreeWithin(kPairDisagreement)) return false;
+            if (IsOutdone(windows, may, how, rivals)) return false;
             Append(rivals.agreeing);
             drift += position_ - expected;
         }

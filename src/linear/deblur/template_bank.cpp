@@ -10,7 +10,6 @@
 namespace NSZentrova::linear::Templates {
 namespace {
 
-constexpr int kWhite = 127;
 constexpr int kLast = kWindowLength - 1;
 
 struct Blur {

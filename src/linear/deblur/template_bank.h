@@ -14,6 +14,7 @@ inline constexpr int kSamplesPerModule = 2;
 // A code is a digit, plus kSetB in number set B.
 inline constexpr int kCodes = 20;
 inline constexpr int kWindowLength = 22;
+inline constexpr int kWhite = 127;  // the lightest sample of a window
 
 // A rough outline of a window, which rules most templates out before they are compared.
 struct TMTemplateDescriptor {
@@ -40,7 +41,7 @@ struct TemplateColumns {
     explicit TemplateColumns(std::span<const Window> models);
 
     int count = 0;
-    std::vector<int8_t> samples;  // sample k of template i at k * count + i
+    std::vector<int16_t> samples;  // sample k of template i at k * count + i
     // The fields of the descriptors, by template.
     std::vector<int16_t> meanSlopes;
     std::vector<int16_t> drops;
