@@ -108,6 +108,7 @@ void MeasureColumns(const Window& window, const TemplateColumns& models, bool in
 }
 
 // Templates whose roughness has passed `most` are dropped every few changes, and a vector is given up with the last.
+// Few are left at the end, and only their descriptors are screened.
 template <int Trim>
 bool FindTrimmed(const Window& window, const TemplateColumns& models, bool inverted, bool screened, int first, int end,
                  const uint8_t* admitted, int least, int most) {
@@ -118,7 +119,6 @@ bool FindTrimmed(const Window& window, const TemplateColumns& models, bool inver
         if (found) return;
         const hn::Rebind<uint8_t, decltype(d)> bytes;
         auto open = hn::Ne(hn::PromoteTo(d, hn::LoadU(bytes, admitted + i)), hn::Zero(d));
-        if (screened) open = hn::And(open, AreAlike(d, window.descriptor, models, inverted, i));
         if (hn::AllFalse(d, open)) return;
         const auto highest = hn::Set(d, static_cast<int16_t>(most));
         auto previous = Difference(d, columns, i, Trim);
@@ -130,7 +130,9 @@ bool FindTrimmed(const Window& window, const TemplateColumns& models, bool inver
             open = hn::AndNot(hn::Gt(sum, highest), open);
             if (hn::AllFalse(d, open)) return;
         }
-        found = !hn::AllFalse(d, hn::AndNot(hn::Lt(sum, hn::Set(d, static_cast<int16_t>(least))), open));
+        open = hn::AndNot(hn::Lt(sum, hn::Set(d, static_cast<int16_t>(least))), open);
+        if (screened) open = hn::And(open, AreAlike(d, window.descriptor, models, inverted, i));
+        found = !hn::AllFalse(d, open);
     });
     return found;
 }

@@ -32,6 +32,9 @@ bool IsAnyAsSmooth(const Window& window, const TemplateColumns& models, Comparis
                    int end, std::span<const uint8_t> admitted, int least, int most);
 
 // The higher the more alike; 15 is poor and 50 good.
-float ScoreOfRoughness(int roughness, int trim);
+inline float ScoreOfRoughness(int roughness, int trim) {
+    constexpr float kIdentical = 100;
+    return roughness == 0 ? kIdentical : static_cast<float>(kWhite * (kWindowLength + 2 * trim)) / roughness;
+}
 
 }  // namespace NSZentrova::linear::Templates

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "linear/deblur/comparison.h"
 #include "linear/upc_ean/tables.h"
 
 namespace NSZentrova::linear::Templates {
@@ -131,11 +130,6 @@ std::span<const TemplateSet> InitTemplatesSets() {
         return sets;
     }();
     return templatesSets;
-}
-
-float ScoreOfRoughness(int roughness, int trim) {
-    constexpr float kIdentical = 100;
-    return roughness == 0 ? kIdentical : static_cast<float>(kWhite * (kWindowLength + 2 * trim)) / roughness;
 }
 
 }  // namespace NSZentrova::linear::Templates
