@@ -18,8 +18,6 @@ using enum BarcodeType;
 
 constexpr int kDigitSamples = 7 * kSamplesPerModule;
 constexpr int kCentreGuardSamples = 5 * kSamplesPerModule;
-constexpr int kStartPositions = 5;
-constexpr int kUpcEBackwardOffset = 5;  // its guard is longer
 
 // Scores.
 constexpr float kLeastMean = 15;
@@ -128,18 +126,20 @@ private:
         const bool screened = !isKnown_ && tryForward;
         Match forward;
         Match fromEnd;
-        ByCodeComparisons afterStart({});
-        ByCodeComparisons afterCentre({});
+        const auto ofThisSet = static_cast<int>(&set_ - InitTemplatesSets().data()) * kCodes;
         for (int position = 0; position < kStartPositions; ++position) {
-            const Window& first = signal_.At(position);
-            const Window& second = signal_.At(position + kUpcEBackwardOffset);
-            if (tryForward || screened) afterStart.Make(first, set_.afterStart, screened, 0, kCodes);
-            if (tryFromEnd || (screened && isUpcE_)) afterCentre.Make(second, set_.afterCentre, screened, 0, kCodes);
+            const AllSetsComparisons* afterStart = nullptr;
+            const AllSetsComparisons* afterCentre = nullptr;
+            if (tryForward || screened) afterStart = &signal_.AtStart(position, false);
+            if (tryFromEnd || (screened && isUpcE_)) afterCentre = &signal_.AtStart(position, true);
             for (int code = 0; code < kCodes; ++code) {
                 if (!MayBeFirst(code)) continue;
-                if (screened && !afterStart.alike[code] && !(isUpcE_ && afterCentre.alike[code])) continue;
-                if (tryForward) forward.KeepBetter({afterStart.Score(code), code, position});
-                if (tryFromEnd) fromEnd.KeepBetter({afterCentre.Score(code), code, position + kUpcEBackwardOffset});
+                const int model = ofThisSet + code;
+                if (screened && !afterStart->alike[model] && !(isUpcE_ && afterCentre->alike[model])) continue;
+                if (tryForward) forward.KeepBetter({ScoreOfRoughness(afterStart->roughness[model], 0), code, position});
+                if (tryFromEnd)
+                    fromEnd.KeepBetter(
+                        {ScoreOfRoughness(afterCentre->roughness[model], 0), code, position + kUpcEBackwardOffset});
             }
         }
 
@@ -332,6 +332,18 @@ const Window& Signal::At(int position) {
     std::optional<Window>& window = windows_[position];
     if (!window) window.emplace(std::span(samples_).subspan(position).first<kWindowLength>());
     return *window;
+}
+
+const AllSetsComparisons& Signal::AtStart(int position, bool backwards) {
+    std::optional<AllSetsComparisons>& compared = starts_[position + (backwards ? kStartPositions : 0)];
+    if (compared) return *compared;
+    const AllSetsStarts& starts = TemplatesOfAllSetsStarts();
+    const TemplateColumns& models = backwards ? starts.afterCentre : starts.afterStart;
+    const Window& window = At(position + (backwards ? kUpcEBackwardOffset : 0));
+    compared.emplace(std::vector<uint16_t>(models.count), std::vector<uint8_t>(models.count));
+    MeasureRoughness(window, models, {}, 0, models.count, compared->roughness);
+    ScreenTemplates(window.descriptor, models, false, 0, models.count, compared->alike);
+    return *compared;
 }
 
 std::optional<TMSignalResult> CheckSignalForBarcode(Signal& signal, const TemplateSet& set, const SignalQuery& query) {

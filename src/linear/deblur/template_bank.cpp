@@ -122,14 +122,47 @@ TemplateSet::TemplateSet(float blurWidth, ZVKernelType type, float blurParameter
     beforeEnd = byCode([](int code) { return DigitModules(code, true) + "#.#...."; });
 }
 
-std::span<const TemplateSet> InitTemplatesSets() {
-    static const std::vector<TemplateSet> templatesSets = [] {
+namespace {
+
+// One bank of every set, set after set.
+TemplateColumns Joined(std::span<const TemplateSet> sets, TemplateColumns TemplateSet::*bank) {
+    TemplateColumns joined;
+    for (const TemplateSet& set : sets) joined.count += (set.*bank).count;
+    joined.samples.resize(kWindowLength * joined.count);
+    int offset = 0;
+    for (const TemplateSet& set : sets) {
+        const TemplateColumns& part = set.*bank;
+        for (int k = 0; k < kWindowLength; ++k)
+            std::copy_n(&part.samples[k * part.count], part.count, &joined.samples[k * joined.count + offset]);
+        for (const auto field :
+             {&TemplateColumns::meanSlopes, &TemplateColumns::drops, &TemplateColumns::lineDeviations,
+              &TemplateColumns::peakCounts, &TemplateColumns::valleyCounts})
+            (joined.*field).insert((joined.*field).end(), (part.*field).begin(), (part.*field).end());
+        offset += part.count;
+    }
+    return joined;
+}
+
+struct Bank {
+    std::vector<TemplateSet> sets;
+    AllSetsStarts starts;
+};
+
+const Bank& TheBank() {
+    static const Bank bank = [] {
         std::vector<TemplateSet> sets;
         sets.reserve(std::size(commonKernels));
         for (const Blur& blur : commonKernels) sets.emplace_back(blur.width, blur.type, blur.parameter);
-        return sets;
+        AllSetsStarts starts{Joined(sets, &TemplateSet::afterStart), Joined(sets, &TemplateSet::afterCentre)};
+        return Bank{std::move(sets), std::move(starts)};
     }();
-    return templatesSets;
+    return bank;
 }
+
+}  // namespace
+
+std::span<const TemplateSet> InitTemplatesSets() { return TheBank().sets; }
+
+const AllSetsStarts& TemplatesOfAllSetsStarts() { return TheBank().starts; }
 
 }  // namespace NSZentrova::linear::Templates

@@ -64,7 +64,15 @@ struct TemplateSet {
     TemplateColumns beforeEnd;
 };
 
-// The sets, likeliest blur first. They are built by the first call, which others wait for.
+// The sets, likeliest blur first. They are built, with the templates of all sets below, by the first call of either,
+// which others wait for.
 std::span<const TemplateSet> InitTemplatesSets();
+
+// The templates after the start guard and those after the centre guard of every set, set after set in the order above.
+struct AllSetsStarts {
+    TemplateColumns afterStart;
+    TemplateColumns afterCentre;
+};
+const AllSetsStarts& TemplatesOfAllSetsStarts();
 
 }  // namespace NSZentrova::linear::Templates
