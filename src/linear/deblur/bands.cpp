@@ -59,8 +59,8 @@ public:
         columns.reserve(image_.width);
         for (int x = 0; x < image_.width; ++x) columns.push_back(ColumnInSource(static_cast<float>(x)));
         for (int y = 1; y <= kBands && !budget.IsSpent(); ++y) {
-            for (int x = 0; x < image_.width; ++x)
-                light[x] = std::pow(MeanOfBand(source, columns[x], ToPoint({x, y})), kGamma);
+            const auto shares = SharesAlongBand(y);
+            for (int x = 0; x < image_.width; ++x) light[x] = std::pow(MeanOfBand(source, columns[x], shares), kGamma);
             const int start = Round(kMargin * samples_);
             const int end = Round((1 + kMargin) * samples_);
             if (view.foreign == ForeignEnd::kStart) std::fill(light.begin(), light.begin() + start, light[start]);
@@ -89,8 +89,11 @@ private:
         ZVPoint top;
         ZVPoint bottom;
 
-        ZVPoint At(float y) const { return Lerp(top, bottom, (y - 0.5f) / kBands); }
+        ZVPoint At(float y) const { return Lerp(top, bottom, Share(y)); }
+        // Of the way from top to bottom.
+        static float Share(float y) { return (y - 0.5f) / kBands; }
     };
+    using Shares = std::array<float, kMostSamplesPerBand>;
 
     Segment ColumnInSource(float x) const {
         // Seen in perspective, even steps along a line shrink by the same factor from one to the next. This map keeps
@@ -100,10 +103,17 @@ private:
         return {Lerp(region_[0], region_[1], across), Lerp(region_[3], region_[2], across)};
     }
 
-    float MeanOfBand(const ZVImage& source, const Segment& column, ZVPoint middle) const {
-        float sum = 0;
+    // Where the samples of band `y` lie along every column.
+    Shares SharesAlongBand(int y) const {
+        Shares shares{};
         for (int k = 0; k < samplesPerBand_; ++k)
-            sum += Bilinear(source, column.At(middle.y + ((k + 0.5f) / samplesPerBand_ - 0.5f)));
+            shares[k] = Segment::Share(static_cast<float>(y) + ((k + 0.5f) / samplesPerBand_ - 0.5f));
+        return shares;
+    }
+
+    float MeanOfBand(const ZVImage& source, const Segment& column, const Shares& shares) const {
+        float sum = 0;
+        for (int k = 0; k < samplesPerBand_; ++k) sum += Bilinear(source, Lerp(column.top, column.bottom, shares[k]));
         return sum / samplesPerBand_;
     }
 
