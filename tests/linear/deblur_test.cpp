@@ -1,7 +1,12 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <ranges>
 
 #include "foundation/geometry.h"
 #include "linear/deblur/bands.h"
+#include "linear/deblur/comparison.h"
 #include "model/options.h"
 #include "support/scan.h"
 #include "support/scoped_option.h"
@@ -122,6 +127,48 @@ TEST(Deblur, StopsWhenTheBudgetOrTheDeadlineIsSpent) {
     EXPECT_EQ(found->textualData, "4006381333931");
     EXPECT_FALSE(read({0, Deadline()}));
     EXPECT_FALSE(read({1'000'000, Deadline(std::chrono::milliseconds(0))}));
+}
+
+// The search for a pair smooth enough to outdo the agreeing ones gives templates up part way through their roughness,
+// and screens them only at the end: neither may lose the smoothest, with the bound just at or just below its
+// roughness. The windows are templates of the same blur, which one of them matches exactly, and of others. The rows
+// searched end inside a vector.
+TEST(Deblur, SearchForASmoothPairKeepsTheSmoothest) {
+    using namespace linear::Templates;
+    const std::span<const TemplateSet> sets = InitTemplatesSets();
+    const TemplateColumns& pairs = sets[0].pairs;
+    const int first = kCodes;
+    const int end = pairs.count - kCodes;
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 40; ++trial) {
+        const TemplateColumns& source = sets[trial % 3].pairs;
+        const int model = static_cast<int>(random() % source.count);
+        std::array<float, kWindowLength> samples{};
+        for (int k = 0; k < kWindowLength; ++k) samples[k] = source.samples[k * source.count + model];
+        const Window window(samples);
+        std::array<uint8_t, kCodes * kCodes> admitted{};
+        for (uint8_t& one : admitted) one = random() % 4 != 0;
+        for (const bool inverted : {false, true}) {
+            const Comparison how{.inverted = inverted, .trim = 1};
+            std::array<uint16_t, kCodes * kCodes> roughness{};
+            std::array<uint8_t, kCodes * kCodes> alike{};
+            MeasureRoughness(window, pairs, how, 0, pairs.count, roughness);
+            ScreenTemplates(window.descriptor, pairs, inverted, 0, pairs.count, alike);
+            int smoothest = std::numeric_limits<uint16_t>::max();
+            for (int i = first; i < end; ++i)
+                if (admitted[i] && alike[i]) smoothest = std::min<int>(smoothest, roughness[i]);
+            SCOPED_TRACE(testing::Message()
+                         << "trial " << trial << (inverted ? " inverted" : "") << ", smoothest " << smoothest);
+            const auto find = [&](int least, int most) {
+                return IsAnyAsSmooth(window, pairs, how, true, first, end, admitted, least, most);
+            };
+            EXPECT_TRUE(find(0, smoothest));
+            EXPECT_FALSE(find(0, smoothest - 1));
+            EXPECT_EQ(find(smoothest + 1, kWhite * kWindowLength),
+                      std::ranges::any_of(std::views::iota(first, end),
+                                          [&](int i) { return admitted[i] && alike[i] && roughness[i] > smoothest; }));
+        }
+    }
 }
 
 }  // namespace

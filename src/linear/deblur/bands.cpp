@@ -55,8 +55,12 @@ public:
           samplesPerBand_(std::clamp(Round(BandHeight(region)), kLeastSamplesPerBand, kMostSamplesPerBand)),
           image_(ZVImage::Filled(Round(samples * (1 + 2 * kMargin)), kBands + 2, 0)) {
         std::vector<float> light(image_.width);
+        std::vector<Segment> columns;
+        columns.reserve(image_.width);
+        for (int x = 0; x < image_.width; ++x) columns.push_back(ColumnInSource(static_cast<float>(x)));
         for (int y = 1; y <= kBands && !budget.IsSpent(); ++y) {
-            for (int x = 0; x < image_.width; ++x) light[x] = std::pow(MeanOfBand(source, ToPoint({x, y})), kGamma);
+            const auto shares = SharesAlongBand(y);
+            for (int x = 0; x < image_.width; ++x) light[x] = std::pow(MeanOfBand(source, columns[x], shares), kGamma);
             const int start = Round(kMargin * samples_);
             const int end = Round((1 + kMargin) * samples_);
             if (view.foreign == ForeignEnd::kStart) std::fill(light.begin(), light.begin() + start, light[start]);
@@ -77,19 +81,39 @@ public:
     // Whether the margins beyond the region, where the quiet zones are, are mostly light.
     bool IsPaperLight() const;
 
-    ZVPoint ToSource(ZVPoint p) const {
-        // Seen in perspective, even steps along a line shrink by the same factor from one to the next. This map keeps
-        // the region's ends, and its steps go from `startStep_` times the even ones to the inverse of that.
-        const float even = p.x / samples_ - kMargin;
-        const float across = startStep_ * even / ((startStep_ - 1) * even + 1);
-        return Lerp(Lerp(region_[0], region_[1], across), Lerp(region_[3], region_[2], across), (p.y - 0.5f) / kBands);
-    }
+    ZVPoint ToSource(ZVPoint p) const { return ColumnInSource(p.x).At(p.y); }
 
 private:
-    float MeanOfBand(const ZVImage& source, ZVPoint middle) const {
-        float sum = 0;
+    // A column of the bands in the source, from the region's side 0-1 to its side 3-2.
+    struct Segment {
+        ZVPoint top;
+        ZVPoint bottom;
+
+        ZVPoint At(float y) const { return Lerp(top, bottom, Share(y)); }
+        // Of the way from top to bottom.
+        static float Share(float y) { return (y - 0.5f) / kBands; }
+    };
+    using Shares = std::array<float, kMostSamplesPerBand>;
+
+    Segment ColumnInSource(float x) const {
+        // Seen in perspective, even steps along a line shrink by the same factor from one to the next. This map keeps
+        // the region's ends, and its steps go from `startStep_` times the even ones to the inverse of that.
+        const float even = x / samples_ - kMargin;
+        const float across = startStep_ * even / ((startStep_ - 1) * even + 1);
+        return {Lerp(region_[0], region_[1], across), Lerp(region_[3], region_[2], across)};
+    }
+
+    // Where the samples of band `y` lie along every column.
+    Shares SharesAlongBand(int y) const {
+        Shares shares{};
         for (int k = 0; k < samplesPerBand_; ++k)
-            sum += Bilinear(source, ToSource(middle + ZVPoint{0, (k + 0.5f) / samplesPerBand_ - 0.5f}));
+            shares[k] = Segment::Share(static_cast<float>(y) + ((k + 0.5f) / samplesPerBand_ - 0.5f));
+        return shares;
+    }
+
+    float MeanOfBand(const ZVImage& source, const Segment& column, const Shares& shares) const {
+        float sum = 0;
+        for (int k = 0; k < samplesPerBand_; ++k) sum += Bilinear(source, Lerp(column.top, column.bottom, shares[k]));
         return sum / samplesPerBand_;
     }
 

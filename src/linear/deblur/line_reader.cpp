@@ -26,7 +26,9 @@ Ends GetPossibleStartsStopsOnLine(std::span<const uint8_t> samples) {
     constexpr int kReach = 10;
     constexpr int kWeakEdge = 10;  // greys between the means on either side
     constexpr int kGap = 30;
-    const auto sum = [samples](int first) { return std::reduce(&samples[first], &samples[first] + kReach, 0); };
+    std::vector<int> before(samples.size() + 1, 0);  // the sum of the samples before each
+    std::inclusive_scan(samples.begin(), samples.end(), before.begin() + 1, std::plus<int>(), 0);
+    const auto sum = [&before](int first) { return before[first + kReach] - before[first]; };
 
     Ends ends;
     std::optional<std::pair<int, int>> group;

@@ -1,8 +1,12 @@
 #include "linear/deblur/signal_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <ranges>
 
 #include "foundation/geometry.h"
+#include "linear/deblur/comparison.h"
 #include "linear/gtin.h"
 #include "linear/upc_ean/tables.h"
 #include "linear/upc_ean/upc_ean.h"
@@ -14,8 +18,6 @@ using enum BarcodeType;
 
 constexpr int kDigitSamples = 7 * kSamplesPerModule;
 constexpr int kCentreGuardSamples = 5 * kSamplesPerModule;
-constexpr int kStartPositions = 5;
-constexpr int kUpcEBackwardOffset = 5;  // its guard is longer
 
 // Scores.
 constexpr float kLeastMean = 15;
@@ -46,6 +48,35 @@ struct Rivals {
         if (agrees) agreeing.KeepBetter(match);
     }
     bool AgreeWithin(float ratio) const { return ZVPositiveDeviation(best.score, agreeing.score) < ratio; }
+};
+
+// One window against the templates of a bank, or some of them: how rough the difference is to each, and whether each
+// is alike enough to be compared at all.
+template <std::size_t Count>
+struct Comparisons {
+    explicit Comparisons(Comparison comparison) : how(comparison) {}
+
+    std::array<uint16_t, Count> roughness;
+    std::array<uint8_t, Count> alike;
+    Comparison how;
+
+    // Of the templates from `first` to `end`. Unscreened, all are alike.
+    void Make(const Window& window, const TemplateColumns& models, bool screened, int first, int end) {
+        MeasureRoughness(window, models, how, first, end, roughness);
+        if (screened)
+            ScreenTemplates(window.descriptor, models, how.inverted, first, end, alike);
+        else
+            std::fill(alike.begin() + first, alike.begin() + end, 1);
+    }
+    float Score(int model) const { return ScoreOfRoughness(roughness[model], how.trim); }
+};
+using ByCodeComparisons = Comparisons<kCodes>;
+using PairComparisons = Comparisons<kCodes * kCodes>;
+
+// Which codes may stand first in a pair, and which second.
+struct PairCodes {
+    std::array<bool, kCodes> firsts{};
+    std::array<bool, kCodes> seconds{};
 };
 
 class SignalReader {
@@ -95,21 +126,22 @@ private:
         const bool screened = !isKnown_ && tryForward;
         Match forward;
         Match fromEnd;
-        for (int position = 0; position < kStartPositions; ++position)
+        const auto ofThisSet = static_cast<int>(&set_ - InitTemplatesSets().data()) * kCodes;
+        for (int position = 0; position < kStartPositions; ++position) {
+            const AllSetsComparisons* afterStart = nullptr;
+            const AllSetsComparisons* afterCentre = nullptr;
+            if (tryForward || screened) afterStart = &signal_.AtStart(position, false);
+            if (tryFromEnd || (screened && isUpcE_)) afterCentre = &signal_.AtStart(position, true);
             for (int code = 0; code < kCodes; ++code) {
                 if (!MayBeFirst(code)) continue;
-                const Window& first = signal_.At(position);
-                const Window& second = signal_.At(position + kUpcEBackwardOffset);
-                if (screened && !CompareDescriptorsInt8(first.descriptor, set_.afterStart[code].descriptor, false) &&
-                    !(isUpcE_ && CompareDescriptorsInt8(second.descriptor, set_.afterCentre[code].descriptor, false)))
-                    continue;
-                if (tryForward)
-                    forward.KeepBetter(
-                        {CompareTemplateToSignalInt8(first, set_.afterStart[code], false, 0), code, position});
+                const int model = ofThisSet + code;
+                if (screened && !afterStart->alike[model] && !(isUpcE_ && afterCentre->alike[model])) continue;
+                if (tryForward) forward.KeepBetter({ScoreOfRoughness(afterStart->roughness[model], 0), code, position});
                 if (tryFromEnd)
-                    fromEnd.KeepBetter({CompareTemplateToSignalInt8(second, set_.afterCentre[code], false, 0), code,
-                                        position + kUpcEBackwardOffset});
+                    fromEnd.KeepBetter(
+                        {ScoreOfRoughness(afterCentre->roughness[model], 0), code, position + kUpcEBackwardOffset});
             }
+        }
 
         // A window of the long guard holds no quiet zone, and so never matches as well.
         const bool startsAtEnd = 2 * fromEnd.score > forward.score;
@@ -119,40 +151,81 @@ private:
         return true;
     }
 
-    // Seen backwards, every digit is in the other number set.
-    bool MayPair(int first, int second, bool secondHalf) const {
-        if (!MayBeAt(codes_.size() - 1, first) || !MayBeAt(codes_.size(), second)) return false;
-        if (isUpcE_) return true;
-        if (secondHalf != reversed_) return IsSetA(first) != reversed_ && IsSetA(second) != reversed_;
-        // The left half always begins in set A, and only an EAN-13 goes on in set B.
-        const bool atSymbolStart = codes_.size() == (reversed_ ? 2 * DigitsPerHalf() - 1 : 1);
-        if (Asks(kEan13) && !atSymbolStart) return true;
-        return reversed_ ? !IsSetA(second) : IsSetA(first);
+    // Seen backwards, every digit is in the other number set. The left half always begins in set A, and only an EAN-13
+    // goes on in set B.
+    PairCodes MayPair(bool secondHalf) const {
+        const std::size_t next = codes_.size();
+        const bool symbolsRightHalf = secondHalf != reversed_;
+        const bool atSymbolStart = next == (reversed_ ? 2 * DigitsPerHalf() - 1 : 1);
+        const bool anySets = isUpcE_ || (!symbolsRightHalf && Asks(kEan13) && !atSymbolStart);
+        PairCodes codes;
+        for (int code = 0; code < kCodes; ++code) {
+            const bool inSetA = IsSetA(code);
+            codes.firsts[code] =
+                MayBeAt(next - 1, code) && (anySets || (symbolsRightHalf ? inSetA != reversed_ : reversed_ || inSetA));
+            codes.seconds[code] =
+                MayBeAt(next, code) && (anySets || (symbolsRightHalf ? inSetA != reversed_ : !reversed_ || !inSetA));
+        }
+        return codes;
     }
 
-    void ComparePairs(int position, bool secondHalf, Rivals& rivals) {
-        const bool inverted = secondHalf || (isUpcE_ && reversed_);
-        const bool screened = !isKnown_ && !isUpcE_;
-        const Window& window = signal_.At(position);
-        for (int first = 0; first < kCodes; ++first)
-            for (int second = 0; second < kCodes; ++second) {
-                const Window& model = set_.pairs[first][second];
-                if (!MayPair(first, second, secondHalf)) continue;
-                if (screened && !CompareDescriptorsInt8(window.descriptor, model.descriptor, inverted)) continue;
-                rivals.Offer({CompareTemplateToSignalInt8(window, model, inverted, 1), second, position},
-                             first == codes_.back());
-            }
+    // The best of the pairs that agree with the digit read before, at each window in turn.
+    void OfferAgreeingPairs(std::span<const int> positions, const PairCodes& may, Comparison how, Rivals& rivals) {
+        const int last = codes_.back();
+        if (!may.firsts[last]) return;
+        PairComparisons compared(how);
+        for (const int position : positions) {
+            compared.Make(signal_.At(position), set_.pairs, IsPairScreened(), last * kCodes, (last + 1) * kCodes);
+            for (int second = 0; second < kCodes; ++second)
+                if (may.seconds[second] && compared.alike[last * kCodes + second])
+                    rivals.Offer({compared.Score(last * kCodes + second), second, position}, true);
+        }
     }
+
+    // Whether a pair that disagrees with the digit read before scores so much better than those that agree that the
+    // digit is in doubt. Scores fall as roughness grows, so those pairs are the ones up to a roughness, and an
+    // identical one, whose score is lower than those of the nearly identical, only if that is enough.
+    bool IsOutdone(std::span<const int> positions, const PairCodes& may, Comparison how, const Rivals& agreeing) {
+        const auto outdoes = [&](int roughness) {
+            Rivals rivals = agreeing;
+            rivals.Offer({ScoreOfRoughness(roughness, how.trim)}, false);
+            return !rivals.AgreeWithin(kPairDisagreement);
+        };
+        constexpr int kRoughest = kWhite * kWindowLength;
+        const int least = outdoes(0) ? 0 : 1;
+        const int most = *std::ranges::partition_point(std::views::iota(1, kRoughest), outdoes) - 1;
+        if (most < least) return false;
+        std::array<uint8_t, kCodes * kCodes> admitted{};
+        for (int first = 0; first < kCodes; ++first)
+            if (first != codes_.back() && may.firsts[first])
+                std::ranges::copy(may.seconds, admitted.begin() + first * kCodes);
+        return std::ranges::any_of(positions, [&](int position) {
+            return IsAnyAsSmooth(signal_.At(position), set_.pairs, how, IsPairScreened(), 0, kCodes * kCodes, admitted,
+                                 least, most);
+        });
+    }
+
+    bool IsPairScreened() const { return !isKnown_ && !isUpcE_; }
 
     // The half's first digit has been read. A curved or slanted symbol drifts, but within a half only one way.
+    // A digit is read where the pairs that agree with the one before are good, and no other pair is much better. Those
+    // that agree are few and rule out many windows alone, before the others are compared.
     bool ReadHalf(bool secondHalf) {
+        const Comparison how{.inverted = secondHalf || (isUpcE_ && reversed_), .trim = 1};
         int drift = 0;
         for (std::size_t digit = 1; digit < DigitsPerHalf(); ++digit) {
             const int expected = position_ + kDigitSamples;
-            Rivals rivals;
+            std::array<int, 3> positions{};
+            int count = 0;
             for (const int shift : {-1, 0, 1})
-                if (shift * drift >= 0) ComparePairs(expected + shift, secondHalf, rivals);
-            if (!rivals.AgreeWithin(kPairDisagreement) || !IsGoodDigit(rivals.agreeing)) return false;
+                if (shift * drift >= 0) positions[count++] = expected + shift;
+            const auto windows = std::span(positions).first(count);
+            const PairCodes may = MayPair(secondHalf);
+
+            Rivals rivals;
+            OfferAgreeingPairs(windows, may, how, rivals);
+            if (!IsGoodDigit(rivals.agreeing)) return false;
+            if (IsOutdone(windows, may, how, rivals)) return false;
             Append(rivals.agreeing);
             drift += position_ - expected;
         }
@@ -161,14 +234,14 @@ private:
 
     // Compares the window `distance` samples on, give or take one, with a digit beside a guard.
     template <class Admits>
-    Rivals CompareBesideGuard(const TemplateSet::ByCode& models, int distance, Admits admits) {
+    Rivals CompareBesideGuard(const TemplateColumns& models, int distance, Admits admits) {
         Rivals rivals;
-        for (int position = position_ + distance - 1; position <= position_ + distance + 1; ++position)
+        ByCodeComparisons compared({.trim = 1});
+        for (int position = position_ + distance - 1; position <= position_ + distance + 1; ++position) {
+            compared.Make(signal_.At(position), models, false, 0, kCodes);
             for (int code = 0; code < kCodes; ++code)
-                if (admits(code))
-                    rivals.Offer(
-                        {CompareTemplateToSignalInt8(signal_.At(position), models[code], false, 1), code, position},
-                        code == codes_.back());
+                if (admits(code)) rivals.Offer({compared.Score(code), code, position}, code == codes_.back());
+        }
         return rivals;
     }
 
@@ -259,6 +332,18 @@ const Window& Signal::At(int position) {
     std::optional<Window>& window = windows_[position];
     if (!window) window.emplace(std::span(samples_).subspan(position).first<kWindowLength>());
     return *window;
+}
+
+const AllSetsComparisons& Signal::AtStart(int position, bool backwards) {
+    std::optional<AllSetsComparisons>& compared = starts_[position + (backwards ? kStartPositions : 0)];
+    if (compared) return *compared;
+    const AllSetsStarts& starts = TemplatesOfAllSetsStarts();
+    const TemplateColumns& models = backwards ? starts.afterCentre : starts.afterStart;
+    const Window& window = At(position + (backwards ? kUpcEBackwardOffset : 0));
+    compared.emplace(std::vector<uint16_t>(models.count), std::vector<uint8_t>(models.count));
+    MeasureRoughness(window, models, {}, 0, models.count, compared->roughness);
+    ScreenTemplates(window.descriptor, models, false, 0, models.count, compared->alike);
+    return *compared;
 }
 
 std::optional<TMSignalResult> CheckSignalForBarcode(Signal& signal, const TemplateSet& set, const SignalQuery& query) {

@@ -1,6 +1,7 @@
 // Reads a blurred UPC/EAN symbol from its grey profile by likeness to the templates, digit after digit.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,16 @@
 namespace NSZentrova::linear::Templates {
 
 inline constexpr int kMarginModules = 3;
+// A symbol begins at one of the first samples, or a UPC-E read backwards, whose guard is longer, a little later.
+inline constexpr int kStartPositions = 5;
+inline constexpr int kUpcEBackwardOffset = 5;
+
+// A window against the templates of every set at once, each set's at its index in the sets times kCodes plus the
+// code: how rough the difference is, and whether the descriptors are alike.
+struct AllSetsComparisons {
+    std::vector<uint16_t> roughness;
+    std::vector<uint8_t> alike;
+};
 
 // A symbol and its margins at kSamplesPerModule, light being high.
 class Signal {
@@ -20,10 +31,15 @@ public:
     // The window that begins at a sample; flat where it would leave the signal. Each is made once for all template
     // sets.
     const Window& At(int position);
+    // The window at one of the start positions against the templates after the start guard of every set or, for a
+    // UPC-E read `backwards`, the window kUpcEBackwardOffset on against those after the centre guard. These windows are
+    // the same under every blur, so they are compared with all sets at once.
+    const AllSetsComparisons& AtStart(int position, bool backwards);
 
 private:
     std::vector<float> samples_;
     std::vector<std::optional<Window>> windows_;
+    std::array<std::optional<AllSetsComparisons>, 2 * kStartPositions> starts_;
 };
 
 struct TMSignalResult {

@@ -9,7 +9,6 @@
 namespace NSZentrova::linear::Templates {
 namespace {
 
-constexpr int kWhite = 127;
 constexpr int kLast = kWindowLength - 1;
 
 struct Blur {
@@ -90,54 +89,80 @@ Window::Window(std::span<const float, kWindowLength> signal) {
     descriptor = CreateTemplateDescriptor(samples);
 }
 
+TemplateColumns::TemplateColumns(std::span<const Window> models)
+    : count(static_cast<int>(models.size())), samples(kWindowLength * models.size()) {
+    for (int i = 0; i < count; ++i) {
+        const Window& model = models[i];
+        for (int k = 0; k < kWindowLength; ++k) samples[k * count + i] = model.samples[k];
+        meanSlopes.push_back(static_cast<int16_t>(model.descriptor.meanSlope));
+        drops.push_back(static_cast<int16_t>(model.descriptor.drop));
+        lineDeviations.push_back(static_cast<int16_t>(model.descriptor.lineDeviation));
+        peakCounts.push_back(static_cast<int16_t>(model.descriptor.peakCount));
+        valleyCounts.push_back(static_cast<int16_t>(model.descriptor.valleyCount));
+    }
+}
+
 TemplateSet::TemplateSet(float blurWidth, ZVKernelType type, float blurParameter)
     : width(blurWidth), kernelType(type), parameter(blurParameter) {
     constexpr float kCutoff = 0.005f;
     const std::vector<float> kernel = ZVMakeKernel(width, type, parameter, kCutoff);
-    for (int code = 0; code < kCodes; ++code) {
-        const std::string left = DigitModules(code, false);
-        const std::string right = DigitModules(code, true);
-        for (int next = 0; next < kCodes; ++next) pairs[code][next] = Render(left + DigitModules(next, false), kernel);
-        afterStart[code] = Render("....#.#" + left, kernel);
-        beforeCentre[code] = Render(left + ".#.#.#.", kernel);
-        afterCentre[code] = Render(".#.#.#." + right, kernel);
-        beforeEnd[code] = Render(right + "#.#....", kernel);
-    }
+    const auto byCode = [&](auto modules) {
+        std::array<Window, kCodes> models;
+        for (int code = 0; code < kCodes; ++code) models[code] = Render(modules(code), kernel);
+        return TemplateColumns(models);
+    };
+    std::array<Window, kCodes * kCodes> pairModels;
+    for (int code = 0; code < kCodes; ++code)
+        for (int next = 0; next < kCodes; ++next)
+            pairModels[code * kCodes + next] = Render(DigitModules(code, false) + DigitModules(next, false), kernel);
+    pairs = TemplateColumns(pairModels);
+    afterStart = byCode([](int code) { return "....#.#" + DigitModules(code, false); });
+    beforeCentre = byCode([](int code) { return DigitModules(code, false) + ".#.#.#."; });
+    afterCentre = byCode([](int code) { return ".#.#.#." + DigitModules(code, true); });
+    beforeEnd = byCode([](int code) { return DigitModules(code, true) + "#.#...."; });
 }
 
-std::span<const TemplateSet> InitTemplatesSets() {
-    static const std::vector<TemplateSet> templatesSets = [] {
+namespace {
+
+// One bank of every set, set after set.
+TemplateColumns Joined(std::span<const TemplateSet> sets, TemplateColumns TemplateSet::*bank) {
+    TemplateColumns joined;
+    for (const TemplateSet& set : sets) joined.count += (set.*bank).count;
+    joined.samples.resize(kWindowLength * joined.count);
+    int offset = 0;
+    for (const TemplateSet& set : sets) {
+        const TemplateColumns& part = set.*bank;
+        for (int k = 0; k < kWindowLength; ++k)
+            std::copy_n(&part.samples[k * part.count], part.count, &joined.samples[k * joined.count + offset]);
+        for (const auto field :
+             {&TemplateColumns::meanSlopes, &TemplateColumns::drops, &TemplateColumns::lineDeviations,
+              &TemplateColumns::peakCounts, &TemplateColumns::valleyCounts})
+            (joined.*field).insert((joined.*field).end(), (part.*field).begin(), (part.*field).end());
+        offset += part.count;
+    }
+    return joined;
+}
+
+struct Bank {
+    std::vector<TemplateSet> sets;
+    AllSetsStarts starts;
+};
+
+const Bank& TheBank() {
+    static const Bank bank = [] {
         std::vector<TemplateSet> sets;
         sets.reserve(std::size(commonKernels));
         for (const Blur& blur : commonKernels) sets.emplace_back(blur.width, blur.type, blur.parameter);
-        return sets;
+        AllSetsStarts starts{Joined(sets, &TemplateSet::afterStart), Joined(sets, &TemplateSet::afterCentre)};
+        return Bank{std::move(sets), std::move(starts)};
     }();
-    return templatesSets;
+    return bank;
 }
 
-bool CompareDescriptorsInt8(const TMTemplateDescriptor& window, const TMTemplateDescriptor& model, bool inverted) {
-    constexpr TMTemplateDescriptor kTolerance{
-        .meanSlope = 8, .drop = 78, .lineDeviation = 30, .peakCount = 2, .valleyCount = 2};
-    const int sign = inverted ? -1 : 1;
-    return std::abs(window.drop - sign * model.drop) <= kTolerance.drop &&
-           std::abs(window.meanSlope - sign * model.meanSlope) <= kTolerance.meanSlope &&
-           std::abs(window.peakCount - (inverted ? model.valleyCount : model.peakCount)) <= kTolerance.peakCount &&
-           std::abs(window.valleyCount - (inverted ? model.peakCount : model.valleyCount)) <= kTolerance.valleyCount &&
-           std::abs(window.lineDeviation - model.lineDeviation) <= kTolerance.lineDeviation;
-}
+}  // namespace
 
-float CompareTemplateToSignalInt8(const Window& signal, const Window& model, bool inverted, int trim) {
-    constexpr float kIdentical = 100;
-    // In bytes and over whole windows, which compiles to a handful of vector instructions.
-    std::array<int8_t, kWindowLength> errors{};
-    const int8_t flip = inverted ? kWhite : 0;
-    for (int k = 0; k < kWindowLength; ++k)
-        errors[k] = static_cast<int8_t>(std::abs(signal.samples[k] - (model.samples[k] ^ flip)));
-    const auto change = [&errors](int k) { return std::abs(errors[k] - errors[k - 1]); };
-    int roughness = 0;
-    for (int k = 1; k < kWindowLength; ++k) roughness += change(k);
-    for (int k = 0; k < trim; ++k) roughness -= change(1 + k) + change(kLast - k);
-    return roughness == 0 ? kIdentical : static_cast<float>(kWhite * (kWindowLength + 2 * trim)) / roughness;
-}
+std::span<const TemplateSet> InitTemplatesSets() { return TheBank().sets; }
+
+const AllSetsStarts& TemplatesOfAllSetsStarts() { return TheBank().starts; }
 
 }  // namespace NSZentrova::linear::Templates

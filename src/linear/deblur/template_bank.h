@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "linear/deblur/blur_kernel.h"
 
@@ -13,6 +14,7 @@ inline constexpr int kSamplesPerModule = 2;
 // A code is a digit, plus kSetB in number set B.
 inline constexpr int kCodes = 20;
 inline constexpr int kWindowLength = 22;
+inline constexpr int kWhite = 127;  // the lightest sample of a window
 
 // A rough outline of a window, which rules most templates out before they are compared.
 struct TMTemplateDescriptor {
@@ -33,29 +35,44 @@ struct Window {
     TMTemplateDescriptor descriptor;
 };
 
+// Templates laid out sample by sample, so that a window is compared with many of them at once.
+struct TemplateColumns {
+    TemplateColumns() = default;
+    explicit TemplateColumns(std::span<const Window> models);
+
+    int count = 0;
+    std::vector<int16_t> samples;  // sample k of template i at k * count + i
+    // The fields of the descriptors, by template.
+    std::vector<int16_t> meanSlopes;
+    std::vector<int16_t> drops;
+    std::vector<int16_t> lineDeviations;
+    std::vector<int16_t> peakCounts;
+    std::vector<int16_t> valleyCounts;
+};
+
 // The templates of one blur, by code.
 struct TemplateSet {
-    using ByCode = std::array<Window, kCodes>;
-
     TemplateSet(float blurWidth, ZVKernelType type, float blurParameter);
 
     float width;  // in samples
     ZVKernelType kernelType;
     float parameter;
-    std::array<ByCode, kCodes> pairs;  // two left-half digits; inverted, two right-half ones
-    ByCode afterStart;                 // quiet zone, guard and the first digit
-    ByCode beforeCentre;               // also the last digit of a UPC-E with its guard
-    ByCode afterCentre;                // also the first digit of a UPC-E read backwards
-    ByCode beforeEnd;
+    TemplateColumns pairs;         // by first code times kCodes plus second: two left-half digits; inverted, two right
+    TemplateColumns afterStart;    // quiet zone, guard and the first digit
+    TemplateColumns beforeCentre;  // also the last digit of a UPC-E with its guard
+    TemplateColumns afterCentre;   // also the first digit of a UPC-E read backwards
+    TemplateColumns beforeEnd;
 };
 
-// The sets, likeliest blur first. They are built by the first call, which others wait for.
+// The sets, likeliest blur first. They are built, with the templates of all sets below, by the first call of either,
+// which others wait for.
 std::span<const TemplateSet> InitTemplatesSets();
 
-bool CompareDescriptorsInt8(const TMTemplateDescriptor& window, const TMTemplateDescriptor& model, bool inverted);
-
-// The higher the more alike; 15 is poor and 50 good. Only changes of the difference along the window count, so a
-// difference in brightness costs nothing. `trim` samples at each end are left out.
-float CompareTemplateToSignalInt8(const Window& signal, const Window& model, bool inverted, int trim);
+// The templates after the start guard and those after the centre guard of every set, set after set in the order above.
+struct AllSetsStarts {
+    TemplateColumns afterStart;
+    TemplateColumns afterCentre;
+};
+const AllSetsStarts& TemplatesOfAllSetsStarts();
 
 }  // namespace NSZentrova::linear::Templates
