@@ -21,16 +21,11 @@ HWY_INLINE uint64_t BitsOf(D d, Mask mask) {
     return std::bit_cast<uint64_t>(bytes);
 }
 
-// The interpolated greys at start + i * step for the lanes of `d` from `first` on, and which of them are at least a
-// pixel inside the image. The others read the top left pixel.
-template <class D>
-struct LaneSamples {
-    hn::Vec<D> grey;
-    hn::Mask<D> inside;
-};
-
-template <class D>
-HWY_INLINE LaneSamples<D> SampleLanes(D d, const ZVImage& image, const ZVPoint& start, const ZVPoint& step, int first) {
+// Gives `use` the interpolated greys at start + i * step for the lanes of `d` from `first` on, and which of them are at
+// least a pixel inside the image. The others read the top left pixel. (Scalable vectors cannot be kept in a struct, so
+// they are handed on rather than returned together.)
+template <class D, class Use>
+HWY_INLINE void SampleLanes(D d, const ZVImage& image, const ZVPoint& start, const ZVPoint& step, int first, Use use) {
     const hn::RebindToSigned<decltype(d)> di;
     const auto one = hn::Set(d, 1);
     // Four pixels are fetched as one number. The lower four end at the pair, so that neither four leave the image.
@@ -54,7 +49,7 @@ HWY_INLINE LaneSamples<D> SampleLanes(D d, const ZVImage& image, const ZVPoint& 
     const auto across = hn::Sub(x, hn::ConvertTo(d, column));
     const auto upper = between(hn::GatherOffset(di, upperWords, offset), across);
     const auto lower = between(hn::ShiftRight<16>(hn::GatherOffset(di, lowerWords, offset)), across);
-    return {hn::MulAdd(hn::Sub(lower, upper), hn::Sub(y, hn::ConvertTo(d, row)), upper), inside};
+    use(hn::MulAdd(hn::Sub(lower, upper), hn::Sub(y, hn::ConvertTo(d, row)), upper), inside);
 }
 
 constexpr int kSamples = ZVImageProcessing_SW_SIMD::kSamplesPerMask;
@@ -64,9 +59,10 @@ uint32_t CompareSamples(const ZVImage& image, const ZVPoint& start, const ZVPoin
     const SampleTag d;
     uint32_t bits = 0;
     for (int first = 0; first < kSamples; first += static_cast<int>(hn::Lanes(d))) {
-        const auto samples = SampleLanes(d, image, start, step, first);
-        const auto dark = hn::Lt(samples.grey, hn::Set(d, threshold));
-        bits |= BitsOf(d, light ? hn::AndNot(dark, samples.inside) : hn::And(dark, samples.inside)) << first;
+        SampleLanes(d, image, start, step, first, [&](auto grey, auto inside) HWY_ATTR {
+            const auto dark = hn::Lt(grey, hn::Set(d, threshold));
+            bits |= BitsOf(d, light ? hn::AndNot(dark, inside) : hn::And(dark, inside)) << first;
+        });
     }
     return bits;
 }
@@ -77,11 +73,12 @@ uint32_t KeepSamples(const ZVImage& image, const ZVPoint& start, const ZVPoint& 
     uint32_t bits = 0;
     inside = 0;
     for (int first = 0; first < kSamples; first += static_cast<int>(hn::Lanes(d))) {
-        const auto samples = SampleLanes(d, image, start, step, first);
-        hn::StoreU(samples.grey, d, greys + first);
-        inside |= BitsOf(d, samples.inside) << first;
-        const auto dark = hn::Lt(samples.grey, hn::Set(d, threshold));
-        bits |= BitsOf(d, light ? hn::AndNot(dark, samples.inside) : hn::And(dark, samples.inside)) << first;
+        SampleLanes(d, image, start, step, first, [&](auto grey, auto inImage) HWY_ATTR {
+            hn::StoreU(grey, d, greys + first);
+            inside |= BitsOf(d, inImage) << first;
+            const auto dark = hn::Lt(grey, hn::Set(d, threshold));
+            bits |= BitsOf(d, light ? hn::AndNot(dark, inImage) : hn::And(dark, inImage)) << first;
+        });
     }
     return bits;
 }
