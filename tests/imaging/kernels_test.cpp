@@ -12,6 +12,7 @@
 #include "imaging/filters.h"
 #include "imaging/kernels/cell_sums.h"
 #include "imaging/kernels/profiles.h"
+#include "imaging/kernels/two_colours.h"
 
 namespace NSZentrova {
 namespace {
@@ -215,6 +216,21 @@ TEST_P(Kernels, FindsAndPlacesEveryCrossing) {
             EXPECT_EQ(edges[next++], static_cast<float>(i) + before / (before + after)) << i << " of " << count;
         }
         EXPECT_EQ(next, crossings.size());
+    }
+}
+
+// Rows of any length, so that the vectors of every width are filled and cut short.
+TEST_P(Kernels, ListsEveryColourChangeAlongARow) {
+    constexpr uint8_t kThreshold = 127;
+    for (const int width : {3, 17, 40, 70, 131}) {
+        const ZVImage row = Noise(width, 1);
+        const uint8_t* pixels = row.Row(0);
+        std::vector<int> changes(width);
+        changes.resize(FindColourChanges(pixels, 1, width, kThreshold, changes));
+        std::vector<int> expected;
+        for (int x = 1; x < width; ++x)
+            if ((pixels[x] <= kThreshold) != (pixels[x - 1] <= kThreshold)) expected.push_back(x);
+        EXPECT_EQ(changes, expected) << width;
     }
 }
 

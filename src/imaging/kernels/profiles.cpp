@@ -83,7 +83,7 @@ int ListCrossings(const uint8_t* samples, int pairs, uint8_t threshold, int* out
         for (bits &= ~uint64_t{0} << skipped; bits != 0; bits &= bits - 1)
             out[count++] = first + std::countr_zero(bits);
     };
-    const hn::CappedTag<uint8_t, 32> vector;  // most lines are short
+    const hn::CappedTag<uint8_t, std::min<std::size_t>(32, kMostMaskBytes)> vector;  // most lines are short
     const int lanes = static_cast<int>(hn::Lanes(vector));
     if (pairs < lanes) {
         for (int i = 0; i < pairs; ++i) {

@@ -17,6 +17,10 @@ namespace NSZentrova::HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// On the SVE_256 target, Highway's StoreMaskBits gives only the first 16 lanes of a vector of more bytes, so kernels
+// that read a byte vector's mask as bits use vectors of at most this many bytes.
+constexpr std::size_t kMostMaskBytes = HWY_TARGET == HWY_SVE_256 ? 16 : 64;
+
 // Calls step(tag, i) for i from `first` to `end`: a whole vector of T at a time, and lane by lane for the rest.
 template <class T, class Step>
 HWY_INLINE void ForEachVector(std::ptrdiff_t first, std::ptrdiff_t end, Step step) {

@@ -92,7 +92,7 @@ uint32_t CompareGreys(const float* greys, float threshold) {
 }
 
 int ListChanges(const uint8_t* row, int first, int end, uint8_t threshold, int* changes) {
-    const hn::CappedTag<uint8_t, 64> d;
+    const hn::CappedTag<uint8_t, kMostMaskBytes> d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     const auto isDark = [&](int x) HWY_ATTR {
         return hn::Eq(hn::SaturatedSub(hn::LoadU(d, row + x), hn::Set(d, threshold)), hn::Zero(d));
