@@ -55,8 +55,9 @@ float ShortestColumnEdge(const ZVRegion& region, bool longEdgesOnly) {
     return std::clamp(height / 2, kShortestEdge, longEnoughEdge);
 }
 
+// `showsColumns`, when given, is set where some candidate shows columns of stacked codewords.
 std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants variants, const Config& config,
-                                   Deadline deadline, bool longEdgesOnly = false) {
+                                   Deadline deadline, bool* showsColumns, bool longEdgesOnly = false) {
     if (deadline.Passed()) return std::nullopt;
     const ZVQuad& outline = region.corners = view.FromScanArea(region.corners);
     const float minLength = ShortestColumnEdge(region, longEdgesOnly);
@@ -77,6 +78,8 @@ std::optional<BaseResult> ReadView(const View& view, ZVRegion region, Variants v
     const auto fromLines = [&](int probeCount, int speed) {
         auto candidates = ZVGetPDFColumns(view.images, region, probeCount, minLength, kept, deadline);
         if (variants.standard && !deadline.Passed()) RankByGlance(candidates, view.images.grey, speed);
+        if (showsColumns != nullptr)
+            *showsColumns |= std::ranges::any_of(candidates, [](const auto& c) { return !c.columnLines.empty(); });
         return candidates;
     };
     auto candidates = fromLines(probes, config.Speed());
@@ -103,7 +106,8 @@ void Sharpen(ZVImage& image, float sigma, int gain) {
 }
 
 // Works on a copy of the region and its surroundings.
-std::optional<BaseResult> ReadEnhanced(Frame& frame, const ZVRegion& region, Variants variants, bool enlarge) {
+std::optional<BaseResult> ReadEnhanced(Frame& frame, const ZVRegion& region, Variants variants, bool enlarge,
+                                       bool* showsColumns) {
     constexpr float kSurroundings = 1.6f;
     constexpr int64_t kMostPixelsEnlarged = 500'000;
     const int scale = enlarge ? 1 : region.scale;
@@ -122,16 +126,16 @@ std::optional<BaseResult> ReadEnhanced(Frame& frame, const ZVRegion& region, Var
     }
     ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(grey, angles, magnitudes);
     const View view{{grey, angles, magnitudes}, enlarge ? 0.5f : scale, ToPoint({area.x, area.y}) * scale};
-    return ReadView(view, region, variants, frame.config, frame.Images().deadline);
+    return ReadView(view, region, variants, frame.config, frame.Images().deadline, showsColumns);
 }
 
 std::optional<BaseResult> ReadLevel(Frame& frame, const ZVRegion& region, Variants variants, int scale,
-                                    StackedLook look = kAsFound) {
+                                    StackedLook look, bool* showsColumns) {
     if (scale < kPyramidScales.front() || scale > kPyramidScales.back()) return std::nullopt;
     ZVImagesSet& images = frame.Images();
     const ZVImage& grey = look == kEvenlyLit ? images.Corrected(scale) : images.Grey(scale);
     const View view{{grey, images.Angles(scale), images.Magnitudes(scale)}, static_cast<float>(scale)};
-    return ReadView(view, region, variants, frame.config, frame.Images().deadline, look == kLongEdges);
+    return ReadView(view, region, variants, frame.config, frame.Images().deadline, showsColumns, look == kLongEdges);
 }
 
 // The part of a region beyond a symbol read in it, on the side where more of the region lies, when that part is long
@@ -166,44 +170,63 @@ constexpr std::array kLeastPromiseToRetry{1.f, 0.5f, 0.45f, 0.35f};  // print se
 constexpr std::array<size_t, 4> kMostRegionsRetried{0, 2, 4, 8};
 constexpr std::array<size_t, 4> kMostLinearRegionsRetried{0, 1, 2, 4};  // most are clutter
 
+// A region to look at again, and whether a look has seen a symbol in it so far: columns of stacked codewords, or one
+// that it read.
+struct Unread {
+    ZVRegion region;
+    bool showsSymbol = false;
+};
+
+// The closer looks trace the same edges on other images. They read a symbol whose columns a quicker look saw but whose
+// codewords it could not make out; where those saw no columns at all, the region holds something else. A MicroPDF417's
+// few columns, though, leave edges too short to trace, and it is read by the region's outline.
+bool IsWorthLook(const Frame& frame, const Unread& unread, StackedLook look) {
+    return look <= kCoarser || unread.showsSymbol || frame.Wants(DecoderType::kPDF417Micro);
+}
+
 class Pdf417Reader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
         const bool hasBars = region.type == ZVRegionType::kUndecided || region.type == ZVRegionType::kLinear;
         if (!hasBars) return;
         // A region that was read may still hold a neighbour beside the symbol that it gave.
-        if (const auto symbol = Read(frame, region, kAsFound)) {
+        Unread unread{region};
+        if (const auto symbol = Read(frame, region, kAsFound, &unread.showsSymbol)) {
             if (frame.IsRead(region)) return;
+            unread.showsSymbol = true;
             if (const auto rest = Beside(region, *symbol)) Read(frame, *rest, kAsFound);
         }
         if (region.promise < kLeastPromiseToRetry[frame.config.Speed()]) return;
         // Only rows many modules high look like a linear symbol, and those are easy to read once their codewords'
         // own edges are left out.
-        (region.type == ZVRegionType::kUndecided ? unread_ : unreadLinear_).push_back(region);
+        (region.type == ZVRegionType::kUndecided ? unread_ : unreadLinear_).push_back(unread);
     }
 
     void ReadRemainder(Frame& frame) override {
         const int speed = frame.config.Speed();
         // Few linear regions are looked at again, so the most promising first.
-        std::ranges::stable_sort(unreadLinear_, std::ranges::greater{}, &ZVRegion::promise);
+        std::ranges::stable_sort(unreadLinear_, std::ranges::greater{},
+                                 [](const Unread& unread) { return unread.region.promise; });
         for (const auto& [regions, most] : {std::pair{&unread_, kMostRegionsRetried[speed]},
                                             std::pair{&unreadLinear_, kMostLinearRegionsRetried[speed]}}) {
-            std::erase_if(*regions, [&frame](const ZVRegion& region) { return frame.IsRead(region); });
+            std::erase_if(*regions, [&frame](const Unread& unread) { return frame.IsRead(unread.region); });
             regions->resize(std::min(regions->size(), most));
         }
         for (const StackedLook look : std::span(kRetries).first(kRetryCount[speed]))
-            for (const ZVRegion& region : look == kLongEdges ? unreadLinear_ : unread_) Read(frame, region, look);
+            for (Unread& unread : look == kLongEdges ? unreadLinear_ : unread_)
+                if (IsWorthLook(frame, unread, look)) Read(frame, unread.region, look, &unread.showsSymbol);
         if (frame.Results().empty()) ReadWithoutBarRegion(frame);
     }
 
 private:
     // Where the symbol that was read lies.
-    static std::optional<ZVQuad> Read(Frame& frame, const ZVRegion& region, StackedLook look) {
+    static std::optional<ZVQuad> Read(Frame& frame, const ZVRegion& region, StackedLook look,
+                                      bool* showsColumns = nullptr) {
         if (frame.IsFinished() || frame.IsRead(region)) return std::nullopt;
         // Such a region mostly spans several symbols that were read one by one.
         if (frame.config.Speed() < 2 && frame.IsRead(region.Centre())) return std::nullopt;
         const Variants variants{frame.Wants(DecoderType::kPDF417), frame.Wants(DecoderType::kPDF417Micro)};
-        auto result = ReadStackedSymbol(frame, region, variants, look);
+        auto result = ReadStackedSymbol(frame, region, variants, look, showsColumns);
         if (!result) return std::nullopt;
         const ZVQuad location = result->location;
         frame.Add(std::move(*result));
@@ -242,8 +265,8 @@ private:
         return regions;
     }
 
-    std::vector<ZVRegion> unread_;        // looked at in every way
-    std::vector<ZVRegion> unreadLinear_;  // looked at for tall rows only
+    std::vector<Unread> unread_;        // looked at in every way
+    std::vector<Unread> unreadLinear_;  // looked at for tall rows only
 };
 
 }  // namespace
@@ -255,15 +278,16 @@ Family Pdf417Family() {
             .readsEdgeImages = true};
 }
 
-std::optional<BaseResult> ReadStackedSymbol(Frame& frame, const ZVRegion& region, Variants variants, StackedLook look) {
+std::optional<BaseResult> ReadStackedSymbol(Frame& frame, const ZVRegion& region, Variants variants, StackedLook look,
+                                            bool* showsColumns) {
     switch (look) {
-        case kAsFound: return ReadLevel(frame, region, variants, region.scale);
-        case kCoarser: return ReadLevel(frame, region, variants, region.scale * 2);
-        case kFiner: return ReadLevel(frame, region, variants, region.scale / 2);
+        case kAsFound: return ReadLevel(frame, region, variants, region.scale, look, showsColumns);
+        case kCoarser: return ReadLevel(frame, region, variants, region.scale * 2, look, showsColumns);
+        case kFiner: return ReadLevel(frame, region, variants, region.scale / 2, look, showsColumns);
         case kEvenlyLit:
-        case kLongEdges: return ReadLevel(frame, region, variants, region.scale, look);
+        case kLongEdges: return ReadLevel(frame, region, variants, region.scale, look, showsColumns);
         case kSharpened:
-        case kEnlarged: return ReadEnhanced(frame, region, variants, look == kEnlarged);
+        case kEnlarged: return ReadEnhanced(frame, region, variants, look == kEnlarged, showsColumns);
     }
     return std::nullopt;
 }

@@ -21,8 +21,9 @@ enum class StackedLook {
     kEnlarged,   // for modules of little more than a pixel
 };
 
-// One attempt on a region; the result is located in the scan area, and is not added to the frame.
+// One attempt on a region; the result is located in the scan area, and is not added to the frame. `showsColumns`, when
+// given, is set where the look saw columns of stacked codewords, whether or not it read them.
 std::optional<BaseResult> ReadStackedSymbol(Frame& frame, const ZVRegion& region, pdf417::Variants variants,
-                                            StackedLook look);
+                                            StackedLook look, bool* showsColumns = nullptr);
 
 }  // namespace NSZentrova

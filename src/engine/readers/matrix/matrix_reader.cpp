@@ -16,9 +16,13 @@ namespace {
 // A further attempt on the regions that are still unread.
 struct Retry {
     Treatment treatment;
-    DecodingSpeed fromSpeed;
+    DecodingSpeed fromSpeed;  // on print
     bool forDots = false;  // joins the dots of a direct part mark, so it is made at any speed when those are expected
 };
+
+// The modules of print touch already: grey morphology would only move their edges, which the decoders' several
+// thresholds allow for.
+constexpr DecodingSpeed kOnlyForDots = 4;
 
 using enum Morphology;
 constexpr std::array kRetries{
@@ -28,11 +32,11 @@ constexpr std::array kRetries{
     Retry{{.magnification = -1, .sharpened = true}, 2},
     Retry{{.evenLighting = true}, 2},
     Retry{{.magnification = -1}, 2, true},
-    Retry{{.morphology = kEroded}, 2, true},
-    Retry{{.morphology = kDilated}, 2, true},
-    Retry{{.morphology = kCombined}, 3, true},
-    Retry{{.morphology = kEroded, .morphologySteps = 2}, 3, true},
-    Retry{{.morphology = kDilated, .morphologySteps = 2}, 3, true},
+    Retry{{.morphology = kEroded}, kOnlyForDots, true},
+    Retry{{.morphology = kDilated}, kOnlyForDots, true},
+    Retry{{.morphology = kCombined}, kOnlyForDots, true},
+    Retry{{.morphology = kEroded, .morphologySteps = 2}, kOnlyForDots, true},
+    Retry{{.morphology = kDilated, .morphologySteps = 2}, kOnlyForDots, true},
     Retry{{.magnification = 2}, 3},
 };
 
