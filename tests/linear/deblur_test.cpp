@@ -2,7 +2,6 @@
 #include <cmath>
 #include <limits>
 #include <random>
-#include <ranges>
 
 #include "foundation/geometry.h"
 #include "linear/deblur/bands.h"
@@ -164,9 +163,9 @@ TEST(Deblur, SearchForASmoothPairKeepsTheSmoothest) {
             };
             EXPECT_TRUE(find(0, smoothest));
             EXPECT_FALSE(find(0, smoothest - 1));
-            EXPECT_EQ(find(smoothest + 1, kWhite * kWindowLength),
-                      std::ranges::any_of(std::views::iota(first, end),
-                                          [&](int i) { return admitted[i] && alike[i] && roughness[i] > smoothest; }));
+            bool rougherAdmitted = false;
+            for (int i = first; i < end; ++i) rougherAdmitted |= admitted[i] && alike[i] && roughness[i] > smoothest;
+            EXPECT_EQ(find(smoothest + 1, kWhite * kWindowLength), rougherAdmitted);
         }
     }
 }

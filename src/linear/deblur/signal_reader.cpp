@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <ranges>
 
 #include "foundation/geometry.h"
 #include "linear/deblur/comparison.h"
@@ -193,7 +192,17 @@ private:
         };
         constexpr int kRoughest = kWhite * kWindowLength;
         const int least = outdoes(0) ? 0 : 1;
-        const int most = *std::ranges::partition_point(std::views::iota(1, kRoughest), outdoes) - 1;
+        // The first roughness from 1 that no longer outdoes them, by bisection.
+        int low = 1;
+        int high = kRoughest;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (outdoes(middle))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        const int most = low - 1;
         if (most < least) return false;
         std::array<uint8_t, kCodes * kCodes> admitted{};
         for (int first = 0; first < kCodes; ++first)
@@ -340,7 +349,7 @@ const AllSetsComparisons& Signal::AtStart(int position, bool backwards) {
     const AllSetsStarts& starts = TemplatesOfAllSetsStarts();
     const TemplateColumns& models = backwards ? starts.afterCentre : starts.afterStart;
     const Window& window = At(position + (backwards ? kUpcEBackwardOffset : 0));
-    compared.emplace(std::vector<uint16_t>(models.count), std::vector<uint8_t>(models.count));
+    compared = AllSetsComparisons{std::vector<uint16_t>(models.count), std::vector<uint8_t>(models.count)};
     MeasureRoughness(window, models, {}, 0, models.count, compared->roughness);
     ScreenTemplates(window.descriptor, models, false, 0, models.count, compared->alike);
     return *compared;
