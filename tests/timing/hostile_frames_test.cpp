@@ -177,23 +177,18 @@ TEST(HostileFrames, Checkerboards) {
 
 // Before its first attempt, a frame of a 4K camera costs seven times what a 720p one does, most of it in the search
 // for regions on the finest level, where stripes make bars everywhere. A short deadline ends that search too, and the
-// frame soon after, at every speed. Its first decode is not timed: it pays for the pages of new buffers. Its deadline
-// is ten times as long, so that it reaches every stage that the timed one may: cut as short, it would leave the
-// buffers of the later stages to the timed decode.
+// frame soon after, at every speed. Its first decodes are not timed: they pay for the pages of new buffers, and the
+// first, which pays most, reaches fewer stages before the deadline than the next, whose buffers are then new again.
 TEST(HostileFrames, ShortDeadlineOnA4kFrame) {
     constexpr milliseconds kShortTimeout{10};
-    constexpr milliseconds kWarmUpTimeout{10 * kShortTimeout * kSlowdown};
     constexpr milliseconds kStageMargin{15 * kSlowdown};
     const ZVImage frame = Stripes(5, 30, 4096, 2304);
+    const ScopedOption timeout(options::decodingTimeoutMs, static_cast<int>(kShortTimeout.count()));
     Config config = CommonDecoders();
     for (const int speed : {0, 1, 2, 3}) {
         SCOPED_TRACE("speed " + std::to_string(speed));
         config.decodingSpeed = speed;
-        {
-            const ScopedOption warmUp(options::decodingTimeoutMs, static_cast<int>(kWarmUpTimeout.count()));
-            Scan(frame, config);
-        }
-        const ScopedOption timeout(options::decodingTimeoutMs, static_cast<int>(kShortTimeout.count()));
+        for (int warmUp = 0; warmUp < 2; ++warmUp) Scan(frame, config);
         const std::chrono::nanoseconds start = ProcessorTime();
         EXPECT_THAT(Scan(frame, config), IsEmpty());
         EXPECT_LT(ProcessorTime() - start, kShortTimeout + kStageMargin);
