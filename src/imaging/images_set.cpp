@@ -120,7 +120,7 @@ void ZVImagesSet::MakeGradients(int scale, Gradients wanted) {
     const GradientRows rows = made == Gradients::kEvenRows ? GradientRows::kOdd
                               : wanted == Gradients::kAll  ? GradientRows::kAll
                                                            : GradientRows::kEven;
-    CreateAnglesMagnitudesImages(Grey(scale), angles_[level], magnitudes_[level], rows);
+    CreateAnglesMagnitudesImages(Grey(scale), angles_[level], magnitudes_[level], rows, deadline);
     made = wanted;
 }
 

@@ -6,6 +6,7 @@
 #include <hwy/targets.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -178,6 +179,20 @@ TEST_P(Kernels, Gradients) {
             EXPECT_TRUE(std::ranges::equal(halfMagnitudes.Bytes(), magnitudes.Bytes()));
         }
     }
+}
+
+// A frame out of time finds no edges in the rows not computed, whatever the images held before; the other rows keep
+// theirs.
+TEST_P(Kernels, GradientsOutOfTimeHaveNoEdges) {
+    const ZVImage in = Noise(100, 40);
+    ZVImage angles;
+    ZVImage magnitudes;
+    CreateAnglesMagnitudesImages(in, angles, magnitudes, GradientRows::kEven);
+    const ZVImage evenMagnitudes = magnitudes.Clone();
+    CreateAnglesMagnitudesImages(in, angles, magnitudes, GradientRows::kOdd, Deadline(std::chrono::milliseconds(0)));
+    ExpectPixels(magnitudes, [&](int x, int y) { return y % 2 == 0 ? evenMagnitudes.At(x, y) : 0; });
+    ExpectPixels(angles, [&](int x, int y) { return y % 2 == 0 ? angles.At(x, y) : 0; });
+    EXPECT_TRUE(std::ranges::any_of(evenMagnitudes.Bytes(), [](uint8_t magnitude) { return magnitude > 0; }));
 }
 
 TEST_P(Kernels, SamplesLinesBetweenPixels) {

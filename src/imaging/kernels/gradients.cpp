@@ -160,7 +160,7 @@ namespace NSZentrova {
 HWY_EXPORT(SobelRows);
 
 void ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles, ZVImage& magnitudes,
-                                                             GradientRows rows) {
+                                                             GradientRows rows, Deadline deadline) {
     angles.ResetLike(grey);
     magnitudes.ResetLike(grey);
     if (grey.Empty()) return;
@@ -170,16 +170,19 @@ void ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(const ZVImage& grey
     const int step = rows == GradientRows::kAll ? 1 : 2;
     const int lastRow = LastEdgeRow(grey.height);
     const int lastColumn = LastEdgeColumn(grey.width);
-    for (int first = rows == GradientRows::kEven ? 2 : 1; first <= lastRow && lastColumn > 0; first += kBand) {
+    int first = rows == GradientRows::kEven ? 2 : 1;
+    for (; first <= lastRow && lastColumn > 0 && !deadline.Passed(); first += kBand) {
         const int end = std::min(first + kBand, lastRow + 1);
         HWY_DYNAMIC_DISPATCH(SobelRows)
         (grey.pixels, grey.width, first, end, step, lastColumn, angles.pixels, magnitudes.pixels);
     }
+    for (int y = first; y <= lastRow; y += step)
+        for (uint8_t* row : {angles.Row(y), magnitudes.Row(y)}) std::fill_n(row, grey.width, uint8_t{0});
     for (int y = 0; y < grey.height; ++y) {
         const int computed = y >= 1 && y <= lastRow ? std::max(lastColumn, 0) : 0;
         for (uint8_t* row : {angles.Row(y), magnitudes.Row(y)}) {
             row[0] = 0;
-            std::fill(row + computed + 1, row + grey.width, 0);
+            std::fill(row + computed + 1, row + grey.width, uint8_t{0});
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 
 namespace NSZentrova {
@@ -48,9 +49,10 @@ enum class GradientRows { kAll, kOdd, kEven };
 
 // Sobel edges. A magnitude is 0 for no edge, else 20 to 255; the angle is 0 where there is no edge. Whole blocks of 6
 // rows and 16 columns are computed, starting one pixel in; everything else is 0. Rows that are left out keep what they
-// held.
+// held. Once the deadline has passed, the rows of the kind wanted that are not computed yet are given no edges, so
+// that a frame out of time finds nothing there rather than what the images held before.
 void CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles, ZVImage& magnitudes,
-                                  GradientRows rows = GradientRows::kAll);
+                                  GradientRows rows = GradientRows::kAll, Deadline deadline = {});
 // The last column and row of an image of this size that CreateAnglesMagnitudesImages computes.
 constexpr int LastEdgeColumn(int width) { return std::min(width / 16 * 16, width - 2); }
 constexpr int LastEdgeRow(int height) { return (height - 2) / 6 * 6; }
