@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "linear/deblur/fallback.h"
+#include "linear/deblur/segment_means.h"
 
 namespace NSZentrova::linear {
 namespace {
@@ -55,12 +56,16 @@ public:
           samplesPerBand_(std::clamp(Round(BandHeight(region)), kLeastSamplesPerBand, kMostSamplesPerBand)),
           image_(ZVImage::Filled(Round(samples * (1 + 2 * kMargin)), kBands + 2, 0)) {
         std::vector<float> light(image_.width);
-        std::vector<Segment> columns;
-        columns.reserve(image_.width);
-        for (int x = 0; x < image_.width; ++x) columns.push_back(ColumnInSource(static_cast<float>(x)));
+        Segments columns;
+        columns.Reserve(image_.width);
+        for (int x = 0; x < image_.width; ++x) {
+            const Segment column = ColumnInSource(static_cast<float>(x));
+            columns.Add(column.top, column.bottom);
+        }
         for (int y = 1; y <= kBands && !budget.IsSpent(); ++y) {
             const auto shares = SharesAlongBand(y);
-            for (int x = 0; x < image_.width; ++x) light[x] = std::pow(MeanOfBand(source, columns[x], shares), kGamma);
+            MeansAlongSegments(source, columns, std::span(shares).first(samplesPerBand_), light);
+            for (float& grey : light) grey = std::pow(grey, kGamma);
             const int start = Round(kMargin * samples_);
             const int end = Round((1 + kMargin) * samples_);
             if (view.foreign == ForeignEnd::kStart) std::fill(light.begin(), light.begin() + start, light[start]);
@@ -109,12 +114,6 @@ private:
         for (int k = 0; k < samplesPerBand_; ++k)
             shares[k] = Segment::Share(static_cast<float>(y) + ((k + 0.5f) / samplesPerBand_ - 0.5f));
         return shares;
-    }
-
-    float MeanOfBand(const ZVImage& source, const Segment& column, const Shares& shares) const {
-        float sum = 0;
-        for (int k = 0; k < samplesPerBand_; ++k) sum += Bilinear(source, Lerp(column.top, column.bottom, shares[k]));
-        return sum / samplesPerBand_;
     }
 
     ZVQuad region_;
