@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "imaging/kernels/exact_bilinear.h"
 #include "linear/deblur/fallback.h"
-#include "linear/deblur/segment_means.h"
 
 namespace NSZentrova::linear {
 namespace {
@@ -56,7 +56,7 @@ public:
           samplesPerBand_(std::clamp(Round(BandHeight(region)), kLeastSamplesPerBand, kMostSamplesPerBand)),
           image_(ZVImage::Filled(Round(samples * (1 + 2 * kMargin)), kBands + 2, 0)) {
         std::vector<float> light(image_.width);
-        Segments columns;
+        ZVImageProcessing_SW_SIMD::Segments columns;
         columns.Reserve(image_.width);
         for (int x = 0; x < image_.width; ++x) {
             const Segment column = ColumnInSource(static_cast<float>(x));
@@ -64,7 +64,8 @@ public:
         }
         for (int y = 1; y <= kBands && !budget.IsSpent(); ++y) {
             const auto shares = SharesAlongBand(y);
-            MeansAlongSegments(source, columns, std::span(shares).first(samplesPerBand_), light);
+            ZVImageProcessing_SW_SIMD::MeansAlongSegments(source, columns, std::span(shares).first(samplesPerBand_),
+                                                          light);
             for (float& grey : light) grey = std::pow(grey, kGamma);
             const int start = Round(kMargin * samples_);
             const int end = Round((1 + kMargin) * samples_);

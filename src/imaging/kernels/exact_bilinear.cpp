@@ -1,10 +1,10 @@
-#include "linear/deblur/segment_means.h"
+#include "imaging/kernels/exact_bilinear.h"
 
 #include <array>
 #include <bit>
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "linear/deblur/segment_means.cpp"
+#define HWY_TARGET_INCLUDE "imaging/kernels/exact_bilinear.cpp"
 #include <hwy/foreach_target.h>
 
 #include "imaging/kernels/simd.h"
@@ -19,10 +19,11 @@ HWY_INLINE V ClampedAsBilinear(D d, V value, V last) {
 }
 
 // Each lane's pixel at `offset` and the one after it, as the two low bytes, read as four. Past a row's last pixel comes
-// the next row's first, which Bilinear weighs by zero.
+// the next row's first, which Bilinear weighs by zero. No read goes beyond `lastWord`, not even in the lanes beyond a
+// partial vector's, which some instruction sets gather too.
 template <class DI, class VI>
-HWY_INLINE VI PixelPairs(DI di, const ZVImage& picture, VI offset) {
-    return hn::GatherOffset(di, reinterpret_cast<const int32_t*>(picture.pixels), offset);
+HWY_INLINE VI PixelPairs(DI di, const ZVImage& picture, VI offset, VI lastWord) {
+    return hn::GatherOffset(di, reinterpret_cast<const int32_t*>(picture.pixels), hn::Min(offset, lastWord));
 }
 
 // From the left pixel of each pair towards the right one by `share`.
@@ -34,7 +35,7 @@ HWY_INLINE hn::Vec<D> Blend(D d, VI pairs, hn::Vec<D> share) {
     return hn::Add(left, hn::Mul(hn::Sub(right, left), share));
 }
 
-// Lane by lane, for samples whose four pixels would run past the picture's last.
+// Lane by lane, for samples whose four pixels would run past the picture's last, and in pictures of fewer than four.
 template <class D, class V>
 HWY_NOINLINE V BilinearOneByOne(D d, const ZVImage& picture, V x, V y) {
     constexpr std::size_t kMostLanes = hn::MaxLanes(d);
@@ -62,9 +63,18 @@ HWY_INLINE V BilinearAt(D d, const ZVImage& picture, V x, V y) {
     const auto lastWord = hn::Set(di, picture.width * picture.height - 4);
     if (!hn::AllFalse(di, hn::Gt(lowerOffset, lastWord))) return BilinearOneByOne(d, picture, x, y);
     const auto towardRight = hn::Sub(x, hn::ConvertTo(d, column));
-    const auto upper = Blend(d, PixelPairs(di, picture, upperOffset), towardRight);
-    const auto lower = Blend(d, PixelPairs(di, picture, lowerOffset), towardRight);
+    const auto upper = Blend(d, PixelPairs(di, picture, upperOffset, lastWord), towardRight);
+    const auto lower = Blend(d, PixelPairs(di, picture, lowerOffset, lastWord), towardRight);
     return hn::Add(upper, hn::Mul(hn::Sub(lower, upper), hn::Sub(y, hn::ConvertTo(d, row))));
+}
+
+void ExactSamples(const ZVImage& picture, ZVPoint start, ZVPoint step, float* samples, std::ptrdiff_t count) {
+    ForEachVectorOverlapping<float>(0, count, [&](auto d, std::ptrdiff_t first) HWY_ATTR {
+        const auto index = hn::Iota(d, static_cast<float>(first));
+        const auto x = hn::Add(hn::Set(d, start.x), hn::Mul(hn::Set(d, step.x), index));
+        const auto y = hn::Add(hn::Set(d, start.y), hn::Mul(hn::Set(d, step.y), index));
+        hn::StoreU(BilinearAt(d, picture, x, y), d, samples + first);
+    });
 }
 
 void SegmentMeans(const ZVImage& picture, const float* startX, const float* startY, const float* acrossX,
@@ -89,11 +99,16 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace NSZentrova {
 
+HWY_EXPORT(ExactSamples);
 HWY_EXPORT(SegmentMeans);
 
-namespace linear {
+namespace ZVImageProcessing_SW_SIMD {
 
 static_assert(std::endian::native == std::endian::little, "neighbouring pixels are read as one number");
+
+void SampleLineExactly(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<float> samples) {
+    HWY_DYNAMIC_DISPATCH(ExactSamples)(image, start, step, samples.data(), std::ssize(samples));
+}
 
 void Segments::Reserve(std::size_t count) {
     for (std::vector<float>* coordinates : {&startX, &startY, &acrossX, &acrossY}) coordinates->reserve(count);
@@ -107,13 +122,13 @@ void Segments::Add(ZVPoint start, ZVPoint end) {
     acrossY.push_back(across.y);
 }
 
-void MeansAlongSegments(const ZVImage& picture, const Segments& segments, std::span<const float> shares,
+void MeansAlongSegments(const ZVImage& image, const Segments& segments, std::span<const float> shares,
                         std::span<float> means) {
     HWY_DYNAMIC_DISPATCH(SegmentMeans)
-    (picture, segments.startX.data(), segments.startY.data(), segments.acrossX.data(), segments.acrossY.data(),
+    (image, segments.startX.data(), segments.startY.data(), segments.acrossX.data(), segments.acrossY.data(),
      std::ssize(segments.startX), shares.data(), static_cast<int>(shares.size()), means.data());
 }
 
-}  // namespace linear
+}  // namespace ZVImageProcessing_SW_SIMD
 }  // namespace NSZentrova
 #endif
