@@ -12,7 +12,8 @@ zentrova_library(platform/system DEPENDS ${CMAKE_DL_LIBS})
 target_compile_definitions(zv_platform_system PRIVATE ZENTROVA_LIBRARY_TO_RESOURCES="../share/zentrova")
 zentrova_library(platform/gpu DEPENDS zv_platform_system PkgConfig::GLES)
 zentrova_library(imaging DEPENDS zv_model zv_platform_gpu PkgConfig::Highway)
-set_source_files_properties(${PROJECT_SOURCE_DIR}/src/imaging/kernels/cell_sums.cpp PROPERTIES
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/imaging/kernels/cell_sums.cpp
+    ${PROJECT_SOURCE_DIR}/src/imaging/kernels/exact_bilinear.cpp PROPERTIES
     COMPILE_OPTIONS -ffp-contract=off)
 
 enable_testing()

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "imaging/kernels/exact_bilinear.h"
 #include "linear/deblur/fallback.h"
 
 namespace NSZentrova::linear {
@@ -54,23 +55,20 @@ public:
           samples_(samples),
           samplesPerBand_(std::clamp(Round(BandHeight(region)), kLeastSamplesPerBand, kMostSamplesPerBand)),
           image_(ZVImage::Filled(Round(samples * (1 + 2 * kMargin)), kBands + 2, 0)) {
+        // Beyond a foreign end, every column takes the light of the column at that end, so none beyond is sampled.
+        const int first = view.foreign == ForeignEnd::kStart ? Round(kMargin * samples_) : 0;
+        const int last = view.foreign == ForeignEnd::kEnd ? Round((1 + kMargin) * samples_) : image_.width - 1;
+        const ZVImageProcessing_SW_SIMD::Segments columns = ColumnsInSource(first, last);
         std::vector<float> light(image_.width);
-        std::vector<Segment> columns;
-        columns.reserve(image_.width);
-        for (int x = 0; x < image_.width; ++x) columns.push_back(ColumnInSource(static_cast<float>(x)));
+        const std::span sampled = std::span(light).subspan(first, last + 1 - first);
         for (int y = 1; y <= kBands && !budget.IsSpent(); ++y) {
             const auto shares = SharesAlongBand(y);
-            for (int x = 0; x < image_.width; ++x) light[x] = std::pow(MeanOfBand(source, columns[x], shares), kGamma);
-            const int start = Round(kMargin * samples_);
-            const int end = Round((1 + kMargin) * samples_);
-            if (view.foreign == ForeignEnd::kStart) std::fill(light.begin(), light.begin() + start, light[start]);
-            if (view.foreign == ForeignEnd::kEnd) std::fill(light.begin() + end, light.end(), light[end]);
-            // The ends of the region may hold other things than the symbol.
-            const auto [darkest, brightest] =
-                std::ranges::minmax(std::span(light).subspan(image_.width / 3, image_.width / 3));
-            const float gain = kContrast / std::max(brightest - darkest, 1.f);
-            for (int x = 0; x < image_.width; ++x)
-                image_.At(x, y) = std::clamp(Round(kMidGrey + (light[x] - (darkest + brightest) / 2) * gain), 0, 255);
+            ZVImageProcessing_SW_SIMD::MeansAlongSegments(source, columns, std::span(shares).first(samplesPerBand_),
+                                                          sampled);
+            for (float& grey : sampled) grey = std::pow(grey, kGamma);
+            std::fill(light.begin(), light.begin() + first, light[first]);
+            std::fill(light.begin() + last + 1, light.end(), light[last]);
+            DrawRow(light, y);
         }
     }
 
@@ -103,18 +101,34 @@ private:
         return {Lerp(region_[0], region_[1], across), Lerp(region_[3], region_[2], across)};
     }
 
+    // Those from column `first` to column `last`.
+    ZVImageProcessing_SW_SIMD::Segments ColumnsInSource(int first, int last) const {
+        ZVImageProcessing_SW_SIMD::Segments columns;
+        columns.Reserve(last + 1 - first);
+        for (int x = first; x <= last; ++x) {
+            const Segment column = ColumnInSource(static_cast<float>(x));
+            columns.Add(column.top, column.bottom);
+        }
+        return columns;
+    }
+
+    // Row `y` at a fixed contrast, from the light of each column. The ends of the region may hold other things than
+    // the symbol, so the contrast is that of the middle.
+    void DrawRow(std::span<const float> light, int y) {
+        const auto [darkest, brightest] = std::ranges::minmax(light.subspan(light.size() / 3, light.size() / 3));
+        const float gain = kContrast / std::max(brightest - darkest, 1.f);
+        const float middle = (darkest + brightest) / 2;
+        uint8_t* row = image_.Row(y);
+        for (std::size_t x = 0; x < light.size(); ++x)
+            row[x] = static_cast<uint8_t>(std::clamp(Round(kMidGrey + (light[x] - middle) * gain), 0, 255));
+    }
+
     // Where the samples of band `y` lie along every column.
     Shares SharesAlongBand(int y) const {
         Shares shares{};
         for (int k = 0; k < samplesPerBand_; ++k)
             shares[k] = Segment::Share(static_cast<float>(y) + ((k + 0.5f) / samplesPerBand_ - 0.5f));
         return shares;
-    }
-
-    float MeanOfBand(const ZVImage& source, const Segment& column, const Shares& shares) const {
-        float sum = 0;
-        for (int k = 0; k < samplesPerBand_; ++k) sum += Bilinear(source, Lerp(column.top, column.bottom, shares[k]));
-        return sum / samplesPerBand_;
     }
 
     ZVQuad region_;

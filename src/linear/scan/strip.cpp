@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/geometry.h"
+#include "imaging/kernels/exact_bilinear.h"
 #include "imaging/kernels/profiles.h"
 #include "imaging/scan_line.h"
 
@@ -82,7 +83,7 @@ Strip::Strip(const ZVImage& source, const ZVQuad& region, Deadline deadline)
     const ZVPoint alongBars = Normalized(region.Down());
     const auto width = static_cast<size_t>(image_.width);
     const ZVRect picture{0, 0, source.contentWidth - 1.f, source.contentHeight - 1.f};
-    // Lines that stay a pixel inside the source are sampled as vectors.
+    // Lines that stay a pixel inside the source are sampled by the quicker kernel, which must not reach its border.
     const ZVRect inside{1, 1, source.width - 3.f, source.height - 3.f};
     std::vector<float> rows(width * image_.height, 0);
     std::vector<float> samples(width);
@@ -101,7 +102,7 @@ Strip::Strip(const ZVImage& source, const ZVQuad& region, Deadline deadline)
             if (inside.Contains(first) && inside.Contains(first + step * (image_.width - 1)))
                 ZVImageProcessing_SW_SIMD::SampleLine(source, first, step, samples);
             else
-                for (int x = 0; x < image_.width; ++x) samples[x] = Bilinear(source, first + step * x);
+                ZVImageProcessing_SW_SIMD::SampleLineExactly(source, first, step, samples);
             for (size_t x = 0; x < width; ++x) row[x] += samples[x] / kAveragedPixels;
         }
         if (!picture.Contains(start + step * (image_.width / 2))) continue;  // it repeats the picture's edge
