@@ -1,6 +1,6 @@
-// Frames that hold no symbol but look like parts of many: each must read nothing, and in bounded time; and a document,
-// whose reading a short deadline must end as soon. The cases run while no other test does: work that shares a core
-// slows this one down, on the processor too.
+// Frames that hold no symbol but look like parts of many: each must read nothing, and in bounded time; and DotCode
+// symbols and a document, whose reading a short deadline must end as soon. The cases run while no other test does: work
+// that shares a core slows this one down, on the processor too.
 #include <allheaders.h>
 #include <time.h>
 
@@ -16,6 +16,7 @@
 #include "documents/mrz/pix.h"
 #include "foundation/text.h"
 #include "model/options.h"
+#include "support/render.h"
 #include "support/scan.h"
 #include "support/scoped_option.h"
 
@@ -192,6 +193,39 @@ TEST(HostileFrames, ShortDeadlineOnA4kFrame) {
         const std::chrono::nanoseconds start = ProcessorTime();
         EXPECT_THAT(Scan(frame, config), IsEmpty());
         EXPECT_LT(ProcessorTime() - start, kShortTimeout + kStageMargin);
+    }
+}
+
+// Small DotCode symbols all over a dim, noisy frame, whose dots make a seed of every block.
+ZVImage DotCodeSymbols() {
+    constexpr int kColumns = 6;
+    constexpr int kRows = 3;
+    Scene scene(kWidth, kHeight);
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        const ZVPoint centre{(i % kColumns + 0.5f) * kWidth / kColumns, (i / kColumns + 0.5f) * kHeight / kRows};
+        scene.Place(BARCODE_DOTCODE, "DOTS " + std::to_string(i) + " OF A DIM FRAME",
+                    {.pitch = 3.f, .degrees = 20.f * i, .centre = centre});
+    }
+    return scene.Photograph({.blur = 0.8f, .noise = 6, .ink = 100, .paper = 170});
+}
+
+// The search for dots, and every grid search, looks at a short deadline as it goes: it ends the frame within a little
+// work at every speed, and what was read by then is whole.
+TEST(HostileFrames, ShortDeadlineOnDotCodeSymbols) {
+    constexpr milliseconds kShortTimeout{10};
+    constexpr milliseconds kStageMargin{2 * kSlowdown};
+    const ZVImage frame = DotCodeSymbols();
+    const ScopedOption timeout(options::decodingTimeoutMs, static_cast<int>(kShortTimeout.count()));
+    Config config = ConfigFor({kDotcode});
+    for (const int speed : {0, 1, 2, 3}) {
+        SCOPED_TRACE("speed " + std::to_string(speed));
+        config.decodingSpeed = speed;
+        Scan(frame, config);
+        const std::chrono::nanoseconds start = ProcessorTime();
+        const auto results = Scan(frame, config);
+        EXPECT_LT(ProcessorTime() - start, kShortTimeout + kStageMargin);
+        for (const BaseResult& result : results)
+            EXPECT_THAT(AsText(result.binaryData), testing::MatchesRegex("DOTS [0-9]+ OF A DIM FRAME"));
     }
 }
 
