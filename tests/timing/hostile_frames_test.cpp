@@ -139,6 +139,21 @@ std::chrono::nanoseconds ProcessorTime() {
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// The least processor time of a few decodes. The first decode to reach a stage pays for the pages of its new buffers,
+// some 20 ms on a 4K frame; on a busy machine that may be any decode, for one that waits for its turn reaches fewer
+// stages before the deadline. Work that goes on past the deadline shows in every decode.
+template <class Decode>
+std::chrono::nanoseconds LeastProcessorTime(Decode decode) {
+    constexpr int kDecodes = 3;
+    auto least = std::chrono::nanoseconds::max();
+    for (int i = 0; i < kDecodes; ++i) {
+        const std::chrono::nanoseconds start = ProcessorTime();
+        decode();
+        least = std::min(least, ProcessorTime() - start);
+    }
+    return least;
+}
+
 // Each frame, with each set of decoders at each speed, reads nothing within the bound of work, and a deadline ends the
 // decode soon after it passes.
 void ExpectNothingInTime(const ZVImage& frame) {
@@ -180,6 +195,7 @@ TEST(HostileFrames, Checkerboards) {
 // for regions on the finest level, where stripes make bars everywhere. A short deadline ends that search too, and the
 // frame soon after, at every speed. Its first decodes are not timed: they pay for the pages of new buffers, and the
 // first, which pays most, reaches fewer stages before the deadline than the next, whose buffers are then new again.
+// Of the later ones the least counts, for a busy machine may have held the warm-ups back.
 TEST(HostileFrames, ShortDeadlineOnA4kFrame) {
     constexpr milliseconds kShortTimeout{10};
     constexpr milliseconds kStageMargin{15 * kSlowdown};
@@ -190,9 +206,8 @@ TEST(HostileFrames, ShortDeadlineOnA4kFrame) {
         SCOPED_TRACE("speed " + std::to_string(speed));
         config.decodingSpeed = speed;
         for (int warmUp = 0; warmUp < 2; ++warmUp) Scan(frame, config);
-        const std::chrono::nanoseconds start = ProcessorTime();
-        EXPECT_THAT(Scan(frame, config), IsEmpty());
-        EXPECT_LT(ProcessorTime() - start, kShortTimeout + kStageMargin);
+        EXPECT_LT(LeastProcessorTime([&] { EXPECT_THAT(Scan(frame, config), IsEmpty()); }),
+                  kShortTimeout + kStageMargin);
     }
 }
 
@@ -221,11 +236,11 @@ TEST(HostileFrames, ShortDeadlineOnDotCodeSymbols) {
         SCOPED_TRACE("speed " + std::to_string(speed));
         config.decodingSpeed = speed;
         Scan(frame, config);
-        const std::chrono::nanoseconds start = ProcessorTime();
-        const auto results = Scan(frame, config);
-        EXPECT_LT(ProcessorTime() - start, kShortTimeout + kStageMargin);
-        for (const BaseResult& result : results)
-            EXPECT_THAT(AsText(result.binaryData), testing::MatchesRegex("DOTS [0-9]+ OF A DIM FRAME"));
+        EXPECT_LT(LeastProcessorTime([&] {
+                      for (const BaseResult& result : Scan(frame, config))
+                          EXPECT_THAT(AsText(result.binaryData), testing::MatchesRegex("DOTS [0-9]+ OF A DIM FRAME"));
+                  }),
+                  kShortTimeout + kStageMargin);
     }
 }
 
