@@ -138,7 +138,10 @@ std::optional<BaseResult> OCR::DecodeOCRImage(const Config& config, const ZVImag
     for (ZVModel* model : ModelsToTry(config.decodingSpeed)) {
         if (deadline.Passed()) break;
         if (!model) continue;
-        const auto boxes = ZVGetBoxesFromMultiArray(ZVGetMultiArrayFromZVImage(grey, area, *model), model->info);
+        const ZVMultiArray candidates = ZVGetMultiArrayFromZVImage(grey, area, *model);
+        // The network's pass cannot be cut short, but what is made of its candidates can be left undone.
+        if (deadline.Passed()) break;
+        const auto boxes = ZVGetBoxesFromMultiArray(candidates, model->info);
         if (auto result = DecodeBoxes(config, grey, boxes, deadline)) return result;
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
-// Frames that hold no symbol but look like parts of many: each must read nothing, and in bounded time; and a document,
-// whose reading a short deadline must end as soon. The cases run while no other test does: work that shares a core
-// slows this one down, on the processor too.
+// Frames that hold no symbol but look like parts of many: each must read nothing, and in bounded time; and DotCode
+// symbols and a document, whose reading a short deadline must end as soon. The cases run while no other test does: work
+// that shares a core slows this one down, on the processor too.
 #include <allheaders.h>
 #include <time.h>
 
@@ -16,6 +16,7 @@
 #include "documents/mrz/pix.h"
 #include "foundation/text.h"
 #include "model/options.h"
+#include "support/render.h"
 #include "support/scan.h"
 #include "support/scoped_option.h"
 
@@ -138,6 +139,21 @@ std::chrono::nanoseconds ProcessorTime() {
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// The least processor time of a few decodes. The first decode to reach a stage pays for the pages of its new buffers,
+// some 20 ms on a 4K frame; on a busy machine that may be any decode, for one that waits for its turn reaches fewer
+// stages before the deadline. Work that goes on past the deadline shows in every decode.
+template <class Decode>
+std::chrono::nanoseconds LeastProcessorTime(Decode decode) {
+    constexpr int kDecodes = 3;
+    auto least = std::chrono::nanoseconds::max();
+    for (int i = 0; i < kDecodes; ++i) {
+        const std::chrono::nanoseconds start = ProcessorTime();
+        decode();
+        least = std::min(least, ProcessorTime() - start);
+    }
+    return least;
+}
+
 // Each frame, with each set of decoders at each speed, reads nothing within the bound of work, and a deadline ends the
 // decode soon after it passes.
 void ExpectNothingInTime(const ZVImage& frame) {
@@ -179,6 +195,7 @@ TEST(HostileFrames, Checkerboards) {
 // for regions on the finest level, where stripes make bars everywhere. A short deadline ends that search too, and the
 // frame soon after, at every speed. Its first decodes are not timed: they pay for the pages of new buffers, and the
 // first, which pays most, reaches fewer stages before the deadline than the next, whose buffers are then new again.
+// Of the later ones the least counts, for a busy machine may have held the warm-ups back.
 TEST(HostileFrames, ShortDeadlineOnA4kFrame) {
     constexpr milliseconds kShortTimeout{10};
     constexpr milliseconds kStageMargin{15 * kSlowdown};
@@ -189,9 +206,41 @@ TEST(HostileFrames, ShortDeadlineOnA4kFrame) {
         SCOPED_TRACE("speed " + std::to_string(speed));
         config.decodingSpeed = speed;
         for (int warmUp = 0; warmUp < 2; ++warmUp) Scan(frame, config);
-        const std::chrono::nanoseconds start = ProcessorTime();
-        EXPECT_THAT(Scan(frame, config), IsEmpty());
-        EXPECT_LT(ProcessorTime() - start, kShortTimeout + kStageMargin);
+        EXPECT_LT(LeastProcessorTime([&] { EXPECT_THAT(Scan(frame, config), IsEmpty()); }),
+                  kShortTimeout + kStageMargin);
+    }
+}
+
+// Small DotCode symbols all over a dim, noisy frame, whose dots make a seed of every block.
+ZVImage DotCodeSymbols() {
+    constexpr int kColumns = 6;
+    constexpr int kRows = 3;
+    Scene scene(kWidth, kHeight);
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        const ZVPoint centre{(i % kColumns + 0.5f) * kWidth / kColumns, (i / kColumns + 0.5f) * kHeight / kRows};
+        scene.Place(BARCODE_DOTCODE, "DOTS " + std::to_string(i) + " OF A DIM FRAME",
+                    {.pitch = 3.f, .degrees = 20.f * i, .centre = centre});
+    }
+    return scene.Photograph({.blur = 0.8f, .noise = 6, .ink = 100, .paper = 170});
+}
+
+// The search for dots, and every grid search, looks at a short deadline as it goes: it ends the frame within a little
+// work at every speed, and what was read by then is whole.
+TEST(HostileFrames, ShortDeadlineOnDotCodeSymbols) {
+    constexpr milliseconds kShortTimeout{10};
+    constexpr milliseconds kStageMargin{2 * kSlowdown};
+    const ZVImage frame = DotCodeSymbols();
+    const ScopedOption timeout(options::decodingTimeoutMs, static_cast<int>(kShortTimeout.count()));
+    Config config = ConfigFor({kDotcode});
+    for (const int speed : {0, 1, 2, 3}) {
+        SCOPED_TRACE("speed " + std::to_string(speed));
+        config.decodingSpeed = speed;
+        Scan(frame, config);
+        EXPECT_LT(LeastProcessorTime([&] {
+                      for (const BaseResult& result : Scan(frame, config))
+                          EXPECT_THAT(AsText(result.binaryData), testing::MatchesRegex("DOTS [0-9]+ OF A DIM FRAME"));
+                  }),
+                  kShortTimeout + kStageMargin);
     }
 }
 

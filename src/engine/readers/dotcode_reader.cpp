@@ -140,7 +140,8 @@ public:
             if (isFull()) return;
             Dotcode decoder(
                 frame.Images().Grey(scale), frame.config,
-                [&frame, scale](BaseResult result) { return frame.Add(std::move(result), scale); }, isFull);
+                [&frame, scale](BaseResult result) { return frame.Add(std::move(result), scale); }, isFull,
+                frame.deadline());
             decoder.Decode(area.ScaledDown(scale));
         }
         if (isFull()) return;
@@ -156,7 +157,7 @@ public:
                     result.location = result.location * 0.5f + corner;
                     return frame.Add(std::move(result));
                 },
-                isFull);
+                isFull, frame.deadline());
             decoder.Decode({.corners = ZVRect{0, 0, enlarged.width - 1.f, enlarged.height - 1.f}.Corners(),
                             .type = ZVRegionType::kDotArea});
         }

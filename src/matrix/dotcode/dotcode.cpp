@@ -78,16 +78,17 @@ BaseResult MakeResult(const DotcodeData& data, const ZVQuad& outline) {
 
 }  // namespace
 
-Dotcode::Dotcode(const ZVImage& image, const Config& config, Report report, IsFull isFull)
-    : image_(image), config_(config), report_(std::move(report)), isFull_(std::move(isFull)) {}
+Dotcode::Dotcode(const ZVImage& image, const Config& config, Report report, IsFull isFull, Deadline deadline)
+    : image_(image), config_(config), report_(std::move(report)), isFull_(std::move(isFull)), deadline_(deadline) {}
 
 namespace {
 
 // One decode of one region: its blocks, and what is left of its budget.
 class DotcodeSearch {
 public:
-    DotcodeSearch(const ZVImage& image, const Config& config, const ZVRegion& region)
+    DotcodeSearch(const ZVImage& image, const Config& config, const ZVRegion& region, Deadline deadline)
         : image_(image),
+          deadline_(deadline),
           budget_(DotcodeBudgetFor(config.Speed())),
           columns_(image.width / kBlockSide),
           rows_(image.height / kBlockSide),
@@ -95,7 +96,7 @@ public:
         if (columns_ >= 1 && rows_ >= 1) AnalyseBlocks(region);
     }
 
-    bool HasBudget() const { return budget_.blockBudget > 0 && budget_.gridSearchBudget > 0; }
+    bool HasBudget() const { return budget_.blockBudget > 0 && budget_.gridSearchBudget > 0 && !deadline_.Passed(); }
 
     // The block with the most ink in dots that has not been a seed, for big dots are the easiest to follow.
     DotBlock* NextSeed() {
@@ -126,11 +127,11 @@ public:
     bool GrowGrid(const DotBlock& seed) {
         constexpr size_t kSeedDots = 3;
         if (!grid_) grid_ = std::make_unique<DotGrid>();
-        GridSearch search(image_, *grid_, budget_.directionCount);
+        GridSearch search(image_, *grid_, budget_.directionCount, deadline_);
         const size_t tries = std::min(kSeedDots, seed.Dots().size());
         const auto steps = DiagonalSteps(seed.Dots(), LatticeSteps(seed.DotsInfo()));
         return std::ranges::any_of(std::span(seed.Dots()).first(tries), [&](const ZVDot& dot) {
-            if (budget_.gridSearchBudget <= 0) return false;
+            if (budget_.gridSearchBudget <= 0 || deadline_.Passed()) return false;
             budget_.gridSearchBudget -= 1;
             return search.Search(dot, steps);
         });
@@ -170,8 +171,9 @@ private:
         const ZVPointInt first{blockOf(limits.x, columns_), blockOf(limits.y, rows_)};
         const ZVPointInt last{blockOf(limits.x + limits.width, columns_), blockOf(limits.y + limits.height, rows_)};
         blocks_.resize(static_cast<size_t>(columns_) * rows_);
-        // Every block: one that lies inside a small symbol may be its only one with dots enough.
-        for (int row = first.y; row <= last.y; ++row)
+        // Every block: one that lies inside a small symbol may be its only one with dots enough. Those the deadline
+        // leaves out stay without dots, and the search ends before it looks for a seed.
+        for (int row = first.y; row <= last.y && !deadline_.Passed(); ++row)
             for (int column = first.x; column <= last.x; ++column) {
                 auto& block = blocks_[row * columns_ + column];
                 block = std::make_unique<DotBlock>(image_, ZVPointInt{column, row} * kBlockSide);
@@ -180,6 +182,7 @@ private:
     }
 
     const ZVImage& image_;
+    Deadline deadline_;
     DotcodeBudget budget_;
     int columns_;
     int rows_;
@@ -192,7 +195,7 @@ private:
 
 std::vector<BaseResult> Dotcode::Decode(const ZVRegion& region) {
     std::vector<BaseResult> items;
-    DotcodeSearch search(image_, config_, region);
+    DotcodeSearch search(image_, config_, region, deadline_);
     while (search.HasBudget()) {
         DotBlock* seed = search.NextSeed();
         if (!seed) break;

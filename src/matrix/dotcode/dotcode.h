@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 #include "foundation/region.h"
 #include "model/config.h"
@@ -26,8 +27,9 @@ public:
     // True when no more results are wanted.
     using IsFull = std::function<bool()>;
 
-    // Borrows the grey image, in whose pixels the results are located, and the configuration.
-    Dotcode(const ZVImage& image, const Config& config, Report report, IsFull isFull);
+    // Borrows the grey image, in whose pixels the results are located, and the configuration. Once the deadline has
+    // passed, the search ends with what it has reported.
+    Dotcode(const ZVImage& image, const Config& config, Report report, IsFull isFull, Deadline deadline = {});
 
     // Searches the blocks of the image under the region. Returns a copy of every symbol that it reported.
     std::vector<BaseResult> Decode(const ZVRegion& region);
@@ -37,6 +39,7 @@ private:
     const Config& config_;
     Report report_;
     IsFull isFull_;
+    Deadline deadline_;
 };
 
 }  // namespace NSZentrova

@@ -47,10 +47,11 @@ int GetClosestGoodDotDistance(const DotGrid& grid, ZVPointInt cell, int radius) 
     return closest;
 }
 
-GridSearch::GridSearch(const ZVImage& image, DotGrid& grid, int directionCount)
+GridSearch::GridSearch(const ZVImage& image, DotGrid& grid, int directionCount, Deadline deadline)
     : image_(image),
       grid_(grid),
-      config_{.minDotSize = 2, .maxDotSize = 16, .minQuality = kSearchQuality, .directionCount = directionCount} {}
+      config_{.minDotSize = 2, .maxDotSize = 16, .minQuality = kSearchQuality, .directionCount = directionCount},
+      deadline_(deadline) {}
 
 std::array<int, 3> GridSearch::ThresholdsAround(int threshold) const {
     std::array<int, 3> list{threshold, threshold, threshold};
@@ -289,9 +290,10 @@ bool GridSearch::Search(const ZVDot& seed, std::pair<ZVPoint, ZVPoint> steps) {
     config_.minThreshold = threshold - kThresholdSpread;
     config_.maxThreshold = threshold + kThresholdSpread;
     if (!Probe({seed, steps.first, steps.second}) || !Grow()) return false;
-    for (int span = 1; span < kNeighbourSpan; ++span)
-        while (Refine(span) > 0) {
+    for (int span = 1; span < kNeighbourSpan && !deadline_.Passed(); ++span)
+        while (Refine(span) > 0 && !deadline_.Passed()) {
         }
+    if (deadline_.Passed()) return false;
 
     config_.minThreshold = threshold - kFillInSpread;
     config_.maxThreshold = threshold + kFillInSpread;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "foundation/deadline.h"
 #include "matrix/dotcode/dot_grid.h"
 #include "matrix/dots/dots_info.h"
 
@@ -13,9 +14,10 @@ namespace NSZentrova::dotcode {
 class GridSearch {
 public:
     // Borrows both; the grid is rewritten by every Search.
-    GridSearch(const ZVImage& image, DotGrid& grid, int directionCount);
+    GridSearch(const ZVImage& image, DotGrid& grid, int directionCount, Deadline deadline = {});
 
-    // True when a grid large enough for a symbol was built from the seed and the steps to its diagonal neighbours.
+    // True when a grid large enough for a symbol was built from the seed and the steps to its diagonal neighbours;
+    // false once the deadline has passed, for the grid may be unfinished.
     bool Search(const ZVDot& seed, std::pair<ZVPoint, ZVPoint> steps);
 
     // Explores the grid lines through a cell, recursing from the dots it finds while depth < maxDepth. With
@@ -44,6 +46,7 @@ private:
     const ZVImage& image_;
     DotGrid& grid_;
     DotsDetectorConfig config_;
+    Deadline deadline_;
 };
 
 // The steps to the diagonal neighbours that a lattice's peaks stand for.

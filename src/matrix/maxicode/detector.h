@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 #include "foundation/transform.h"
 #include "matrix/dots/dots_detector.h"
@@ -19,6 +20,7 @@ struct MaxiCodeContainer {
     const ZVImage& image;
     const ZVFinder& finder;
     int decodingSpeed = 2;    // any value; 0 to 3 are the documented ones
+    Deadline deadline;        // after which no placement is found
     ZVQuad corners;           // of the symbol as last sampled: its top left, top right, bottom right and bottom left
     std::vector<ZVDot> dots;  // every dot measured while sampling, which the later candidates of the attempt reuse
 };

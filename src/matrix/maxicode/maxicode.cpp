@@ -37,7 +37,8 @@ BaseResult ResultOf(const ZVMaxi_DecoderResult& decoded, const ZVQuad& corners) 
 std::optional<BaseResult> MaxiCode::Decode(const ZVFinder& finder) const {
     // Placements that score well below the best are seldom right.
     constexpr double kLeastShareOfBest = 0.7;
-    MaxiCodeContainer container{.image = image_, .finder = finder, .decodingSpeed = config_.decodingSpeed};
+    MaxiCodeContainer container{
+        .image = image_, .finder = finder, .decodingSpeed = config_.decodingSpeed, .deadline = deadline_};
     MaxiCodeDetector detector(container);
     std::vector<ZVMaxiOM> candidates = detector.FindOrientationModules();
     std::ranges::stable_sort(candidates, std::ranges::greater{}, &ZVMaxiOM::score);
@@ -46,6 +47,7 @@ std::optional<BaseResult> MaxiCode::Decode(const ZVFinder& finder) const {
     const auto grid = std::make_unique<ZVMaxiGrid>();
     const size_t tried = std::min(candidates.size(), CandidateLimit(config_.decodingSpeed));
     for (const ZVMaxiOM& candidate : std::span(candidates).first(tried)) {
+        if (deadline_.Passed()) break;
         if (candidate.score < bar) continue;
         std::vector<int> codewords = detector.SampleGrid(candidate, *grid);
         const ZVMaxi_DecoderResult decoded = MaxiCodeDecoder::Decode(codewords);

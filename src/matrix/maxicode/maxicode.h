@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "foundation/deadline.h"
 #include "foundation/image.h"
 #include "matrix/locator/finders/finder.h"
 #include "model/config.h"
@@ -13,7 +14,8 @@ namespace NSZentrova {
 // its pixels. Borrows the image and the settings.
 class MaxiCode {
 public:
-    MaxiCode(const ZVImage& image, const Config& config) : image_(image), config_(config) {}
+    MaxiCode(const ZVImage& image, const Config& config, Deadline deadline = {})
+        : image_(image), config_(config), deadline_(deadline) {}
 
     // The first of the best placements of the grid around the bull's-eye that decodes. The result's extra "mode"
     // holds the symbol's mode.
@@ -22,6 +24,7 @@ public:
 private:
     const ZVImage& image_;
     const Config& config_;
+    Deadline deadline_;
 };
 
 }  // namespace NSZentrova

@@ -252,6 +252,7 @@ std::vector<ZVMaxiOM> MaxiCodeDetector::FindOrientationModules() const {
         const float radius = kBullseyeRadius * scale;
         const ZVQuad rim{{-radius, 0}, {0, -radius}, {radius, 0}, {0, radius}};
         for (int rotation = 0; rotation < kEdgePoints; rotation += settings.rotationStep) {
+            if (container_.deadline.Passed()) return {};
             const auto toImage = quadrilateralToQuadrilateral(
                 rim, {edge(rotation), edge(rotation + 24), edge(rotation + 48), edge(rotation + 72)});
             Placement placement(ink, toImage, settings.offsetSteps);

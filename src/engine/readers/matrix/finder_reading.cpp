@@ -30,7 +30,7 @@ std::optional<BaseResult> DecodeLoneFinder(const Frame& frame, const ZVImage& im
     if (finder.kind == FinderKind::kAztec || finder.kind == FinderKind::kAztecCompact)
         return Aztec(image, frame.config).Decode(finder);
     if (finder.kind == FinderKind::kMaxiCode && frame.Wants(DecoderType::kMaxiCode))
-        return MaxiCode(image, frame.config).Decode(finder);
+        return MaxiCode(image, frame.config, frame.deadline()).Decode(finder);
     return std::nullopt;
 }
 
