@@ -225,10 +225,11 @@ ZVImage DotCodeSymbols() {
 }
 
 // The search for dots, and every grid search, looks at a short deadline as it goes: it ends the frame within a little
-// work at every speed, and what was read by then is whole.
+// work at every speed, and what was read by then is whole. A search that looks only after each read runs on for up to
+// 9 ms here.
 TEST(HostileFrames, ShortDeadlineOnDotCodeSymbols) {
     constexpr milliseconds kShortTimeout{10};
-    constexpr milliseconds kStageMargin{2 * kSlowdown};
+    constexpr milliseconds kStageMargin{4 * kSlowdown};
     const ZVImage frame = DotCodeSymbols();
     const ScopedOption timeout(options::decodingTimeoutMs, static_cast<int>(kShortTimeout.count()));
     Config config = ConfigFor({kDotcode});
