@@ -4,6 +4,7 @@
 
 #include "linear/read_region.h"
 #include "linear/scan/location.h"
+#include "linear/scan/strip.h"
 #include "model/options.h"
 #include "support/scoped_option.h"
 
@@ -40,6 +41,22 @@ TEST(LinearScanning, LocatesASymbolFromItsStartInAnyPose) {
                 ASSERT_EQ(results.size(), 1u);
                 ExpectCornersNear(results[0].location, outline, 8);
             }
+}
+
+// Blocks of random greys disagree from one row of the strip to the next, where bars run across them all.
+TEST(LinearScanning, AStripOfTextureIsLeftBlank) {
+    constexpr int kSize = 320;
+    constexpr int kBlock = 8;
+    ZVImage texture(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            texture.At(x, y) = static_cast<uint8_t>((x / kBlock * 7919 + y / kBlock * 104729) * 2654435761u >> 24);
+    const ZVQuad middle = ZVRect{60, 60, 200, 200}.Corners();
+    EXPECT_TRUE(linear::Strip(texture, middle).IsBlank());
+
+    const ZVImage bars = Render(BARCODE_CODE128, "STRIP", {.pitch = 3});
+    const ZVRect symbol{0, 0, bars.width - 1.f, bars.height - 1.f};
+    EXPECT_FALSE(linear::Strip(bars, Inflated(symbol.Corners(), 0.8f)).IsBlank());
 }
 
 TEST(LinearScanning, OneLineAcrossTheMiddleIsEnough) {

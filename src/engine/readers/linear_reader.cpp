@@ -189,6 +189,7 @@ void ReadAsStrip(Frame& frame, const ZVRegion& region) {
 
     const int scale = std::max(region.scale / 2, 1);  // the region's own level has had its chance
     const linear::Strip strip(frame.Images().Grey(scale), region.ScaledDown(scale).corners, frame.deadline());
+    if (strip.IsBlank()) return;  // texture, or the deadline passed
     for (const auto& [sharpen, dilation] : kStripPasses) {
         ZVRegion upright{.corners = strip.Corners(), .sharpness = sharpen ? OnedMain::kMinSharpnessToSharpen : 0};
         OnedMain scanner(strip.image(), upright, symbologies, frame.config, strip.pictureRows(), frame.deadline());

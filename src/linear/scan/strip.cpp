@@ -147,6 +147,7 @@ Strip::Strip(const ZVImage& source, const ZVQuad& region, Deadline deadline)
 void Strip::LeaveBlank() {
     std::ranges::fill(image_.Bytes(), static_cast<uint8_t>(kPaper));
     pictureRows_.clear();
+    blank_ = true;
 }
 
 ZVQuad Strip::Corners() const {

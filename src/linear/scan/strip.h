@@ -18,6 +18,8 @@ public:
     Strip(const ZVImage& source, const ZVQuad& region, Deadline deadline = {});
 
     const ZVImage& image() const { return image_; }
+    // Left blank: it shows no bars that a scan could find.
+    bool IsBlank() const { return blank_; }
     // For each row of `image()`, where it shows the source's picture; empty when every row shows it all. Elsewhere
     // the strip is black, so that no quiet zone of dark bars seems to lie beyond the frame, and lines must end there,
     // or light bars on dark paper would seem to have one.
@@ -33,6 +35,7 @@ private:
     ZVRect area_;  // where the region lies in the strip
     ZVImage image_;
     std::vector<PictureColumns> pictureRows_;
+    bool blank_ = false;
 };
 
 }  // namespace NSZentrova::linear

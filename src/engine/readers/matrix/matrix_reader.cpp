@@ -60,6 +60,18 @@ bool IsStillSeekingDots(Frame& frame) {
     return WantsDots(frame) && (frame.Results().empty() || frame.config.Speed() == 3);
 }
 
+// A retry that keeps the region's pixels, or halves them, costs about as much as the first look, which grows with the
+// region. Clutter outlines the largest regions: one larger at its level than a symbol of about a hundred modules of
+// three pixels gets those retries below the top speed only where it looks much like a symbol. Enlarging retries are
+// for modules of a pixel or two, which make large symbols of small regions.
+bool IsWorthRetrying(const Frame& frame, const ZVRegion& region, const Treatment& treatment) {
+    constexpr float kLargestOrdinaryArea = 300 * 300;  // pixels of the region's level
+    constexpr float kLeastPromiseOfLarge = 0.6f;
+    const float scale = static_cast<float>(region.scale);
+    return treatment.magnification > 0 || frame.config.Speed() == 3 || region.promise >= kLeastPromiseOfLarge ||
+           ZVPolygonArea(region.corners) <= kLargestOrdinaryArea * scale * scale;
+}
+
 // A region around a symbol that has been read is mostly a loose outline of that symbol or its label.
 bool LooksLikeSymbol(Frame& frame, const ZVRegion& region) {
     const auto liesInRegion = [&](const BaseResult& result) {
@@ -110,7 +122,9 @@ private:
         const bool retries = frame.config.Speed() >= 2 || frame.Results().empty();
         for (const Retry& retry : kRetries) {
             const bool forDots = retry.forDots && (looksLikeSymbol ? WantsDots(frame) : IsStillSeekingDots(frame));
-            if (!forDots && (!looksLikeSymbol || !retries || frame.config.Speed() < retry.fromSpeed)) continue;
+            if (!forDots && (!looksLikeSymbol || !retries || frame.config.Speed() < retry.fromSpeed ||
+                             !IsWorthRetrying(frame, region, retry.treatment)))
+                continue;
             if (frame.IsFinished() || frame.IsRead(region)) return;
             Attempt(frame, region, retry.treatment);
         }

@@ -57,9 +57,22 @@ bool CanBeClockSide(int count) {
     });
 }
 
+// The side opposite a clock side is solid or, where damage breaks it up, at least clearly different.
+bool CanFaceClockSide(int count, int clockCount) {
+    constexpr int kMaxSurplus = 24;
+    return std::min(std::abs(clockCount - count), count) <= kMaxSurplus &&
+           (10 * count <= 3 * clockCount || 2 * count >= 3 * clockCount);
+}
+
+// Of two opposite sides, the first may be a clock side.
+bool MayBeClockSide(int count, int oppositeCount) {
+    return CanBeClockSide(count) && CanFaceClockSide(oppositeCount, count);
+}
+
 // The modules on each side, `inset` pixels inside it; a side after one too short to count on has none. Every pair of
-// adjacent sides holds side 0 or side 2, so where neither of those can be a clock side, no pair has the counts of a
-// size and the other two sides are not counted: none.
+// adjacent sides holds side 0 or side 2, so where neither of those can be a clock side facing the other, as over
+// texture, whose opposite sides are much alike, no pair has the counts of a size and the other two sides are not
+// counted: none.
 std::optional<std::array<int, 4>> CountSideModules(const ZVQuad& corners, const Ink& ink, int inset) {
     constexpr float kShortestSide = 20;  // pixels
     int countable = 4;
@@ -74,17 +87,10 @@ std::optional<std::array<int, 4>> CountSideModules(const ZVQuad& corners, const 
     std::array<int, 4> counts{};
     counts[0] = count(0);
     counts[2] = count(2);
-    if (!CanBeClockSide(counts[0]) && !CanBeClockSide(counts[2])) return std::nullopt;
+    if (!MayBeClockSide(counts[0], counts[2]) && !MayBeClockSide(counts[2], counts[0])) return std::nullopt;
     counts[1] = count(1);
     counts[3] = count(3);
     return counts;
-}
-
-// The side opposite a clock side is solid or, where damage breaks it up, at least clearly different.
-bool CanFaceClockSide(int count, int clockCount) {
-    constexpr int kMaxSurplus = 24;
-    return std::min(std::abs(clockCount - count), count) <= kMaxSurplus &&
-           (10 * count <= 3 * clockCount || 2 * count >= 3 * clockCount);
 }
 
 // The symbol, if sides 0 and 1 are its clock sides.
