@@ -47,6 +47,7 @@ struct Box {
     float Height() const { return reach[1] + reach[3]; }
     float ShorterSide() const { return std::min(Width(), Height()); }
     float Area() const { return Width() * Height(); }
+    bool operator==(const Box&) const = default;
 };
 
 // The mean edge strength along a side of the box, moved outward by `distance`. Beyond the picture all is quiet.
@@ -230,11 +231,12 @@ private:
         if (content.fill < kLeastFill) return;
 
         auto aligned = Align(box, bounded, content.sums);
-        if (!aligned || !Offer(*aligned)) return;
+        // Most boxes are square to their symbol already, and then their content is known.
+        if (!aligned || !Offer(*aligned, *aligned == box ? content : ContentOf(*aligned))) return;
         Cover(*aligned);
         // A solid row of modules or the gap between two rows of dots is quiet too, so see what lies just beyond.
         const float area = aligned->Area();
-        if (Grow(*aligned, 3) && aligned->Area() > area) Offer(*aligned);
+        if (Grow(*aligned, 3) && aligned->Area() > area) Offer(*aligned, ContentOf(*aligned));
     }
 
     // The whole box tells the symbol's direction better than the seed did.
@@ -263,10 +265,10 @@ private:
     }
 
     // Makes a region of the box, unless its shape or content rules a symbol out.
-    bool Offer(const Box& box) {
+    bool Offer(const Box& box, const Content& content) {
         constexpr int kLeastEdges = 6;  // along both diagonals of the smallest symbols
         constexpr float kLeastFill = 0.72f;
-        const auto [sums, fill] = ContentOf(box);
+        const auto& [sums, fill] = content;
         if (box.ShorterSide() < kLeastSide || fill < kLeastFill || sums.BarCoherence() > kMostBarCoherence)
             return false;
         const ZVQuad corners = box.Corners();
