@@ -78,10 +78,10 @@ bool OnedMain::Scan(bool noSharpen, int dilation) {
     return ScanWith(EffortFor(context_.config.decodingSpeed), noSharpen, dilation);
 }
 
-bool OnedMain::ScanAsTheLowestSpeed(bool everySymbology) {
-    const Effort& lowest = kEfforts.front();
-    const float step = std::exchange(context_.step, lowest.sampleStep);
-    const bool sharpened = ScanWith(lowest, false, 0, !everySymbology);
+bool OnedMain::ScanAsSpeed(DecodingSpeed lower, int dilation, bool everySymbology) {
+    const Effort effort = EffortFor(lower);
+    const float step = std::exchange(context_.step, effort.sampleStep);
+    const bool sharpened = ScanWith(effort, false, dilation, !everySymbology);
     context_.step = step;
     return sharpened;
 }
