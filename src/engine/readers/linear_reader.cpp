@@ -167,9 +167,9 @@ void ReadInPlace(Frame& frame, const ZVRegion& region, int64_t& samplesLeft) {
         scanner.ScanAsSpeed(0, 0, !scanner.sawStarts());
         if (isDone()) return;
     }
-    // Each speed lays its lines in its own places, and bars that print or blur unevenly may read on a lower speed's
-    // alone.
-    for (int lower = speed - 1; lower > 0 && scanner.sawStarts(); --lower) {
+    // Each speed lays its lines in its own places, and soft bars that noise breaks up here and there may read on a
+    // lower speed's alone.
+    for (int lower = speed - 1; lower > 0 && soft && scanner.sawStarts(); --lower) {
         scanner.ScanAsSpeed(lower);
         if (isDone()) return;
     }

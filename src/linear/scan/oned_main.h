@@ -50,7 +50,8 @@ public:
     };
 
 private:
-    bool ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen = false);
+    bool ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen = false,
+                  bool mayDeblur = true);
     bool MayDeblur() const;
     void Deblur();
     void LayLines(int count, bool sharpen);
