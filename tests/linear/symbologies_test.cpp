@@ -308,14 +308,23 @@ TEST(LinearSymbologies, ReadLongSymbolsAtEverySpeed) {
         }
 }
 
-// Soft bars that sampling every pixel reads, and sampling every half pixel breaks up: the higher speeds read them as
-// the lowest does.
-TEST(LinearSymbologies, ReadAtEveryHigherSpeedWhatTheLowestReads) {
-    const ZVImage image = Render(BARCODE_CODE11, "123-45", {.option2 = 2, .pitch = 6, .blur = 4});
-    for (int speed = 0; speed <= 3; ++speed) {
-        Config config = ConfigFor({kCode11});
-        config.decodingSpeed = speed;
-        EXPECT_THAT(Scan(image, config), ReadsOnly("123-45")) << "at speed " << speed;
+// Each speed from the first that reads a symbol reads it: soft bars that sampling every pixel reads and sampling every
+// half pixel breaks up, and blurred narrow bars that only the lines of a lower speed read whole.
+TEST(LinearSymbologies, ReadAtEveryHigherSpeedWhatALowerOneReads) {
+    const struct {
+        RenderOptions options;
+        int lowestSpeed;
+    } cases[] = {
+        {{.option2 = 2, .pitch = 6, .blur = 4}, 0},
+        {{.option2 = 2, .pitch = 2, .frameWidth = 480, .frameHeight = 360, .blur = 4.f / 3}, 1},
+    };
+    for (const auto& [options, lowestSpeed] : cases) {
+        const ZVImage image = Render(BARCODE_CODE11, "123-45", options);
+        for (int speed = lowestSpeed; speed <= 3; ++speed) {
+            Config config = ConfigFor({kCode11});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(image, config), ReadsOnly("123-45")) << "pitch " << options.pitch << " at speed " << speed;
+        }
     }
 }
 

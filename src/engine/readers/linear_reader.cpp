@@ -164,7 +164,13 @@ void ReadInPlace(Frame& frame, const ZVRegion& region, int64_t& samplesLeft) {
     // starts that half-pixel steps blur into their neighbours, so there it looks for every symbology.
     const bool soft = region.sharpness > OnedMain::kMinSharpnessOfSoftBars;
     if (speed > 0 && (scanner.sawStarts() || soft)) {
-        scanner.ScanAsTheLowestSpeed(!scanner.sawStarts());
+        scanner.ScanAsSpeed(0, 0, !scanner.sawStarts());
+        if (isDone()) return;
+    }
+    // Each speed lays its lines in its own places, and soft bars that noise breaks up here and there may read on a
+    // lower speed's alone.
+    for (int lower = speed - 1; lower > 0 && soft && scanner.sawStarts(); --lower) {
+        scanner.ScanAsSpeed(lower);
         if (isDone()) return;
     }
     if (frame.config.enableVINRestrictions) {
@@ -194,6 +200,9 @@ void ReadAsStrip(Frame& frame, const ZVRegion& region) {
         ZVRegion upright{.corners = strip.Corners(), .sharpness = sharpen ? OnedMain::kMinSharpnessToSharpen : 0};
         OnedMain scanner(strip.image(), upright, symbologies, frame.config, strip.pictureRows(), frame.deadline());
         scanner.Scan(false, dilation);
+        for (int lower = frame.config.Speed() - 1; lower > 0 && scanner.results().empty() && scanner.sawStarts();
+             --lower)
+            scanner.ScanAsSpeed(lower, dilation);
         for (BaseResult& result : scanner.results()) {
             for (ZVPoint& corner : result.location) corner = strip.ToSource(corner);
             for (ZVPoint& point : result.polygonLocation) point = strip.ToSource(point);

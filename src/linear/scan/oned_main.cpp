@@ -78,15 +78,18 @@ bool OnedMain::Scan(bool noSharpen, int dilation) {
     return ScanWith(EffortFor(context_.config.decodingSpeed), noSharpen, dilation);
 }
 
-bool OnedMain::ScanAsTheLowestSpeed(bool everySymbology) {
-    const Effort& lowest = kEfforts.front();
-    const float step = std::exchange(context_.step, lowest.sampleStep);
-    const bool sharpened = ScanWith(lowest, false, 0, !everySymbology);
+bool OnedMain::ScanAsSpeed(DecodingSpeed lower, int dilation, bool everySymbology) {
+    const Effort effort = EffortFor(lower);
+    const float step = std::exchange(context_.step, effort.sampleStep);
+    // The templates would match much what they matched on the lines of the speed's own pass, at many times the cost
+    // of a pass. The lowest speed's lines sample differently, and are worth it.
+    const bool sharpened = ScanWith(effort, false, dilation, !everySymbology, lower == 0);
     context_.step = step;
     return sharpened;
 }
 
-bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen) {
+bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen,
+                        bool mayDeblur) {
     // A vehicle's label is read through a windscreen, under glare.
     const int thoroughness = context_.config.enableVINRestrictions ? 2 : 1;
     const bool sharpen = context_.sharpen && !noSharpen;
@@ -100,7 +103,8 @@ bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool
     for (size_t i = 0; i < decoders_.size(); ++i) sawStarts_[i] = sawStarts_[i] || !starts[i].empty();
     for (size_t i = 0; i < decoders_.size() && !context_.deadline.Passed(); ++i)
         ProcessSymbologyResults(FindSymbols(*decoders_[i], std::move(starts[i]), lines_));
-    if (results_.empty() && !region_.decoded && !noSharpen && MayDeblur() && !context_.deadline.Passed()) Deblur();
+    if (results_.empty() && !region_.decoded && !noSharpen && mayDeblur && MayDeblur() && !context_.deadline.Passed())
+        Deblur();
     return sharpen && !lines_.empty();
 }
 

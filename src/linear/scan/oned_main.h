@@ -29,10 +29,11 @@ public:
     // those. Replaces `results()`, and returns whether the lines were sharpened. A positive `dilation` widens the bars
     // by that many samples on each side, which closes the gaps in dot-printed ones.
     bool Scan(bool noSharpen = false, int dilation = 0);
-    // The pass of the lowest decoding speed, whatever the configuration's, for the symbologies whose starts an earlier
-    // pass saw, or for all with `everySymbology`. Its lines sample every pixel, not every half pixel, and so read some
-    // soft bars that the finer sampling of the higher speeds breaks up or merges.
-    bool ScanAsTheLowestSpeed(bool everySymbology = false);
+    // The pass of a lower decoding speed, whatever the configuration's, for the symbologies whose starts an earlier
+    // pass saw, or for all with `everySymbology`. The lowest speed's lines sample every pixel, not every half pixel,
+    // and so read some soft bars that the finer sampling of the higher speeds breaks up or merges. The others lay fewer
+    // lines, mostly where the higher speeds lay none.
+    bool ScanAsSpeed(DecodingSpeed lower, int dilation = 0, bool everySymbology = false);
 
     std::vector<BaseResult>& results() { return results_; }
     // Whether any pass so far has found a start pattern of one of the symbologies.
@@ -49,7 +50,8 @@ public:
     };
 
 private:
-    bool ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen = false);
+    bool ScanWith(const Effort& effort, bool noSharpen, int dilation, bool onlyWhereStartsWereSeen = false,
+                  bool mayDeblur = true);
     bool MayDeblur() const;
     void Deblur();
     void LayLines(int count, bool sharpen);
