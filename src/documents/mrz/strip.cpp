@@ -48,7 +48,7 @@ PixPtr Levelled(const ZVImage& strip, float upscale, Levelling levelling) {
 
 bool HasShapeOfZone(const TextBlock& block) {
     const int elongation = pixGetWidth(block.pix.get()) / pixGetHeight(block.pix.get());
-    const std::size_t lines = splitPixByValleys(block.pix.get()).size();
+    const std::size_t lines = CountLines(block.pix.get());
     return elongation >= kShortestZone && elongation <= kLongestZone && lines >= 2 && lines <= 3;
 }
 
@@ -85,7 +85,7 @@ std::optional<CutStrip> CutZone(const ZVImage& grey, const ZVQuad& source, int t
     const PixPtr even = Levelled(warped, upscale, levelling);
     auto text = even ? ZoneText(even.get()) : std::nullopt;
     if (!text) return std::nullopt;
-    const int lines = static_cast<int>(splitPixByValleys(text->pix.get()).size());
+    const int lines = static_cast<int>(CountLines(text->pix.get()));
     const ZoneLineReach reach = ReachZoneLength(even.get(), text->ink, lines, kFaintInk);
     if (reach.text != text->ink) {
         if (TextBlock grown = TextWithBorder(even.get(), reach.text); HasShapeOfZone(grown)) text = std::move(grown);

@@ -251,6 +251,13 @@ std::optional<std::vector<int>> SplitRows(std::span<const int> profile) {
     return valleyStart || !splits.empty() ? std::optional(splits) : std::nullopt;
 }
 
+// As SplitRows, of a block wide enough to hold a zone.
+std::optional<std::vector<int>> SplitRowsOf(Pix* block) {
+    constexpr int kNarrowestBlock = 150;
+    if (pixGetWidth(block) < kNarrowestBlock) return std::nullopt;
+    return SplitRows(RowProfile(ZVImageFromPIX(block)));
+}
+
 // Whitens what the neighbouring lines left at the top and bottom.
 void ZVCleanPix(Pix* line) {
     constexpr int kInkBelow = 190;
@@ -398,11 +405,14 @@ ZoneLineReach ReachZoneLength(Pix* strip, ZVRectInt text, int lines, int thresho
     return reach;
 }
 
+std::size_t CountLines(Pix* block) {
+    const auto splits = SplitRowsOf(block);
+    return splits ? splits->size() + 1 : 0;
+}
+
 std::vector<ZVImage> splitPixByValleys(Pix* block) {
-    constexpr int kNarrowestBlock = 150;
     constexpr int kOverlap = 3;
-    if (pixGetWidth(block) < kNarrowestBlock) return {};
-    auto splits = SplitRows(RowProfile(ZVImageFromPIX(block)));
+    auto splits = SplitRowsOf(block);
     if (!splits) return {};
     splits->push_back(pixGetHeight(block));
 

@@ -37,6 +37,9 @@ ZoneLineReach ReachZoneLength(Pix* strip, ZVRectInt text, int lines, int thresho
 // The text within a white border, with the pixel of soft edge that a threshold leaves outside its boxes.
 TextBlock TextWithBorder(Pix* strip, ZVRectInt text);
 
+// How many lines splitPixByValleys cuts a text block into, without cutting them out.
+std::size_t CountLines(Pix* block);
+
 // The lines of a text block from the top, each overlapping its neighbours by a few rows that are cleared of their ink,
 // with the rows beyond its own print whitened.
 std::vector<ZVImage> splitPixByValleys(Pix* block);
