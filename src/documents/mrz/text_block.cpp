@@ -210,7 +210,7 @@ bool Contains(ZVRectInt outer, ZVRectInt inner) {
            inner.y + inner.height <= outer.y + outer.height;
 }
 
-// Whether a blob beside the text stands in one of its lines: level with a character of the text, and as high.
+// Whether a blob beside the text stands in one of its lines: level with one of the text's characters.
 bool IsInLineWith(ZVRectInt blob, std::span<const ZVRectInt> characters, CharacterSize size) {
     constexpr float kLevel = 0.25f;  // of a character's height
     return std::ranges::any_of(characters, [&](ZVRectInt character) {
