@@ -81,5 +81,44 @@ TEST(TextBlock, WhitensWhatLiesBeyondALinesPrint) {
     }
 }
 
+// Two lines of a 36-character zone at a pitch of 16, whose characters 2 to 4 glare has bleached from both lines, and a
+// mark like a character a little beyond their end.
+constexpr int kPitch = 16;
+constexpr ZVRectInt kZone{60, 40, 35 * kPitch + 12, 64};
+
+ZVImage ZoneWithBleachedCharacters(int width) {
+    ZVImage page = ZVImage::Filled(width, 140, kPaper);
+    for (int column = 0; column < 36; ++column) {
+        if (column >= 2 && column <= 4) continue;
+        for (const int y : {40, 84}) Paint(page, {kZone.x + column * kPitch, y, 12, 20}, kInk);
+    }
+    Paint(page, {kZone.x + 37 * kPitch, 40, 12, 20}, kInk);
+    return page;
+}
+
+TEST(TextBlock, ReachesAZoneLinesLengthAcrossCharactersThatGlareBleached) {
+    const PixPtr strip = ZVPixFromZVImage(ZoneWithBleachedCharacters(720));
+    const auto block = CropTextRegion(strip.get(), 175);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->ink.x, kZone.x + 5 * kPitch);  // the text found stops at the gap
+    const ZoneLineReach reach = ReachZoneLength(strip.get(), block->ink, 2, 175);
+    EXPECT_EQ(reach.text, kZone);
+    EXPECT_EQ(reach.lackingBefore, 0);
+    EXPECT_EQ(reach.lackingAfter, 0);
+}
+
+// A box that stops short of the zone's first characters, with the strip's margin too short to hold them: the strip is
+// cut again further along the line.
+TEST(TextBlock, GivesAStripTheWholeLineWhereTheBoxStopsShort) {
+    ZVImage frame = ZVImage::Filled(720, 140, kPaper);
+    for (int column = 0; column < 36; ++column)
+        for (const int y : {40, 84}) Paint(frame, {kZone.x + column * kPitch, y, 12, 20}, kInk);
+    const ZVRectInt rightPart{kZone.x + 22 * kPitch, kZone.y, 14 * kPitch - 4, kZone.height};
+    const auto strip = normalizeQuadToRect(frame, ToRect(rightPart).Corners(), 72);
+    ASSERT_TRUE(strip);
+    EXPECT_LT(strip->corners[0].x, kZone.x);
+    EXPECT_GT(strip->corners[1].x, kZone.x + kZone.width);
+}
+
 }  // namespace
 }  // namespace NSZentrova

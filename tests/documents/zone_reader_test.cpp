@@ -204,6 +204,27 @@ TEST(CharacterFilters, DropDoublesAndStrays) {
     EXPECT_EQ(filtered({'X', {0, 2, 16, 20}, 90}), "Xa");
 }
 
+TEST(CharacterFilters, DropMarksBeyondALineOfAZonesLength) {
+    // A card's line of 30 sure characters with unsure marks read before or after it, or an unsure character of its own.
+    const auto kept = [](int before, int after, std::size_t lines, float firstConfidence) {
+        std::vector<ZVTessCharacter> line(before, {'M', {}, 80});
+        for (int i = 0; i < 30; ++i) line.push_back({static_cast<char>('A' + i % 26), {}, 99});
+        line[before].confidence = firstConfidence;
+        line.insert(line.end(), after, {'M', {}, 80});
+        ZVRemoveMarksBeyondLine(line, lines);
+        std::string text;
+        for (const ZVTessCharacter& each : line) text += each.character;
+        return text;
+    };
+    const std::string line = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD";
+    EXPECT_EQ(kept(1, 0, 3, 99), line);
+    EXPECT_EQ(kept(0, 2, 3, 99), line);
+    EXPECT_EQ(kept(1, 1, 3, 99), line);
+    EXPECT_EQ(kept(0, 1, 3, 90), 'A' + line.substr(1) + 'M');  // the mark may lie at either end
+    EXPECT_EQ(kept(2, 1, 3, 99), "MM" + line + 'M');           // three are more than marks
+    EXPECT_EQ(kept(1, 0, 2, 99), 'M' + line);                  // no zone of two lines has lines of 30
+}
+
 TEST(CharacterFilters, FindDoubtOnlyWhereNoCheckDigitCovers) {
     struct Case {
         std::size_t lines, line, position;

@@ -1,6 +1,9 @@
 #include "documents/mrz/character_filters.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
 
 namespace NSZentrova {
 namespace {
@@ -71,6 +74,31 @@ void ZVRemoveOutOfLineCharacters(std::vector<ZVTessCharacter>& characters) {
         dropped[count - 1 - i] = strays(count - 1 - i, count - 1 - kEnd);
     }
     KeepUnless(dropped, characters);
+}
+
+void ZVRemoveMarksBeyondLine(std::vector<ZVTessCharacter>& characters, std::size_t lines) {
+    constexpr float kSureOfPrint = 95;
+    constexpr std::size_t kMostMarks = 2;
+    constexpr std::array<std::size_t, 1> kOfThreeLines{30};
+    constexpr std::array<std::size_t, 2> kOfTwoLines{36, 44};
+    const auto unsure = [&](std::size_t first, std::size_t end) {
+        return std::all_of(characters.begin() + first, characters.begin() + end,
+                           [](const ZVTessCharacter& each) { return each.confidence < kSureOfPrint; });
+    };
+    for (const std::size_t length : lines == 3 ? std::span<const std::size_t>(kOfThreeLines) : kOfTwoLines) {
+        if (characters.size() <= length || characters.size() > length + kMostMarks) continue;
+        const std::size_t marks = characters.size() - length;
+        std::optional<std::size_t> before;  // of the marks, those before the line
+        for (std::size_t first = 0; first <= marks; ++first) {
+            if (!unsure(0, first) || !unsure(characters.size() - (marks - first), characters.size())) continue;
+            if (before) return;  // they may lie at either end
+            before = first;
+        }
+        if (!before) return;
+        characters.erase(characters.end() - (marks - *before), characters.end());
+        characters.erase(characters.begin(), characters.begin() + *before);
+        return;
+    }
 }
 
 bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {

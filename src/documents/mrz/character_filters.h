@@ -22,6 +22,11 @@ void ZVRemoveOverlappingCharacters(std::vector<ZVTessCharacter>& characters);
 // Drops uncertain characters near the ends of a line that lie above or below it. Short lines are left alone.
 void ZVRemoveOutOfLineCharacters(std::vector<ZVTessCharacter>& characters);
 
+// Drops what the recognizer read beyond the ends of a line of a zone of `lines`: where the line is longer than a zone's
+// line by one or two characters, those at one of its ends that it is less sure of than of print. Nothing is dropped
+// where such characters may lie at either end.
+void ZVRemoveMarksBeyondLine(std::vector<ZVTessCharacter>& characters, std::size_t lines);
+
 // Whether line `line` of a zone of `lines` holds a character that the line network is unsure of in a field without a
 // check digit: the document's type and issuer, the names, the nationality and the sex. A misread character there would
 // pass the parser.

@@ -83,6 +83,7 @@ LineReadings ReadLine(OcrEngine& engine, const ZVImage& image, std::size_t line,
     const bool plainInDoubt = weighDoubt && ZVHasUncheckedDoubt(characters, line, lines);
     ZVRemoveOverlappingCharacters(characters);
     ZVRemoveOutOfLineCharacters(characters);
+    ZVRemoveMarksBeyondLine(characters, lines);
     const bool filteredInDoubt = weighDoubt && ZVHasUncheckedDoubt(characters, line, lines);
     LineReadings readings{.all = {TextOf(characters)}};
     if (!filteredInDoubt) readings.believed.push_back(TextOf(characters));

@@ -26,9 +26,12 @@ ZVQuad WithMargins(ZVQuad zone) {
 using TextCrop = std::optional<TextBlock> (*)(Pix*, int);
 
 // Faint characters need the higher threshold, and those that run together the lower one.
+constexpr int kFaintInk = 175;
+constexpr int kBoldInk = 150;
+
 std::optional<TextBlock> WidestText(Pix* strip, TextCrop crop) {
     std::optional<TextBlock> widest;
-    for (const int threshold : {175, 150})
+    for (const int threshold : {kFaintInk, kBoldInk})
         if (auto block = crop(strip, threshold); block && (!widest || block->area.width > widest->area.width))
             widest = std::move(block);
     return widest;
@@ -45,7 +48,7 @@ PixPtr Levelled(const ZVImage& strip, float upscale, Levelling levelling) {
 
 bool HasShapeOfZone(const TextBlock& block) {
     const int elongation = pixGetWidth(block.pix.get()) / pixGetHeight(block.pix.get());
-    const std::size_t lines = splitPixByValleys(block.pix.get()).size();
+    const std::size_t lines = CountLines(block.pix.get());
     return elongation >= kShortestZone && elongation <= kLongestZone && lines >= 2 && lines <= 3;
 }
 
@@ -59,6 +62,35 @@ std::optional<TextBlock> ZoneText(Pix* strip) {
     if (!sized || !HasShapeOfZone(*sized)) return block;
     if (blockFits && sized->area.width <= kMuchWider * block->area.width) return block;
     return sized;
+}
+
+// A strip cut from `source` (clockwise, from a long side's start) in a one-byte frame and levelled, with the zone's
+// text in it.
+struct CutStrip {
+    TransformationMatrix toFrame;  // from the strip to the frame
+    int width = 0;
+    TextBlock text;
+    ZoneLineReach reach;
+};
+
+std::optional<CutStrip> CutZone(const ZVImage& grey, const ZVQuad& source, int targetHeight, Levelling levelling) {
+    const int along = Truncate(Length(source[1] - source[0]));
+    const int across = Truncate(Length(source[3] - source[0]));
+    if (across <= 0 || along / across > kLongestStrip) return std::nullopt;
+
+    const int width = static_cast<int>(int64_t{along} * targetHeight / across);
+    const auto toFrame = quadrilateralToQuadrilateral(ToRect({0, 0, width - 1, targetHeight - 1}).Corners(), source);
+    const float upscale = static_cast<float>(targetHeight) / across;
+    const ZVImage warped = Warp(grey, toFrame, width, targetHeight);
+    const PixPtr even = Levelled(warped, upscale, levelling);
+    auto text = even ? ZoneText(even.get()) : std::nullopt;
+    if (!text) return std::nullopt;
+    const int lines = static_cast<int>(CountLines(text->pix.get()));
+    const ZoneLineReach reach = ReachZoneLength(even.get(), text->ink, lines, kFaintInk);
+    if (reach.text != text->ink) {
+        if (TextBlock grown = TextWithBorder(even.get(), reach.text); HasShapeOfZone(grown)) text = std::move(grown);
+    }
+    return CutStrip{toFrame, width, std::move(*text), reach};
 }
 
 }  // namespace
@@ -81,19 +113,19 @@ ZVImage Warp(const ZVImage& grey, const TransformationMatrix& toFrame, int width
 
 std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& zone, int targetHeight,
                                              Levelling levelling) {
-    const ZVQuad source = WithMargins(LongSideFirst(zone));
-    const int along = Truncate(Length(source[1] - source[0]));
-    const int across = Truncate(Length(source[3] - source[0]));
-    if (across <= 0 || along / across > kLongestStrip) return std::nullopt;
-
-    const int width = static_cast<int>(int64_t{along} * targetHeight / across);
-    const auto toFrame = quadrilateralToQuadrilateral(ToRect({0, 0, width - 1, targetHeight - 1}).Corners(), source);
-    const float upscale = static_cast<float>(targetHeight) / across;
-    const ZVImage warped = Warp(grey, toFrame, width, targetHeight);
-    const PixPtr even = Levelled(warped, upscale, levelling);
-    auto text = even ? ZoneText(even.get()) : std::nullopt;
-    if (!text) return std::nullopt;
-    return ZoneStrip{std::move(text->pix), toFrame(ToRect(text->area).Corners())};
+    ZVQuad source = WithMargins(LongSideFirst(zone));
+    auto cut = CutZone(grey, source, targetHeight, levelling);
+    if (!cut) return std::nullopt;
+    if (const ZoneLineReach& reach = cut->reach; reach.lackingBefore > 0 || reach.lackingAfter > 0) {
+        const float before = 100 * reach.lackingBefore / cut->width;
+        const float after = 100 * reach.lackingAfter / cut->width;
+        ZVExpandLineDual(source[0], source[1], before, after);
+        ZVExpandLineDual(source[3], source[2], before, after);
+        if (auto longer = CutZone(grey, source, targetHeight, levelling);
+            longer && longer->text.ink.width > cut->text.ink.width)
+            cut = std::move(longer);
+    }
+    return ZoneStrip{std::move(cut->text.pix), cut->toFrame(ToRect(cut->text.area).Corners())};
 }
 
 }  // namespace NSZentrova

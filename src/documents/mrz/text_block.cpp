@@ -3,6 +3,7 @@
 #include <allheaders.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -162,19 +163,59 @@ std::vector<ZVRectInt> CharactersReachedFromMiddle(Pix* strip, int threshold) {
     return kept;
 }
 
-// The text within a white border, with the pixel of soft edge that the threshold leaves outside the boxes.
-TextBlock WithBorder(Pix* strip, ZVRectInt text) {
-    const auto withBorder = [](int start, int length, int limit) {
-        return start + length + kBorder >= limit ? limit - std::max(start - kBorder, 0) : length + 2 * kBorder;
-    };
-    TextBlock block{.area = {std::max(text.x - kBorder, 0), std::max(text.y - kBorder, 0),
-                             withBorder(text.x, text.width, pixGetWidth(strip)),
-                             withBorder(text.y, text.height, pixGetHeight(strip))}};
-    block.pix.reset(pixCreate(text.width + 2 * kBorder, text.height + 2 * kBorder, 8));
-    pixSetAll(block.pix.get());
-    pixRasterop(block.pix.get(), kBorder - 1, kBorder - 1, text.width + 2, text.height + 2, PIX_SRC, strip,
-                std::max(text.x - 1, 0), std::max(text.y - 1, 0));
-    return block;
+// The distance from a character's middle to the next one's along its line: the mean of the steps between neighbours in
+// the same rows that lie near their median. Fillers are spaced as letters are; characters that blur runs together are
+// too few to move a median, and the mean is finer than the pixels.
+std::optional<float> CharacterPitch(std::span<const ZVRectInt> characters) {
+    constexpr std::size_t kFewestSteps = 8;
+    constexpr float kNearMedian = 0.15f;
+    std::vector<int> doubleSteps;
+    for (const ZVRectInt& a : characters) {
+        std::optional<int> nearest;
+        for (const ZVRectInt& b : characters) {
+            const int step = 2 * b.x + b.width - (2 * a.x + a.width);
+            const int shared = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+            if (step > 0 && 2 * shared > std::min(a.height, b.height) && (!nearest || step < *nearest)) nearest = step;
+        }
+        if (nearest) doubleSteps.push_back(*nearest);
+    }
+    if (doubleSteps.size() < kFewestSteps) return std::nullopt;
+    const auto middle = doubleSteps.begin() + std::ssize(doubleSteps) / 2;
+    std::ranges::nth_element(doubleSteps, middle);
+    const float median = static_cast<float>(*middle);
+    float sum = 0;
+    int count = 0;
+    for (const int step : doubleSteps) {
+        if (std::abs(step - median) > kNearMedian * median) continue;
+        sum += static_cast<float>(step);
+        ++count;
+    }
+    return sum / count / 2;
+}
+
+// The characters of a line of a zone: 30 in each of three lines; 36 or 44 in each of two. Text that runs on to the
+// strip's end may be the start or the end of a longer line than it fills.
+int ZoneLineLength(float charactersFound, int lines, bool runsOn) {
+    constexpr int kOfThreeLines = 30;
+    constexpr int kShortOfTwo = 36;
+    constexpr int kLongOfTwo = 44;
+    constexpr float kSlack = 1.5f;  // characters that blur or a filler's small blob leave uncounted
+    if (lines == 3) return kOfThreeLines;
+    const bool fillsShort = charactersFound >= kShortOfTwo - kSlack;
+    return charactersFound <= kShortOfTwo + kSlack && !(runsOn && fillsShort) ? kShortOfTwo : kLongOfTwo;
+}
+
+bool Contains(ZVRectInt outer, ZVRectInt inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// Whether a blob beside the text stands in one of its lines: level with one of the text's characters.
+bool IsInLineWith(ZVRectInt blob, std::span<const ZVRectInt> characters, CharacterSize size) {
+    constexpr float kLevel = 0.25f;  // of a character's height
+    return std::ranges::any_of(characters, [&](ZVRectInt character) {
+        return std::abs(2 * blob.y + blob.height - (2 * character.y + character.height)) <= 2 * kLevel * size.height;
+    });
 }
 
 // The darkness of each row inside the border, leaving out the ends of the lines, smoothed over the gaps in letters.
@@ -208,6 +249,13 @@ std::optional<std::vector<int>> SplitRows(std::span<const int> profile) {
         }
     }
     return valleyStart || !splits.empty() ? std::optional(splits) : std::nullopt;
+}
+
+// As SplitRows, of a block wide enough to hold a zone.
+std::optional<std::vector<int>> SplitRowsOf(Pix* block) {
+    constexpr int kNarrowestBlock = 150;
+    if (pixGetWidth(block) < kNarrowestBlock) return std::nullopt;
+    return SplitRows(RowProfile(ZVImageFromPIX(block)));
 }
 
 // Whitens what the neighbouring lines left at the top and bottom.
@@ -260,25 +308,111 @@ void ZVClearBeyondPrint(Pix* line) {
     WhitenRows(line, rows->second + margin + 1, pixGetHeight(line));
 }
 
+// The text grown by the most of the blobs beside it, nearest first at either end, within the line's length: a speck or
+// a mark beside one end is fewer than the characters that glare parted from the other.
+ZVRectInt WithMostCharacters(ZVRectInt text, std::span<const ZVRectInt> beside, float longest) {
+    std::vector<int> befores;  // the left edges of the blobs before the text, nearest first
+    std::vector<int> afters;   // the right edges of those after it
+    for (const ZVRectInt& box : beside) {
+        if (box.x + box.width <= text.x) befores.push_back(box.x);
+        if (box.x >= text.x + text.width) afters.push_back(box.x + box.width);
+    }
+    std::ranges::sort(befores, std::greater{});
+    std::ranges::sort(afters);
+    ZVRectInt best = text;
+    std::size_t most = 0;
+    for (std::size_t before = 0; before <= befores.size(); ++before) {
+        const int left = before == 0 ? text.x : std::min(text.x, befores[before - 1]);
+        std::size_t after = 0;
+        int right = text.x + text.width;
+        while (after < afters.size() && std::max(right, afters[after]) - left <= longest)
+            right = std::max(right, afters[after++]);
+        if (right - left > longest || before + after <= most) continue;
+        most = before + after;
+        best = {left, text.y, right - left, text.height};
+    }
+    return best;
+}
+
 }  // namespace
 
 std::optional<TextBlock> CropTextRegion(Pix* strip, int threshold) {
     const std::vector<ZVRectInt> boxes = CharacterBoxes(strip, threshold);
     if (boxes.size() < 2) return std::nullopt;
-    return WithBorder(strip, ExtentOf(ConnectedToMiddle(boxes)));
+    return TextWithBorder(strip, ExtentOf(ConnectedToMiddle(boxes)));
 }
 
 std::optional<TextBlock> CropTextOfCharacterSize(Pix* strip, int threshold) {
     const std::vector<ZVRectInt> characters = CharactersReachedFromMiddle(strip, threshold);
     if (characters.empty()) return std::nullopt;
-    return WithBorder(strip, ExtentOf(characters));
+    return TextWithBorder(strip, ExtentOf(characters));
+}
+
+// The text within a white border, with the pixel of soft edge that the threshold leaves outside the boxes.
+TextBlock TextWithBorder(Pix* strip, ZVRectInt text) {
+    const auto withBorder = [](int start, int length, int limit) {
+        return start + length + kBorder >= limit ? limit - std::max(start - kBorder, 0) : length + 2 * kBorder;
+    };
+    TextBlock block{.ink = text,
+                    .area = {std::max(text.x - kBorder, 0), std::max(text.y - kBorder, 0),
+                             withBorder(text.x, text.width, pixGetWidth(strip)),
+                             withBorder(text.y, text.height, pixGetHeight(strip))}};
+    block.pix.reset(pixCreate(text.width + 2 * kBorder, text.height + 2 * kBorder, 8));
+    pixSetAll(block.pix.get());
+    pixRasterop(block.pix.get(), kBorder - 1, kBorder - 1, text.width + 2, text.height + 2, PIX_SRC, strip,
+                std::max(text.x - 1, 0), std::max(text.y - 1, 0));
+    return block;
+}
+
+ZoneLineReach ReachZoneLength(Pix* strip, ZVRectInt text, int lines, int threshold) {
+    ZoneLineReach reach{text};
+    std::vector<ZVRectInt> boxes;
+    for (const Blob& blob : FindBlobs(strip, threshold))
+        if (std::min(blob.box.width, blob.box.height) >= kSmallestCharacter) boxes.push_back(blob.box);
+    const auto size = TypicalCharacter(boxes, pixGetWidth(strip));
+    if (!size) return reach;
+    std::erase_if(boxes, [&](const ZVRectInt& box) { return !IsCharacterLike(box, *size); });
+    std::vector<ZVRectInt> inside;
+    std::vector<ZVRectInt> beside;
+    for (const ZVRectInt& box : boxes) (Contains(text, box) ? inside : beside).push_back(box);
+    const auto pitch = CharacterPitch(inside);
+    if (!pitch) return reach;
+
+    const auto runsOn = [&](ZVRectInt box) {
+        return box.x < size->width || box.x + box.width > pixGetWidth(strip) - size->width;
+    };
+    const int length = ZoneLineLength((text.width + *pitch - size->width) / *pitch, lines, runsOn(text));
+    const float longest = (length - 1) * *pitch + size->width;
+    // A pitch measured a little long or short is a character over a whole line.
+    constexpr float kFewestLacking = 2;
+    if (text.width >= longest - kFewestLacking * *pitch) return reach;
+    // Where the text runs on to the strip's end, the box most likely stopped short of the zone there, and the rest of
+    // the line lies beyond it rather than across a gap at the other end.
+    if (runsOn(text)) {
+        constexpr float kRoom = 2;  // characters beyond the line, for a pitch measured short
+        const float lacking = longest - text.width + kRoom * *pitch;
+        const bool atStart = text.x < size->width;
+        const bool atEnd = text.x + text.width > pixGetWidth(strip) - size->width;
+        reach.lackingBefore = atStart ? (atEnd ? lacking / 2 : lacking) : 0;
+        reach.lackingAfter = atEnd ? lacking - reach.lackingBefore : 0;
+        return reach;
+    }
+    std::erase_if(beside, [&](const ZVRectInt& box) {
+        return box.y < text.y - size->height / 2 || box.y + box.height > text.y + text.height + size->height / 2 ||
+               !IsInLineWith(box, inside, *size);
+    });
+    reach.text = WithMostCharacters(text, beside, longest);
+    return reach;
+}
+
+std::size_t CountLines(Pix* block) {
+    const auto splits = SplitRowsOf(block);
+    return splits ? splits->size() + 1 : 0;
 }
 
 std::vector<ZVImage> splitPixByValleys(Pix* block) {
-    constexpr int kNarrowestBlock = 150;
     constexpr int kOverlap = 3;
-    if (pixGetWidth(block) < kNarrowestBlock) return {};
-    auto splits = SplitRows(RowProfile(ZVImageFromPIX(block)));
+    auto splits = SplitRowsOf(block);
     if (!splits) return {};
     splits->push_back(pixGetHeight(block));
 

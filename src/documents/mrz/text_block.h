@@ -10,6 +10,7 @@ namespace NSZentrova {
 
 struct TextBlock {
     PixPtr pix;      // the text alone, in a white border
+    ZVRectInt ink;   // where the text itself lies in the strip
     ZVRectInt area;  // where that lies in the strip
 };
 
@@ -19,6 +20,25 @@ std::optional<TextBlock> CropTextRegion(Pix* strip, int threshold);
 // The same, sized by the characters that hold most of the ink and reaching across gaps of a character's size: for
 // strips where specks, characters run together by blur or lines printed far apart break the text into pieces.
 std::optional<TextBlock> CropTextOfCharacterSize(Pix* strip, int threshold);
+
+// A zone's text grown along its lines towards the length of a line, and what it still lacks at either end of the strip.
+struct ZoneLineReach {
+    ZVRectInt text;
+    float lackingBefore = 0;  // in pixels, beyond the strip's start, where the text reaches it
+    float lackingAfter = 0;   // the same beyond its end
+};
+
+// Each line of a zone has a fixed count of characters, so text found shorter than that lacks some. Glare bleaches a run
+// of characters and the text found stops at the gap, or the detector's box stops short of the zone's ends: this takes
+// in the characters beyond the gap that lie in the rows of the text's own, as far as the line's length allows, and
+// tells how far the strip would have to reach further where the text runs to its end.
+ZoneLineReach ReachZoneLength(Pix* strip, ZVRectInt text, int lines, int threshold);
+
+// The text within a white border, with the pixel of soft edge that a threshold leaves outside its boxes.
+TextBlock TextWithBorder(Pix* strip, ZVRectInt text);
+
+// How many lines splitPixByValleys cuts a text block into, without cutting them out.
+std::size_t CountLines(Pix* block);
 
 // The lines of a text block from the top, each overlapping its neighbours by a few rows that are cleared of their ink,
 // with the rows beyond its own print whitened.
