@@ -69,9 +69,17 @@ void ZentrovaResultHandler::Submit(Frame frame, Config config) {
         config.ocrText().setEnabled(frame.turn.ocrOn);
     }
 
-    const auto onDecoded = [this, frame, post = decodeQueue_.Poster(), expected = MainLoop::expectWork()](
+    // The frame, which holds the view's settings, is let go before its decode counts as done, so that nothing of it
+    // is left once the main loop is idle. The captures of a lambda go in no set order; the members of a struct do.
+    struct Decoding {
+        MainLoop::ExpectedWork expected = MainLoop::expectWork();
+        Frame frame;
+    };
+    const auto onDecoded = [this, decoding = Decoding{.frame = frame}, post = decodeQueue_.Poster()](
                                Results results, const SampleBuffer& /*sampleBuffer*/) {
-        post([this, frame, results = std::move(results)]() mutable { handleDecodedFrame(frame, std::move(results)); });
+        post([this, frame = decoding.frame, results = std::move(results)]() mutable {
+            handleDecodedFrame(frame, std::move(results));
+        });
     };
     if (iZentrova::decodeSampleBufferAsync(config, {frame.pixels}, onDecoded) < 0) ocrBalance_.Finish(frame.turn, {});
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/dispatch/work_queue.h"
@@ -70,11 +71,18 @@ void decodeStillImage(const Bitmap& prepared, const Config& config, const Zentro
     const auto answer = [settings, upright, pending](Results results) {
         Deliver(handleStillImageResults(std::move(results), *settings, *upright), std::move(*pending));
     };
+    // What the answer holds is let go before the decode counts as done, so that nothing of it is left once the main
+    // loop is idle. The captures of a lambda go in no set order; the members of a struct do.
+    struct Decoding {
+        MainLoop::ExpectedWork expected = MainLoop::expectWork();
+        std::shared_ptr<const std::vector<std::uint8_t>> pixels;
+        std::remove_const_t<decltype(answer)> reply;
+    };
     try {
         const int status = iZentrova::decodeImageAsync(
             config, Image(pixels->data(), upright->width(), upright->height()),
-            [answer, pixels, expected = MainLoop::expectWork()](
-                Results results, const std::optional<Image>& /*image*/) { answer(std::move(results)); });
+            [decoding = Decoding{.pixels = pixels, .reply = answer}](
+                Results results, const std::optional<Image>& /*image*/) { decoding.reply(std::move(results)); });
         if (status < 0)
             answer(iZentrova::decodeImageInMemory(config, pixels->data(), upright->width(), upright->height()));
     } catch (const std::exception& error) {
