@@ -200,8 +200,10 @@ void ReadAsStrip(Frame& frame, const ZVRegion& region) {
         ZVRegion upright{.corners = strip.Corners(), .sharpness = sharpen ? OnedMain::kMinSharpnessToSharpen : 0};
         OnedMain scanner(strip.image(), upright, symbologies, frame.config, strip.pictureRows(), frame.deadline());
         scanner.Scan(false, dilation);
-        for (int lower = frame.config.Speed() - 1; lower > 0 && scanner.results().empty() && scanner.sawStarts();
-             --lower)
+        // Each speed lays its lines in its own places; the sharpened pass looks along the lower speeds' lines too. On
+        // the other passes that would cost a fifth more of a frame of print that only looks like starts.
+        for (int lower = frame.config.Speed() - 1;
+             lower > 0 && sharpen && scanner.results().empty() && scanner.sawStarts(); --lower)
             scanner.ScanAsSpeed(lower, dilation);
         for (BaseResult& result : scanner.results()) {
             for (ZVPoint& corner : result.location) corner = strip.ToSource(corner);
