@@ -378,21 +378,18 @@ ZoneLineReach ReachZoneLength(Pix* strip, ZVRectInt text, int lines, int thresho
     const auto pitch = CharacterPitch(inside);
     if (!pitch) return reach;
 
-    const auto runsOn = [&](ZVRectInt box) {
-        return box.x < size->width || box.x + box.width > pixGetWidth(strip) - size->width;
-    };
-    const int length = ZoneLineLength((text.width + *pitch - size->width) / *pitch, lines, runsOn(text));
+    const bool atStart = text.x < size->width;
+    const bool atEnd = text.x + text.width > pixGetWidth(strip) - size->width;
+    const int length = ZoneLineLength((text.width + *pitch - size->width) / *pitch, lines, atStart || atEnd);
     const float longest = (length - 1) * *pitch + size->width;
     // A pitch measured a little long or short is a character over a whole line.
     constexpr float kFewestLacking = 2;
     if (text.width >= longest - kFewestLacking * *pitch) return reach;
     // Where the text runs on to the strip's end, the box most likely stopped short of the zone there, and the rest of
     // the line lies beyond it rather than across a gap at the other end.
-    if (runsOn(text)) {
+    if (atStart || atEnd) {
         constexpr float kRoom = 2;  // characters beyond the line, for a pitch measured short
         const float lacking = longest - text.width + kRoom * *pitch;
-        const bool atStart = text.x < size->width;
-        const bool atEnd = text.x + text.width > pixGetWidth(strip) - size->width;
         reach.lackingBefore = atStart ? (atEnd ? lacking / 2 : lacking) : 0;
         reach.lackingAfter = atEnd ? lacking - reach.lackingBefore : 0;
         return reach;
