@@ -1,14 +1,22 @@
 #include "matrix/locator/finders/triplets.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "foundation/geometry.h"
 
 namespace NSZentrova::ZVCommon2D {
 namespace {
 
-// Of the angle between two lines.
-float SineBetween(ZVPoint a, ZVPoint b) { return std::abs(Cross(Normalized(a), Normalized(b))); }
+// A finder's sides as unit vectors, worked out once for all the pairs it is weighed in.
+struct Finder {
+    const ZVFinder& finder;
+    std::array<ZVPoint, 4> sides;
+};
+
+// Of the angle between two unit vectors.
+float SineBetween(ZVPoint a, ZVPoint b) { return std::abs(Cross(a, b)); }
 
 bool AreAlike(const ZVFinder& a, const ZVFinder& b) {
     constexpr float kMaxModuleRatio = 2;
@@ -16,23 +24,24 @@ bool AreAlike(const ZVFinder& a, const ZVFinder& b) {
            ZVPositiveDeviation(a.moduleSize, b.moduleSize) <= kMaxModuleRatio;
 }
 
-bool HasSideAlong(const ZVFinder& finder, ZVPoint direction) {
+bool HasSideAlong(const Finder& finder, ZVPoint direction) {
     constexpr float kMaxSine = 0.19867f;  // of 0.2 radians
-    for (int k = 0; k < 4; ++k)
-        if (SineBetween(finder.corners[(k + 1) % 4] - finder.corners[k], direction) <= kMaxSine) return true;
-    return false;
+    return std::ranges::any_of(finder.sides,
+                               [direction](ZVPoint side) { return SineBetween(side, direction) <= kMaxSine; });
 }
 
 // Whether the two can be the ends of one side of a symbol.
-bool CanShareSide(const ZVFinder& a, const ZVFinder& b) {
-    return AreAlike(a, b) && HasSideAlong(a, b.center - a.center) && HasSideAlong(b, b.center - a.center);
+bool CanShareSide(const Finder& a, const Finder& b) {
+    if (!AreAlike(a.finder, b.finder)) return false;
+    const ZVPoint direction = Normalized(b.finder.center - a.finder.center);
+    return HasSideAlong(a, direction) && HasSideAlong(b, direction);
 }
 
 bool CanBeSquare(ZVPoint firstLeg, ZVPoint secondLeg) {
     constexpr float kMaxLegRatio = 1.7f;
     constexpr float kMinSine = 0.83147f;  // of 56.25 degrees
     return ZVPositiveDeviation(Length(firstLeg), Length(secondLeg)) <= kMaxLegRatio &&
-           SineBetween(firstLeg, secondLeg) >= kMinSine;
+           SineBetween(Normalized(firstLeg), Normalized(secondLeg)) >= kMinSine;
 }
 
 bool Intrudes(const ZVFinder& finder, const ZVQuad& area) {
@@ -43,32 +52,64 @@ bool Intrudes(const ZVFinder& finder, const ZVQuad& area) {
     return false;
 }
 
+// The finders in order of their centres' x, so that only those within an area's columns are weighed against it.
+class FindersByColumn {
+public:
+    explicit FindersByColumn(std::span<const ZVFinder> finders) {
+        // A centre that is not a number lies in no bounds.
+        for (const ZVFinder& finder : finders)
+            if (std::isfinite(finder.center.x)) sorted_.push_back(&finder);
+        std::ranges::sort(sorted_, {}, [](const ZVFinder* finder) { return finder->center.x; });
+    }
+
+    // Those whose centres may lie in the bounds: none outside them is left out.
+    std::span<const ZVFinder* const> Within(const ZVRect& bounds) const {
+        const auto first =
+            std::ranges::lower_bound(sorted_, bounds.x, {}, [](const ZVFinder* f) { return f->center.x; });
+        const auto last = std::ranges::upper_bound(first, sorted_.end(), bounds.Max().x, {},
+                                                   [](const ZVFinder* f) { return f->center.x; });
+        return {first, last};
+    }
+
+private:
+    std::vector<const ZVFinder*> sorted_;
+};
+
 bool IsAreaEmpty(const ZVFinder& corner, const ZVFinder& next, const ZVFinder& previous,
-                 std::span<const ZVFinder> finders) {
+                 const FindersByColumn& finders) {
     const ZVQuad area{corner.center, next.center, next.center + previous.center - corner.center, previous.center};
     const ZVRect bounds = ZVPointsToRectangle(area);
-    return std::none_of(finders.begin(), finders.end(), [&](const ZVFinder& other) {
-        return &other != &corner && &other != &next && &other != &previous && bounds.Contains(other.center) &&
-               Intrudes(other, area);
+    return std::ranges::none_of(finders.Within(bounds), [&](const ZVFinder* other) {
+        return other != &corner && other != &next && other != &previous && bounds.Contains(other->center) &&
+               Intrudes(*other, area);
     });
 }
 
 }  // namespace
 
 std::vector<ZVFindersQR> GetQRFinderTriplets(std::span<const ZVFinder> finders, Deadline deadline) {
+    std::vector<Finder> weighed;
+    weighed.reserve(finders.size());
+    for (const ZVFinder& finder : finders) {
+        Finder& added = weighed.emplace_back(Finder{finder, {}});
+        for (int k = 0; k < 4; ++k) added.sides[k] = Normalized(finder.corners[(k + 1) % 4] - finder.corners[k]);
+    }
+    const FindersByColumn byColumn(finders);
+
     std::vector<ZVFindersQR> triplets;
     std::vector<const ZVFinder*> neighbours;
-    for (const ZVFinder& corner : finders) {
+    for (const Finder& weighedCorner : weighed) {
         if (deadline.Passed()) return {};
+        const ZVFinder& corner = weighedCorner.finder;
         neighbours.clear();
-        for (const ZVFinder& other : finders)
-            if (&other != &corner && CanShareSide(corner, other)) neighbours.push_back(&other);
+        for (const Finder& other : weighed)
+            if (&other != &weighedCorner && CanShareSide(weighedCorner, other)) neighbours.push_back(&other.finder);
         for (const ZVFinder* right : neighbours) {
             for (const ZVFinder* below : neighbours) {
                 const ZVPoint row = right->center - corner.center;
                 const ZVPoint column = below->center - corner.center;
                 if (Cross(row, column) > 0 && AreAlike(*right, *below) && CanBeSquare(row, column) &&
-                    IsAreaEmpty(corner, *right, *below, finders))
+                    IsAreaEmpty(corner, *right, *below, byColumn))
                     triplets.push_back({corner, *right, *below});
             }
         }
