@@ -37,11 +37,24 @@ bool CanShareSide(const Finder& a, const Finder& b) {
     return HasSideAlong(a, direction) && HasSideAlong(b, direction);
 }
 
-bool CanBeSquare(ZVPoint firstLeg, ZVPoint secondLeg) {
+// A side of a symbol from its corner to a neighbour, measured once for all the pairs it is weighed in.
+struct Leg {
+    const ZVFinder* end;
+    ZVPoint vector;
+    float length;
+    ZVPoint unit;
+};
+
+Leg LegTo(const ZVFinder& corner, const ZVFinder& end) {
+    const ZVPoint vector = end.center - corner.center;
+    return {&end, vector, Length(vector), Normalized(vector)};
+}
+
+bool CanBeSquare(const Leg& first, const Leg& second) {
     constexpr float kMaxLegRatio = 1.7f;
     constexpr float kMinSine = 0.83147f;  // of 56.25 degrees
-    return ZVPositiveDeviation(Length(firstLeg), Length(secondLeg)) <= kMaxLegRatio &&
-           SineBetween(Normalized(firstLeg), Normalized(secondLeg)) >= kMinSine;
+    return ZVPositiveDeviation(first.length, second.length) <= kMaxLegRatio &&
+           SineBetween(first.unit, second.unit) >= kMinSine;
 }
 
 bool Intrudes(const ZVFinder& finder, const ZVQuad& area) {
@@ -97,20 +110,19 @@ std::vector<ZVFindersQR> GetQRFinderTriplets(std::span<const ZVFinder> finders, 
     const FindersByColumn byColumn(finders);
 
     std::vector<ZVFindersQR> triplets;
-    std::vector<const ZVFinder*> neighbours;
+    std::vector<Leg> legs;
     for (const Finder& weighedCorner : weighed) {
         if (deadline.Passed()) return {};
         const ZVFinder& corner = weighedCorner.finder;
-        neighbours.clear();
+        legs.clear();
         for (const Finder& other : weighed)
-            if (&other != &weighedCorner && CanShareSide(weighedCorner, other)) neighbours.push_back(&other.finder);
-        for (const ZVFinder* right : neighbours) {
-            for (const ZVFinder* below : neighbours) {
-                const ZVPoint row = right->center - corner.center;
-                const ZVPoint column = below->center - corner.center;
-                if (Cross(row, column) > 0 && AreAlike(*right, *below) && CanBeSquare(row, column) &&
-                    IsAreaEmpty(corner, *right, *below, byColumn))
-                    triplets.push_back({corner, *right, *below});
+            if (&other != &weighedCorner && CanShareSide(weighedCorner, other))
+                legs.push_back(LegTo(corner, other.finder));
+        for (const Leg& row : legs) {
+            for (const Leg& column : legs) {
+                if (Cross(row.vector, column.vector) > 0 && AreAlike(*row.end, *column.end) &&
+                    CanBeSquare(row, column) && IsAreaEmpty(corner, *row.end, *column.end, byColumn))
+                    triplets.push_back({corner, *row.end, *column.end});
             }
         }
     }
