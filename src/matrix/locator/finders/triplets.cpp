@@ -88,15 +88,31 @@ private:
     std::vector<const ZVFinder*> sorted_;
 };
 
-bool IsAreaEmpty(const ZVFinder& corner, const ZVFinder& next, const ZVFinder& previous,
-                 const FindersByColumn& finders) {
-    const ZVQuad area{corner.center, next.center, next.center + previous.center - corner.center, previous.center};
-    const ZVRect bounds = ZVPointsToRectangle(area);
-    return std::ranges::none_of(finders.Within(bounds), [&](const ZVFinder* other) {
-        return other != &corner && other != &next && other != &previous && bounds.Contains(other->center) &&
-               Intrudes(*other, area);
-    });
-}
+// Whether no other finder lies in or close to the area of a symbol with these corners. Neighbouring areas are often
+// ruled out by one finder, so the last one found is weighed first.
+class EmptyAreas {
+public:
+    explicit EmptyAreas(std::span<const ZVFinder> finders) : finders_(finders) {}
+
+    bool IsEmpty(const ZVFinder& corner, const ZVFinder& next, const ZVFinder& previous) {
+        const ZVQuad area{corner.center, next.center, next.center + previous.center - corner.center, previous.center};
+        const ZVRect bounds = ZVPointsToRectangle(area);
+        const auto intrudes = [&](const ZVFinder* other) {
+            return other != &corner && other != &next && other != &previous && bounds.Contains(other->center) &&
+                   Intrudes(*other, area);
+        };
+        if (lastIntruder_ && intrudes(lastIntruder_)) return false;
+        const auto within = finders_.Within(bounds);
+        const auto intruder = std::ranges::find_if(within, intrudes);
+        if (intruder == within.end()) return true;
+        lastIntruder_ = *intruder;
+        return false;
+    }
+
+private:
+    FindersByColumn finders_;
+    const ZVFinder* lastIntruder_ = nullptr;
+};
 
 }  // namespace
 
@@ -107,7 +123,7 @@ std::vector<ZVFindersQR> GetQRFinderTriplets(std::span<const ZVFinder> finders, 
         Finder& added = weighed.emplace_back(Finder{finder, {}});
         for (int k = 0; k < 4; ++k) added.sides[k] = Normalized(finder.corners[(k + 1) % 4] - finder.corners[k]);
     }
-    const FindersByColumn byColumn(finders);
+    EmptyAreas emptyAreas(finders);
 
     std::vector<ZVFindersQR> triplets;
     std::vector<Leg> legs;
@@ -121,7 +137,7 @@ std::vector<ZVFindersQR> GetQRFinderTriplets(std::span<const ZVFinder> finders, 
         for (const Leg& row : legs) {
             for (const Leg& column : legs) {
                 if (Cross(row.vector, column.vector) > 0 && AreAlike(*row.end, *column.end) &&
-                    CanBeSquare(row, column) && IsAreaEmpty(corner, *row.end, *column.end, byColumn))
+                    CanBeSquare(row, column) && emptyAreas.IsEmpty(corner, *row.end, *column.end))
                     triplets.push_back({corner, *row.end, *column.end});
             }
         }
