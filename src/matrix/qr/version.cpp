@@ -119,10 +119,20 @@ constexpr int kMaxCorrectedBits = 3;
 
 constexpr uint32_t FormatMask(bool micro) { return micro ? 0x4445 : 0x5412; }
 
+// The bits set. The baseline instruction set has no instruction for it, and std::popcount then calls a library routine,
+// which a finder's format search would call thousands of times.
+constexpr int CountOnes(uint32_t bits) {
+    bits -= bits >> 1 & 0x55555555U;
+    bits = (bits & 0x33333333U) + (bits >> 2 & 0x33333333U);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0FU;
+    return static_cast<int>((bits * 0x01010101U) >> 24);
+}
+static_assert(CountOnes(0) == 0 && CountOnes(0x80000001U) == 2 && CountOnes(0xFFFFFFFFU) == 32);
+
 FormatMatch Nearest(std::span<const uint32_t> codewords, uint32_t word) {
-    FormatMatch best{.data = 0, .distance = std::popcount(codewords[0] ^ word)};
+    FormatMatch best{.data = 0, .distance = CountOnes(codewords[0] ^ word)};
     for (size_t i = 1; i < codewords.size(); ++i)
-        if (const int distance = std::popcount(codewords[i] ^ word); distance < best.distance)
+        if (const int distance = CountOnes(codewords[i] ^ word); distance < best.distance)
             best = {.data = static_cast<int>(i), .distance = distance};
     return best;
 }
