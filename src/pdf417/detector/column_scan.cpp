@@ -36,6 +36,20 @@ IndicatorParameters ShareOf(const CodewordMatch& match, ZVPDFSymbolType type) {
     }
 }
 
+// The share of scan lines that must read a pattern. Row indicators vary from row to row, and so are read less often.
+float MinHitRatio(const ColumnQuery& query) {
+    constexpr float kFixedPatternHits = 0.2f;
+    constexpr float kIndicatorHits = 0.1f;
+    constexpr float kRestrictedIndicatorHits = 0.05f;
+    if (!IsIndicator(query.type)) return kFixedPatternHits;
+    return query.restrictions ? kRestrictedIndicatorHits : kIndicatorHits;
+}
+
+// Whether that many symbols on that many scan lines are enough for a column.
+bool IsEnoughHits(size_t symbols, int scanCount, const ColumnQuery& query) {
+    return static_cast<float>(symbols) / scanCount > MinHitRatio(query);
+}
+
 class ColumnScanner {
 public:
     ColumnScanner(const PDFContainer& container, const Segment& first, const Segment& second, const ColumnQuery& query)
@@ -61,6 +75,9 @@ public:
         Symbols symbols;
         int count = query_.scanCount;
         for (int i = 0; i < count; ++i) {
+            // A first search keeps its number of lines, so once the lines left could not make up the hits that the
+            // column needs, it has failed.
+            if (!query_.restrictions && !IsEnoughHits(symbols.size() + (count - i), count, query_)) break;
             const auto symbol = ReadLine(i);
             if (!symbol) continue;
             symbols.push_back(*symbol);
@@ -243,15 +260,6 @@ std::optional<bool> IsInverted(const Symbols& symbols) {
     return inverted > normal;
 }
 
-// The share of scan lines that must read a pattern. Row indicators vary from row to row, and so are read less often.
-float MinHitRatio(const ColumnQuery& query) {
-    constexpr float kFixedPatternHits = 0.2f;
-    constexpr float kIndicatorHits = 0.1f;
-    constexpr float kRestrictedIndicatorHits = 0.05f;
-    if (!IsIndicator(query.type)) return kFixedPatternHits;
-    return query.restrictions ? kRestrictedIndicatorHits : kIndicatorHits;
-}
-
 }  // namespace
 
 std::optional<ZVPDFColumnResult> CheckColumnForType(const PDFContainer& container, const ZVPDFPreLocation& preLocation,
@@ -270,8 +278,8 @@ std::optional<ZVPDFColumnResult> CheckColumnForType(const PDFContainer& containe
         column.parameters = *parameters;
         column.rowsDescend = *descend;
     }
+    if (!IsEnoughHits(symbols.size(), scanCount, query)) return std::nullopt;
     column.hitRatio = static_cast<float>(symbols.size()) / scanCount;
-    if (column.hitRatio <= MinHitRatio(query)) return std::nullopt;
     for (const ZVPDFSymbolResult& symbol : symbols) column.averageSymbolWidth += symbol.Length() / symbols.size();
     column.symbols = std::move(symbols);
     return column;

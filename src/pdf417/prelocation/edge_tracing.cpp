@@ -162,8 +162,9 @@ private:
     }
 
     bool IsTraced(ZVPoint p, bool polarity) const {
-        return std::ranges::any_of(lines_, [&](const ZVMagnitudeLine& line) {
-            return line.polarity == polarity && std::abs(Cross(p - line.start, line.direction)) <= 1 &&
+        return std::ranges::any_of(linesOf_[polarity], [&](int index) {
+            const ZVMagnitudeLine& line = lines_[index];
+            return std::abs(Cross(p - line.start, line.direction)) <= 1 &&
                    ZVPointDistanceFromLineSegment(p, line.start, line.end) <= 1;
         });
     }
@@ -208,6 +209,7 @@ private:
         Segment ends{ProjectOntoLine(points_.back(), fit->start, fit->end),
                      ProjectOntoLine(points_.front(), fit->start, fit->end)};
         if (Dot(ends.end - ends.start, DirectionOfBin(barBin_)) < 0) std::swap(ends.start, ends.end);
+        linesOf_[polarity_].push_back(static_cast<int>(lines_.size()));
         ZVMagnitudeLine& line = lines_.emplace_back();
         line.SetEnds(ends);
         line.weight = line.length;
@@ -220,7 +222,8 @@ private:
     int barBin_;
     float minLength_;
     MagnitudeLines lines_;
-    std::vector<ZVPoint> points_;  // of the current trace, from one end to the other
+    std::array<std::vector<int>, 2> linesOf_;  // where the lines of each polarity are among them
+    std::vector<ZVPoint> points_;              // of the current trace, from one end to the other
     bool polarity_ = false;
     Deadline deadline_;
     bool stopped_ = false;

@@ -50,11 +50,19 @@ ZVLine ExpandLine(const ZVQuad& boundary, int side, const Ink& ink) {
         .value_or(line);
 }
 
-// Whether a side of that many modules, give or take one, may be a clock side of some size.
+// Whether a side of that many modules, give or take one, may be a clock side of some size. Sides are counted many
+// times for every box, so the counts are listed once.
 bool CanBeClockSide(int count) {
-    return std::ranges::any_of(AllVersions(), [count](const DMVersion& version) {
-        return std::abs(version.symbolRows - count) <= 1 || std::abs(version.symbolColumns - count) <= 1;
-    });
+    static const std::vector<bool> clockCounts = [] {
+        std::vector<bool> counts;
+        for (const DMVersion& version : AllVersions())
+            for (const int modules : {version.symbolRows, version.symbolColumns}) {
+                counts.resize(std::max<size_t>(counts.size(), modules + 2));
+                counts[modules - 1] = counts[modules] = counts[modules + 1] = true;
+            }
+        return counts;
+    }();
+    return count >= 0 && count < std::ssize(clockCounts) && clockCounts[count];
 }
 
 // The side opposite a clock side is solid or, where damage breaks it up, at least clearly different.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "imaging/kernels/exact_bilinear.h"
+
 namespace NSZentrova::datamatrix {
 namespace {
 
@@ -16,16 +18,19 @@ struct Runs {
     float PitchAt(int run) const { return (edges[run + 2] - edges[run]) / 2; }
 };
 
+// The runs of ink and paper from `start`, from greys a pixel apart that are sampled a vector at a time, each as
+// Bilinear samples it.
 Runs MeasureRuns(const Ink& ink, ZVPoint start, ZVPoint direction, float length) {
-    float previous = Bilinear(ink.image, start);
-    Runs runs{.startsWithInk = ink.IsInk(previous)};
-    runs.edges.reserve(Truncate(length) + 2);
+    std::vector<float> greys(Truncate(length) + 1);
+    ZVImageProcessing_SW_SIMD::SampleLineExactly(ink.image, start, direction, greys);
+    Runs runs{.startsWithInk = ink.IsInk(greys[0])};
+    runs.edges.reserve(greys.size() + 1);
     runs.edges.push_back(0);
-    for (int distance = 1; distance <= length; ++distance) {
-        const float grey = Bilinear(ink.image, start + direction * distance);
+    for (int distance = 1; distance < std::ssize(greys); ++distance) {
+        const float grey = greys[distance];
+        const float previous = greys[distance - 1];
         if (ink.IsInk(grey) != ink.IsInk(previous))
             runs.edges.push_back(distance - (grey - ink.threshold) / (grey - previous));
-        previous = grey;
     }
     runs.edges.push_back(length);
     return runs;
