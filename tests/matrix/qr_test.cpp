@@ -168,6 +168,18 @@ TEST(QR, ReadsALargeSymbolCloseUpAtEverySpeed) {
     }
 }
 
+// The speed that scans every row for finders meets a small finder first on a row the others skip, and must still
+// measure it as they do.
+TEST(QR, ReadsASmallTurnedMicroSymbolAtEverySpeed) {
+    const ZVImage image =
+        Render(BARCODE_MICROQR, "MICRO 12345", {.pitch = 1.5f, .degrees = 33, .frameWidth = 480, .frameHeight = 360});
+    for (int speed = 0; speed <= 3; ++speed) {
+        Config config = ConfigFor({DecoderType::kQRMicro});
+        config.decodingSpeed = speed;
+        EXPECT_THAT(Scan(image, config), ReadsOnly("MICRO 12345")) << speed;
+    }
+}
+
 TEST(QR, LocatesEachOfSeveralSymbolsFromItsTopLeft) {
     Scene scene(640, 320);
     const ZVQuad standard = scene.Place(BARCODE_QRCODE, "first", {.degrees = 100, .centre = ZVPoint{120, 160}});

@@ -23,6 +23,16 @@ constexpr int kMaxiCodeFinderCost = 20000;  // whose decoder tries many placemen
 // The work of forming triplets grows with the cube of this.
 constexpr size_t kMaxFinders = 300;
 
+// The step between rows of the quicker searches.
+constexpr int kCoarseStep = 2;
+
+FinderKinds Without(FinderKinds kinds, FinderKinds removed) {
+    for (const FinderKind kind :
+         {FinderKind::kAztec, FinderKind::kAztecCompact, FinderKind::kQR, FinderKind::kMaxiCode})
+        if (removed.Has(kind)) kinds.Remove(kind);
+    return kinds;
+}
+
 // The middle of the run of like pixels through `start` along `axis`. None when the run reaches `radius` from `origin`.
 std::optional<ZVPoint> MiddleOfRun(const ZVImage& image, ZVPointInt start, ZVPointInt axis, ZVPointInt origin,
                                    int radius, int threshold) {
@@ -271,14 +281,26 @@ void SearchForFinderPatternsInRegion(const FinderSearch& search, const ZVQuad& a
     FinderKinds bullseyes = search.kinds;
     bullseyes.Remove(FinderKind::kQR);
 
+    // The centre of a QR finder is three modules high, so half as many rows will cross it.
+    const auto kindsOnRow = [&](int y, int step) { return y % (2 * step) == 0 ? search.kinds : bullseyes; };
+    // A finder is measured on the first row that meets it. A finer search scans the rows of the coarse one first, with
+    // their kinds, so that it finds every finder the coarse one finds, measured as that one measures it; then the rest.
+    const int coarse = std::max(search.step, kCoarseStep);
+    const auto kindsOnPass = [&](int y, bool rest) {
+        const FinderKinds coarseKinds = y % coarse == 0 ? kindsOnRow(y, coarse) : FinderKinds{};
+        return rest ? Without(kindsOnRow(y, search.step), coarseKinds) : coarseKinds;
+    };
     const int64_t reserve = std::max<int64_t>(search.allowance.Left() / 2, 0);
-    for (const int threshold : thresholds) {
-        RowScanner scanner(search, threshold, finders);
-        for (int y = (top / search.step + 1) * search.step; y <= bottom; y += search.step) {
-            if (finders.size() >= kMaxFinders || search.allowance.Left() <= reserve || search.deadline.Passed()) return;
-            // The centre of a QR finder is three modules high, so half as many rows will cross it.
-            const FinderKinds kinds = y % (2 * search.step) == 0 ? search.kinds : bullseyes;
-            if (!kinds.Empty()) scanner.ScanRow(y, left, right, kinds);
+    for (const bool rest : {false, true}) {
+        if (rest && coarse == search.step) return;
+        for (const int threshold : thresholds) {
+            RowScanner scanner(search, threshold, finders);
+            for (int y = (top / search.step + 1) * search.step; y <= bottom; y += search.step) {
+                if (finders.size() >= kMaxFinders || search.allowance.Left() <= reserve || search.deadline.Passed())
+                    return;
+                const FinderKinds kinds = kindsOnPass(y, rest);
+                if (!kinds.Empty()) scanner.ScanRow(y, left, right, kinds);
+            }
         }
     }
 }
