@@ -1,6 +1,7 @@
 #include "documents/free_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <iterator>
 #include <regex>
@@ -37,21 +38,81 @@ ZVQuad ShareOfLine(const platform::TextObservation& line, ZVRange range) {
             Lerp(whole[3], whole[2], from)};
 }
 
-// The first window of a line that the VIN test passes as it is given.
-std::optional<ZVRange> FirstVin(std::string& line, std::string_view text) {
-    for (const std::size_t length : {18, 17}) {
+constexpr std::size_t kVinLength = 17;
+constexpr std::size_t kImportedVinLength = 18;  // with the I that marks an import
+
+bool IsAlphanumeric(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Where a window of a line may lie. A VIN that the line's word runs on beyond is one read with characters too many,
+// and a window of it passes the check digit one time in eleven; but a word read again from a crop of the picture may
+// begin with a piece of the print before it.
+enum class Ends { kWholeWord, kWordEnd };
+
+// The windows of a line as long as a VIN.
+template <typename Visit>
+void ForEachVinWindow(std::string_view text, Ends ends, Visit visit) {
+    for (const std::size_t length : {kImportedVinLength, kVinLength}) {
         for (std::size_t start = 0; start + length <= text.size(); ++start) {
-            // A VIN that the line's word runs on beyond is one read with characters too many: a window of it passes
-            // the check digit one time in eleven.
             const std::size_t end = start + length;
-            if (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) continue;
-            const VIN vin(text.substr(start, length), VIN::Mode::kCorrectOcr);
-            if (!vin.isValid()) continue;
-            line.replace(start, length, vin.getVin());
-            return ZVRange{start, length};
+            const bool wordBefore = ends == Ends::kWholeWord && start > 0 && IsAlphanumeric(text[start - 1]);
+            if (wordBefore || (end < text.size() && IsAlphanumeric(text[end]))) continue;
+            if (!visit(start, length)) return;
         }
     }
-    return std::nullopt;
+}
+
+// A VIN without the mark of an import: the same number is found with the mark and without.
+std::string_view NumberOf(std::string_view vin) { return vin.substr(vin.size() - kVinLength); }
+
+// The test of a window, with the O that no VIN holds read as the 0 it stands for; none where it fails.
+std::optional<std::string> VinOf(std::string_view window) {
+    std::string text(window);
+    std::ranges::replace(text, 'O', '0');
+    return VIN(text, VIN::Mode::kExact).isValid() ? std::optional(std::move(text)) : std::nullopt;
+}
+
+// The first window of a line that the VIN test passes as it is given.
+std::optional<ZVRange> FirstVin(std::string& line, std::string_view text, Ends ends) {
+    std::optional<ZVRange> found;
+    ForEachVinWindow(text, ends, [&](std::size_t start, std::size_t length) {
+        const auto vin = VinOf(text.substr(start, length));
+        if (!vin) return true;
+        line.replace(start, length, *vin);
+        found = ZVRange{start, length};
+        return false;
+    });
+    return found;
+}
+
+// Letters that a reading takes small or blurred digits for, with those digits. Each changes the check digit's sum, so
+// a number misread by one of them alone fails the test, and passes with it turned back. An I is not among them: read
+// for a 1 or a J, which count the same in the check digit, it cannot be told from either but by its shape.
+constexpr std::array<std::pair<char, char>, 3> kLettersForDigits{{{'S', '5'}, {'L', '1'}, {'B', '8'}}};
+
+// The window of a line that passes the VIN test once one letter of it is read as the digit it may stand for, where
+// the line gives just one number that way: a number misread in some other way may pass with a letter changed by
+// chance, but seldom with only one of its letters.
+std::optional<ZVRange> VinWithOneLetterForADigit(std::string& line, std::string_view text, Ends ends) {
+    std::optional<std::pair<ZVRange, std::string>> found;
+    bool several = false;
+    ForEachVinWindow(text, ends, [&](std::size_t start, std::size_t length) {
+        std::string window(text.substr(start, length));
+        for (char& c : window) {
+            const auto letter = std::ranges::find(kLettersForDigits, c, &std::pair<char, char>::first);
+            if (letter == kLettersForDigits.end()) continue;
+            c = letter->second;
+            if (auto vin = VinOf(window)) {
+                several = found && NumberOf(found->second) != NumberOf(*vin);
+                found = {ZVRange{start, length}, std::move(*vin)};
+            }
+            c = letter->first;
+            if (several) return false;
+        }
+        return true;
+    });
+    if (!found || several) return std::nullopt;
+    line.replace(found->first.start, found->first.length, found->second);
+    return found->first;
 }
 
 // The line in capitals, with the Q that no VIN holds read as the 0 that it stands for, as O already is. An I may stand
@@ -65,14 +126,17 @@ std::string WithoutLettersVinsLack(std::string_view line) {
     return text;
 }
 
-}  // namespace
-
-std::optional<ZVRange> findVINInText(std::string& line) {
-    if (auto range = FirstVin(line, line)) return range;
+std::optional<ZVRange> FindVin(std::string& line, Ends ends) {
+    if (auto range = FirstVin(line, line, ends)) return range;
     // Only where the text as read holds no VIN, so that one that does is never second-guessed.
     const std::string lettersRead = WithoutLettersVinsLack(line);
-    return FirstVin(line, lettersRead);
+    if (auto range = FirstVin(line, lettersRead, ends)) return range;
+    return VinWithOneLetterForADigit(line, lettersRead, ends);
 }
+
+}  // namespace
+
+std::optional<ZVRange> findVINInText(std::string& line) { return FindVin(line, Ends::kWholeWord); }
 
 std::optional<ZVRange> findRegexInText(std::string& line) {
     static const std::regex word(R"(\bena\w*)", std::regex::ECMAScript);
@@ -118,8 +182,8 @@ struct Word {
     ZVRectInt area;  // with room around it
 };
 
-// The words of a line about as long as a VIN, and pairs of shorter words that together are: a gap in blurred print
-// may part a number.
+// The words of a line about as long as a VIN, and pairs of shorter words of letters and digits that together are: a
+// gap in blurred print may part a number, but one that holds other marks is more likely a date or a sum.
 std::vector<Word> VinSizedWords(const platform::TextObservation& line, ZVPointInt pictureSize) {
     const std::string_view text = line.text;
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // start and end of each word
@@ -135,7 +199,9 @@ std::vector<Word> VinSizedWords(const platform::TextObservation& line, ZVPointIn
         if (vinSized(end - start)) candidates.emplace_back(start, end);
         if (i + 1 == spans.size()) continue;
         const auto [nextStart, nextEnd] = spans[i + 1];
-        if (end - start < kShortestVinWord && nextEnd - nextStart < kShortestVinWord && vinSized(nextEnd - start))
+        if (end - start < kShortestVinWord && nextEnd - nextStart < kShortestVinWord && vinSized(nextEnd - start) &&
+            std::ranges::all_of(text.substr(start, nextEnd - start),
+                                [](char c) { return c == ' ' || IsAlphanumeric(c); }))
             candidates.emplace_back(start, nextEnd);
     }
     std::vector<Word> words;
@@ -154,7 +220,14 @@ std::vector<Word> VinSizedWords(const platform::TextObservation& line, ZVPointIn
     return words;
 }
 
+// Each character of the word first read is held to the VIN by KeepsTheCharactersOfVins.
+std::optional<ZVRange> FindVinInWordReadAgain(std::string& line) { return FindVin(line, Ends::kWordEnd); }
+
 bool InVins(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z' && c != 'I' && c != 'O' && c != 'Q'); }
+
+// Whether a character that no VIN holds may be read again as `vin`. An I passes for the A, J and 1 of a VIN alike,
+// which count the same in the check digit, so it may stand only for those it looks like.
+bool MayStandFor(char read, char vin) { return read != 'I' || vin == '1' || vin == 'J'; }
 
 // Whether a VIN read again is the word first read with only the characters that no VIN holds replaced or left out,
 // and perhaps more of the word before or after it. Every character of a VIN that the first reading held stays as it
@@ -170,7 +243,7 @@ bool KeepsTheCharactersOfVins(std::string_view word, std::string_view vin) {
         for (std::size_t j = 0; j <= vin.size(); ++j) {
             if (!reached[j]) continue;
             if (!InVins(c)) next[j] = true;  // left out
-            if (j < vin.size() && (c == vin[j] || !InVins(c))) next[j + 1] = true;
+            if (j < vin.size() && (c == vin[j] || (!InVins(c) && MayStandFor(c, vin[j])))) next[j + 1] = true;
         }
         if (next[vin.size()]) return true;
         reached = std::move(next);
@@ -188,10 +261,10 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
     const ZVImage picture = ZVGetCroppedImage(grey, area);
     const float minimumHeight = kMinimumTextHeight * area.height;
     // The results of the lines read in `part` of the picture, located in the frame.
-    const auto matches = [&](const std::vector<platform::TextObservation>& lines, ZVRectInt part) {
+    const auto matches = [&](const std::vector<platform::TextObservation>& lines, ZVRectInt part, TextMatcher pick) {
         std::vector<BaseResult> results;
         for (const auto& line : lines) {
-            auto result = MatchObservation(line, matcher, {part.width, part.height});
+            auto result = MatchObservation(line, pick, {part.width, part.height});
             if (!result) continue;
             result->location = result->location + ToPoint({area.x + part.x, area.y + part.y});
             results.push_back(std::move(*result));
@@ -201,7 +274,7 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
     const ZVRectInt whole{0, 0, area.width, area.height};
     const auto lines = platform::RecognizeText(picture, minimumHeight, platform::Characters::kAny,
                                                platform::Certainty::kSure, deadline);
-    auto results = matches(lines, whole);
+    auto results = matches(lines, whole, matcher);
     if (!results.empty() || !matcher) return results;
     // Where no VIN was found, the words that may be one misread are read again alone, the recognizer choosing among
     // the characters that a VIN may hold: beside other words it is less sure of them.
@@ -210,14 +283,14 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
             const auto again =
                 platform::RecognizeText(ZVGetCroppedImage(picture, part), minimumHeight, platform::Characters::kOfVins,
                                         platform::Certainty::kAny, deadline);
-            for (BaseResult& result : matches(again, part))
+            for (BaseResult& result : matches(again, part, FindVinInWordReadAgain))
                 if (KeepsTheCharactersOfVins(text, result.textualData)) results.push_back(std::move(result));
         }
     }
     if (!results.empty()) return results;
     return matches(platform::RecognizeText(picture, minimumHeight, platform::Characters::kOfVins,
                                            platform::Certainty::kSure, deadline),
-                   whole);
+                   whole, matcher);
 }
 
 }  // namespace NSZentrova

@@ -107,6 +107,7 @@ TEST(FreeText, ReportsVinsCorrected) {
         {"No.JH4KA7561PC0O8269.", kVin},
         // A window of a longer word is a misreading that the check digit passed by chance.
         {"JH4KA7561PC008269X", ""},
+        {"XJH4KA7561PC008269", ""},
         {"IJH4KA7561PC008269", "IJH4KA7561PC008269"},
         {"JH4KA7561PC008268", ""},
         {"JH4KA7561PC00826", ""},
@@ -115,7 +116,13 @@ TEST(FreeText, ReportsVinsCorrected) {
         {"VIN JH4KA7561PCQ08269", kVin},
         {"vin: jh4ka7561pc008269", kVin},
         {"JH4KA756IPC008269", ""},
-        {"JH4KA7561PCQ08268", ""}};
+        {"JH4KA7563PC00821I", ""},
+        {"JH4KA7561PCQ08268", ""},
+        // One letter read for the digit it resembles, where turning back that one alone passes; here either L or the
+        // B would do.
+        {"JH4KA7S61PC008269", kVin},
+        {"JH4KA756LPC008269", kVin},
+        {"SLLB01S41P1K5J6L7", ""}};
     for (const auto& [line, vin] : cases)
         EXPECT_EQ(MatchObservation(LineOf(line), findVINInText, {640, 480}).value_or(BaseResult{}).textualData, vin);
 }
