@@ -103,7 +103,7 @@ std::optional<ZVRange> VinWithOneLetterForADigit(std::string& line, std::string_
             c = letter->second;
             if (auto vin = VinOf(window)) {
                 several = found && NumberOf(found->second) != NumberOf(*vin);
-                found = {ZVRange{start, length}, std::move(*vin)};
+                if (!found) found = {ZVRange{start, length}, std::move(*vin)};  // with the import's mark, if it has one
             }
             c = letter->first;
             if (several) return false;

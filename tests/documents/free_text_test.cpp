@@ -122,6 +122,7 @@ TEST(FreeText, ReportsVinsCorrected) {
         // B would do.
         {"JH4KA7S61PC008269", kVin},
         {"JH4KA756LPC008269", kVin},
+        {"IJH4KA7S61PC008269", "IJH4KA7561PC008269"},
         {"SLLB01S41P1K5J6L7", ""}};
     for (const auto& [line, vin] : cases)
         EXPECT_EQ(MatchObservation(LineOf(line), findVINInText, {640, 480}).value_or(BaseResult{}).textualData, vin);
