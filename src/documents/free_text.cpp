@@ -178,6 +178,7 @@ constexpr std::size_t kLongestVinWord = 24;
 constexpr float kWordMargin = 0.6f;  // of the word's height, on every side
 
 struct Word {
+    std::size_t start = 0;  // in the line
     std::string text;
     ZVRectInt area;  // with room around it
 };
@@ -215,7 +216,8 @@ std::vector<Word> VinSizedWords(const platform::TextObservation& line, ZVPointIn
         const int right = std::min(pictureSize.x, Round(box.x + box.width + margin));
         const int bottom = std::min(pictureSize.y, Round(box.y + box.height + margin));
         if (right > left && bottom > top)
-            words.push_back({std::string(text.substr(start, end - start)), {left, top, right - left, bottom - top}});
+            words.push_back(
+                {start, std::string(text.substr(start, end - start)), {left, top, right - left, bottom - top}});
     }
     return words;
 }
@@ -251,7 +253,62 @@ bool KeepsTheCharactersOfVins(std::string_view word, std::string_view vin) {
     return reached[vin.size()];
 }
 
+// The line first read with each I of a word as the word read again gives it: the check digit counts a 1 and a J the
+// same, so it does not choose between them, but the shape does. None where the word holds no I, or the reading again
+// does not tell what one stands for.
+std::optional<platform::TextObservation> WithItsIsReadAgain(const platform::TextObservation& line, const Word& word,
+                                                            std::string_view again) {
+    if (word.text.find_first_of("Ii") == std::string::npos) return std::nullopt;
+    const auto standFor = CharactersForIs(word.text, again);
+    if (!standFor) return std::nullopt;
+    platform::TextObservation mended = line;
+    std::size_t next = 0;
+    for (std::size_t i = word.start; i < word.start + word.text.size(); ++i)
+        if (mended.text[i] == 'I' || mended.text[i] == 'i') mended.text[i] = (*standFor)[next++];
+    return mended;
+}
+
 }  // namespace
+
+std::optional<std::string> CharactersForIs(std::string_view word, std::string_view again) {
+    std::string first;
+    for (const char c : word)
+        if (IsAlphanumeric(c)) first += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string second;
+    for (const char c : again)
+        if (c != ' ') second += c;
+    const std::size_t rows = first.size() + 1;
+    const std::size_t columns = second.size() + 1;
+    const auto same = [&](std::size_t i, std::size_t j) {
+        return first[i] == second[j] || (first[i] == 'I' && MayStandFor('I', second[j]));
+    };
+    // changes[i * columns + j]: the fewest changes that align the first i characters with the first j.
+    std::vector<std::size_t> changes(rows * columns);
+    for (std::size_t i = 0; i < rows; ++i) changes[i * columns] = i;
+    for (std::size_t j = 0; j < columns; ++j) changes[j] = j;
+    for (std::size_t i = 1; i < rows; ++i)
+        for (std::size_t j = 1; j < columns; ++j)
+            changes[i * columns + j] = std::min({changes[(i - 1) * columns + j - 1] + (same(i - 1, j - 1) ? 0 : 1),
+                                                 changes[(i - 1) * columns + j] + 1, changes[i * columns + j - 1] + 1});
+    std::string standFor;
+    for (std::size_t i = rows - 1, j = columns - 1; i > 0;) {
+        const std::size_t here = changes[i * columns + j];
+        if (j > 0 && here == changes[(i - 1) * columns + j - 1] + (same(i - 1, j - 1) ? 0 : 1)) {
+            if (first[i - 1] == 'I') {
+                if (!same(i - 1, j - 1)) return std::nullopt;
+                standFor.insert(standFor.begin(), second[j - 1]);
+            }
+            --i;
+            --j;
+        } else if (here == changes[(i - 1) * columns + j] + 1) {
+            if (first[i - 1] == 'I') return std::nullopt;
+            --i;
+        } else {
+            --j;
+        }
+    }
+    return standFor;
+}
 
 std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const ZVImage& grey, ZVRectInt area,
                                                     Deadline deadline) {
@@ -279,12 +336,18 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
     // Where no VIN was found, the words that may be one misread are read again alone, the recognizer choosing among
     // the characters that a VIN may hold: beside other words it is less sure of them.
     for (const auto& line : lines) {
-        for (const auto& [text, part] : VinSizedWords(line, {area.width, area.height})) {
+        for (const Word& word : VinSizedWords(line, {area.width, area.height})) {
             const auto again =
-                platform::RecognizeText(ZVGetCroppedImage(picture, part), minimumHeight, platform::Characters::kOfVins,
-                                        platform::Certainty::kAny, deadline);
-            for (BaseResult& result : matches(again, part, FindVinInWordReadAgain))
-                if (KeepsTheCharactersOfVins(text, result.textualData)) results.push_back(std::move(result));
+                platform::RecognizeText(ZVGetCroppedImage(picture, word.area), minimumHeight,
+                                        platform::Characters::kOfVins, platform::Certainty::kAny, deadline);
+            const std::size_t found = results.size();
+            for (BaseResult& result : matches(again, word.area, FindVinInWordReadAgain))
+                if (KeepsTheCharactersOfVins(word.text, result.textualData)) results.push_back(std::move(result));
+            // Nor may the second reading change a character of the first, but it may tell what the first read as an
+            // I stands for.
+            for (std::size_t i = 0; i < again.size() && results.size() == found; ++i)
+                if (const auto mended = WithItsIsReadAgain(line, word, again[i].text))
+                    std::ranges::move(matches({*mended}, whole, matcher), std::back_inserter(results));
         }
     }
     if (!results.empty()) return results;

@@ -128,6 +128,23 @@ TEST(FreeText, ReportsVinsCorrected) {
         EXPECT_EQ(MatchObservation(LineOf(line), findVINInText, {640, 480}).value_or(BaseResult{}).textualData, vin);
 }
 
+// A word read again among the characters of VINs may add, leave out or change others; only its reading of each I
+// counts, and only as a 1 or a J.
+TEST(FreeText, TellsWhatEachIStandsForFromAWordReadAgain) {
+    const struct {
+        std::string_view word;
+        std::string_view again;
+        std::optional<std::string> standFor;
+    } cases[]{{"HIDIRHNW2TRNY5106", "11D1RHNW2TRNY5106", "11"},
+              {"YVIWVJES4K4111MNG", "YV1AWVJES4K4111MNG", "1"},  // an A added after it
+              {"INZILRCO5Y5Y12KGM", "1NZ1LRC5Y5Y12KGM", "11"},   // the O left out
+              {"JC7K1VZS15CA71I331", "JC7K1VZS15CA71J31", "J"},  // a 3 fewer
+              {"1m8gdm9axkp04278i", "1M8GDM9AXKP04278J", "J"},   // in lower case
+              {"HIDIRHNW2TRNY5106", "H1DLRHNW2TRNY5106", std::nullopt},
+              {"YVIWVJES4K4111MNG", "YVWVJES4K4111MNG", std::nullopt}};
+    for (const auto& [word, again, standFor] : cases) EXPECT_EQ(CharactersForIs(word, again), standFor) << word;
+}
+
 TEST(FreeText, FindsTheFirstWordThatBeginsWithEna) {
     const std::pair<std::string, std::string_view> cases[]{
         {"Renamed enable_ocr enabled", "enable_ocr"}, {"ena", "ena"}, {"Renata", ""}, {"ENABLE", ""}};
