@@ -1,7 +1,6 @@
 #include "documents/free_text.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <iterator>
 #include <regex>
@@ -61,9 +60,6 @@ void ForEachVinWindow(std::string_view text, Ends ends, Visit visit) {
     }
 }
 
-// A VIN without the mark of an import: the same number is found with the mark and without.
-std::string_view NumberOf(std::string_view vin) { return vin.substr(vin.size() - kVinLength); }
-
 // The test of a window, with the O that no VIN holds read as the 0 it stands for; none where it fails.
 std::optional<std::string> VinOf(std::string_view window) {
     std::string text(window);
@@ -84,37 +80,6 @@ std::optional<ZVRange> FirstVin(std::string& line, std::string_view text, Ends e
     return found;
 }
 
-// Letters that a reading takes small or blurred digits for, with those digits. Each changes the check digit's sum, so
-// a number misread by one of them alone fails the test, and passes with it turned back. An I is not among them: read
-// for a 1 or a J, which count the same in the check digit, it cannot be told from either but by its shape.
-constexpr std::array<std::pair<char, char>, 3> kLettersForDigits{{{'S', '5'}, {'L', '1'}, {'B', '8'}}};
-
-// The window of a line that passes the VIN test once one letter of it is read as the digit it may stand for, where
-// the line gives just one number that way: a number misread in some other way may pass with a letter changed by
-// chance, but seldom with only one of its letters.
-std::optional<ZVRange> VinWithOneLetterForADigit(std::string& line, std::string_view text, Ends ends) {
-    std::optional<std::pair<ZVRange, std::string>> found;
-    bool several = false;
-    ForEachVinWindow(text, ends, [&](std::size_t start, std::size_t length) {
-        std::string window(text.substr(start, length));
-        for (char& c : window) {
-            const auto letter = std::ranges::find(kLettersForDigits, c, &std::pair<char, char>::first);
-            if (letter == kLettersForDigits.end()) continue;
-            c = letter->second;
-            if (auto vin = VinOf(window)) {
-                several = found && NumberOf(found->second) != NumberOf(*vin);
-                if (!found) found = {ZVRange{start, length}, std::move(*vin)};  // with the import's mark, if it has one
-            }
-            c = letter->first;
-            if (several) return false;
-        }
-        return true;
-    });
-    if (!found || several) return std::nullopt;
-    line.replace(found->first.start, found->first.length, found->second);
-    return found->first;
-}
-
 // The line in capitals, with the Q that no VIN holds read as the 0 that it stands for, as O already is. An I may stand
 // for a 1 or a J, which count the same in the check digit, so it stays a letter that no VIN passes with.
 std::string WithoutLettersVinsLack(std::string_view line) {
@@ -130,8 +95,7 @@ std::optional<ZVRange> FindVin(std::string& line, Ends ends) {
     if (auto range = FirstVin(line, line, ends)) return range;
     // Only where the text as read holds no VIN, so that one that does is never second-guessed.
     const std::string lettersRead = WithoutLettersVinsLack(line);
-    if (auto range = FirstVin(line, lettersRead, ends)) return range;
-    return VinWithOneLetterForADigit(line, lettersRead, ends);
+    return FirstVin(line, lettersRead, ends);
 }
 
 }  // namespace

@@ -118,12 +118,9 @@ TEST(FreeText, ReportsVinsCorrected) {
         {"JH4KA756IPC008269", ""},
         {"JH4KA7563PC00821I", ""},
         {"JH4KA7561PCQ08268", ""},
-        // One letter read for the digit it resembles, where turning back that one alone passes; here either L or the
-        // B would do.
-        {"JH4KA7S61PC008269", kVin},
-        {"JH4KA756LPC008269", kVin},
-        {"IJH4KA7S61PC008269", "IJH4KA7561PC008269"},
-        {"SLLB01S41P1K5J6L7", ""}};
+        // Nor is a letter that may be a misread digit turned back: the check digit does not cover every VIN, and the
+        // one that it does not passes with one of its letters changed one time in eleven.
+        {"JH4KA7S61PC008269", ""}};
     for (const auto& [line, vin] : cases)
         EXPECT_EQ(MatchObservation(LineOf(line), findVINInText, {640, 480}).value_or(BaseResult{}).textualData, vin);
 }
