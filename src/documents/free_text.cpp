@@ -60,11 +60,11 @@ void ForEachVinWindow(std::string_view text, Ends ends, Visit visit) {
     }
 }
 
-// The test of a window, with the O that no VIN holds read as the 0 it stands for; none where it fails.
+// The window as the VIN test corrects it (an O read as 0 anywhere, an I, B or F at the serial number's digit end read
+// as 1, 8 or 4); none where it fails.
 std::optional<std::string> VinOf(std::string_view window) {
-    std::string text(window);
-    std::ranges::replace(text, 'O', '0');
-    return VIN(text, VIN::Mode::kExact).isValid() ? std::optional(std::move(text)) : std::nullopt;
+    const VIN vin(window, VIN::Mode::kCorrectOcr);
+    return vin.isValid() ? std::optional(vin.getVin()) : std::nullopt;
 }
 
 // The first window of a line that the VIN test passes as it is given.

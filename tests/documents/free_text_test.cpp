@@ -116,10 +116,11 @@ TEST(FreeText, ReportsVinsCorrected) {
         {"VIN JH4KA7561PCQ08269", kVin},
         {"vin: jh4ka7561pc008269", kVin},
         {"JH4KA756IPC008269", ""},
-        {"JH4KA7563PC00821I", ""},
         {"JH4KA7561PCQ08268", ""},
-        // Nor is a letter that may be a misread digit turned back: the check digit does not cover every VIN, and the
-        // one that it does not passes with one of its letters changed one time in eleven.
+        // A serial number ends in three digits, so there an I, B or F is a misread 1, 8 or 4; elsewhere no letter is
+        // turned back into a digit.
+        {"JH4KA7563PC00821I", "JH4KA7563PC008211"},
+        {"1M8GDM9AXKP0427B8", "1M8GDM9AXKP042788"},
         {"JH4KA7S61PC008269", ""}};
     for (const auto& [line, vin] : cases)
         EXPECT_EQ(MatchObservation(LineOf(line), findVINInText, {640, 480}).value_or(BaseResult{}).textualData, vin);
