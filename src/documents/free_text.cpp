@@ -37,21 +37,47 @@ ZVQuad ShareOfLine(const platform::TextObservation& line, ZVRange range) {
             Lerp(whole[3], whole[2], from)};
 }
 
-// The first window of a line that the VIN test passes as it is given.
-std::optional<ZVRange> FirstVin(std::string& line, std::string_view text) {
-    for (const std::size_t length : {18, 17}) {
+constexpr std::size_t kVinLength = 17;
+constexpr std::size_t kImportedVinLength = 18;  // with the I that marks an import
+
+bool IsAlphanumeric(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Where a window of a line may lie. A VIN that the line's word runs on beyond is one read with characters too many,
+// and a window of it passes the check digit one time in eleven; but a word read again from a crop of the picture may
+// begin with a piece of the print before it.
+enum class Ends { kWholeWord, kWordEnd };
+
+// The windows of a line as long as a VIN.
+template <typename Visit>
+void ForEachVinWindow(std::string_view text, Ends ends, Visit visit) {
+    for (const std::size_t length : {kImportedVinLength, kVinLength}) {
         for (std::size_t start = 0; start + length <= text.size(); ++start) {
-            // A VIN that the line's word runs on beyond is one read with characters too many: a window of it passes
-            // the check digit one time in eleven.
             const std::size_t end = start + length;
-            if (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) continue;
-            const VIN vin(text.substr(start, length), VIN::Mode::kCorrectOcr);
-            if (!vin.isValid()) continue;
-            line.replace(start, length, vin.getVin());
-            return ZVRange{start, length};
+            const bool wordBefore = ends == Ends::kWholeWord && start > 0 && IsAlphanumeric(text[start - 1]);
+            if (wordBefore || (end < text.size() && IsAlphanumeric(text[end]))) continue;
+            if (!visit(start, length)) return;
         }
     }
-    return std::nullopt;
+}
+
+// The window as the VIN test corrects it (an O read as 0 anywhere, an I, B or F at the serial number's digit end read
+// as 1, 8 or 4); none where it fails.
+std::optional<std::string> VinOf(std::string_view window) {
+    const VIN vin(window, VIN::Mode::kCorrectOcr);
+    return vin.isValid() ? std::optional(vin.getVin()) : std::nullopt;
+}
+
+// The first window of a line that the VIN test passes as it is given.
+std::optional<ZVRange> FirstVin(std::string& line, std::string_view text, Ends ends) {
+    std::optional<ZVRange> found;
+    ForEachVinWindow(text, ends, [&](std::size_t start, std::size_t length) {
+        const auto vin = VinOf(text.substr(start, length));
+        if (!vin) return true;
+        line.replace(start, length, *vin);
+        found = ZVRange{start, length};
+        return false;
+    });
+    return found;
 }
 
 // The line in capitals, with the Q that no VIN holds read as the 0 that it stands for, as O already is. An I may stand
@@ -65,14 +91,16 @@ std::string WithoutLettersVinsLack(std::string_view line) {
     return text;
 }
 
-}  // namespace
-
-std::optional<ZVRange> findVINInText(std::string& line) {
-    if (auto range = FirstVin(line, line)) return range;
+std::optional<ZVRange> FindVin(std::string& line, Ends ends) {
+    if (auto range = FirstVin(line, line, ends)) return range;
     // Only where the text as read holds no VIN, so that one that does is never second-guessed.
     const std::string lettersRead = WithoutLettersVinsLack(line);
-    return FirstVin(line, lettersRead);
+    return FirstVin(line, lettersRead, ends);
 }
+
+}  // namespace
+
+std::optional<ZVRange> findVINInText(std::string& line) { return FindVin(line, Ends::kWholeWord); }
 
 std::optional<ZVRange> findRegexInText(std::string& line) {
     static const std::regex word(R"(\bena\w*)", std::regex::ECMAScript);
@@ -114,12 +142,13 @@ constexpr std::size_t kLongestVinWord = 24;
 constexpr float kWordMargin = 0.6f;  // of the word's height, on every side
 
 struct Word {
+    std::size_t start = 0;  // in the line
     std::string text;
     ZVRectInt area;  // with room around it
 };
 
-// The words of a line about as long as a VIN, and pairs of shorter words that together are: a gap in blurred print
-// may part a number.
+// The words of a line about as long as a VIN, and pairs of shorter words of letters and digits that together are: a
+// gap in blurred print may part a number, but one that holds other marks is more likely a date or a sum.
 std::vector<Word> VinSizedWords(const platform::TextObservation& line, ZVPointInt pictureSize) {
     const std::string_view text = line.text;
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // start and end of each word
@@ -135,7 +164,9 @@ std::vector<Word> VinSizedWords(const platform::TextObservation& line, ZVPointIn
         if (vinSized(end - start)) candidates.emplace_back(start, end);
         if (i + 1 == spans.size()) continue;
         const auto [nextStart, nextEnd] = spans[i + 1];
-        if (end - start < kShortestVinWord && nextEnd - nextStart < kShortestVinWord && vinSized(nextEnd - start))
+        if (end - start < kShortestVinWord && nextEnd - nextStart < kShortestVinWord && vinSized(nextEnd - start) &&
+            std::ranges::all_of(text.substr(start, nextEnd - start),
+                                [](char c) { return c == ' ' || IsAlphanumeric(c); }))
             candidates.emplace_back(start, nextEnd);
     }
     std::vector<Word> words;
@@ -149,12 +180,20 @@ std::vector<Word> VinSizedWords(const platform::TextObservation& line, ZVPointIn
         const int right = std::min(pictureSize.x, Round(box.x + box.width + margin));
         const int bottom = std::min(pictureSize.y, Round(box.y + box.height + margin));
         if (right > left && bottom > top)
-            words.push_back({std::string(text.substr(start, end - start)), {left, top, right - left, bottom - top}});
+            words.push_back(
+                {start, std::string(text.substr(start, end - start)), {left, top, right - left, bottom - top}});
     }
     return words;
 }
 
+// Each character of the word first read is held to the VIN by KeepsTheCharactersOfVins.
+std::optional<ZVRange> FindVinInWordReadAgain(std::string& line) { return FindVin(line, Ends::kWordEnd); }
+
 bool InVins(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z' && c != 'I' && c != 'O' && c != 'Q'); }
+
+// Whether a character that no VIN holds may be read again as `vin`. An I passes for the A, J and 1 of a VIN alike,
+// which count the same in the check digit, so it may stand only for those it looks like.
+bool MayStandFor(char read, char vin) { return read != 'I' || vin == '1' || vin == 'J'; }
 
 // Whether a VIN read again is the word first read with only the characters that no VIN holds replaced or left out,
 // and perhaps more of the word before or after it. Every character of a VIN that the first reading held stays as it
@@ -170,7 +209,7 @@ bool KeepsTheCharactersOfVins(std::string_view word, std::string_view vin) {
         for (std::size_t j = 0; j <= vin.size(); ++j) {
             if (!reached[j]) continue;
             if (!InVins(c)) next[j] = true;  // left out
-            if (j < vin.size() && (c == vin[j] || !InVins(c))) next[j + 1] = true;
+            if (j < vin.size() && (c == vin[j] || (!InVins(c) && MayStandFor(c, vin[j])))) next[j + 1] = true;
         }
         if (next[vin.size()]) return true;
         reached = std::move(next);
@@ -178,7 +217,62 @@ bool KeepsTheCharactersOfVins(std::string_view word, std::string_view vin) {
     return reached[vin.size()];
 }
 
+// The line first read with each I of a word as the word read again gives it: the check digit counts a 1 and a J the
+// same, so it does not choose between them, but the shape does. None where the word holds no I, or the reading again
+// does not tell what one stands for.
+std::optional<platform::TextObservation> WithItsIsReadAgain(const platform::TextObservation& line, const Word& word,
+                                                            std::string_view again) {
+    if (word.text.find_first_of("Ii") == std::string::npos) return std::nullopt;
+    const auto standFor = CharactersForIs(word.text, again);
+    if (!standFor) return std::nullopt;
+    platform::TextObservation mended = line;
+    std::size_t next = 0;
+    for (std::size_t i = word.start; i < word.start + word.text.size(); ++i)
+        if (mended.text[i] == 'I' || mended.text[i] == 'i') mended.text[i] = (*standFor)[next++];
+    return mended;
+}
+
 }  // namespace
+
+std::optional<std::string> CharactersForIs(std::string_view word, std::string_view again) {
+    std::string first;
+    for (const char c : word)
+        if (IsAlphanumeric(c)) first += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string second;
+    for (const char c : again)
+        if (c != ' ') second += c;
+    const std::size_t rows = first.size() + 1;
+    const std::size_t columns = second.size() + 1;
+    const auto same = [&](std::size_t i, std::size_t j) {
+        return first[i] == second[j] || (first[i] == 'I' && MayStandFor('I', second[j]));
+    };
+    // changes[i * columns + j]: the fewest changes that align the first i characters with the first j.
+    std::vector<std::size_t> changes(rows * columns);
+    for (std::size_t i = 0; i < rows; ++i) changes[i * columns] = i;
+    for (std::size_t j = 0; j < columns; ++j) changes[j] = j;
+    for (std::size_t i = 1; i < rows; ++i)
+        for (std::size_t j = 1; j < columns; ++j)
+            changes[i * columns + j] = std::min({changes[(i - 1) * columns + j - 1] + (same(i - 1, j - 1) ? 0 : 1),
+                                                 changes[(i - 1) * columns + j] + 1, changes[i * columns + j - 1] + 1});
+    std::string standFor;
+    for (std::size_t i = rows - 1, j = columns - 1; i > 0;) {
+        const std::size_t here = changes[i * columns + j];
+        if (j > 0 && here == changes[(i - 1) * columns + j - 1] + (same(i - 1, j - 1) ? 0 : 1)) {
+            if (first[i - 1] == 'I') {
+                if (!same(i - 1, j - 1)) return std::nullopt;
+                standFor.insert(standFor.begin(), second[j - 1]);
+            }
+            --i;
+            --j;
+        } else if (here == changes[(i - 1) * columns + j] + 1) {
+            if (first[i - 1] == 'I') return std::nullopt;
+            --i;
+        } else {
+            --j;
+        }
+    }
+    return standFor;
+}
 
 std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const ZVImage& grey, ZVRectInt area,
                                                     Deadline deadline) {
@@ -188,10 +282,10 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
     const ZVImage picture = ZVGetCroppedImage(grey, area);
     const float minimumHeight = kMinimumTextHeight * area.height;
     // The results of the lines read in `part` of the picture, located in the frame.
-    const auto matches = [&](const std::vector<platform::TextObservation>& lines, ZVRectInt part) {
+    const auto matches = [&](const std::vector<platform::TextObservation>& lines, ZVRectInt part, TextMatcher pick) {
         std::vector<BaseResult> results;
         for (const auto& line : lines) {
-            auto result = MatchObservation(line, matcher, {part.width, part.height});
+            auto result = MatchObservation(line, pick, {part.width, part.height});
             if (!result) continue;
             result->location = result->location + ToPoint({area.x + part.x, area.y + part.y});
             results.push_back(std::move(*result));
@@ -201,23 +295,29 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
     const ZVRectInt whole{0, 0, area.width, area.height};
     const auto lines = platform::RecognizeText(picture, minimumHeight, platform::Characters::kAny,
                                                platform::Certainty::kSure, deadline);
-    auto results = matches(lines, whole);
+    auto results = matches(lines, whole, matcher);
     if (!results.empty() || !matcher) return results;
     // Where no VIN was found, the words that may be one misread are read again alone, the recognizer choosing among
     // the characters that a VIN may hold: beside other words it is less sure of them.
     for (const auto& line : lines) {
-        for (const auto& [text, part] : VinSizedWords(line, {area.width, area.height})) {
+        for (const Word& word : VinSizedWords(line, {area.width, area.height})) {
             const auto again =
-                platform::RecognizeText(ZVGetCroppedImage(picture, part), minimumHeight, platform::Characters::kOfVins,
-                                        platform::Certainty::kAny, deadline);
-            for (BaseResult& result : matches(again, part))
-                if (KeepsTheCharactersOfVins(text, result.textualData)) results.push_back(std::move(result));
+                platform::RecognizeText(ZVGetCroppedImage(picture, word.area), minimumHeight,
+                                        platform::Characters::kOfVins, platform::Certainty::kAny, deadline);
+            const std::size_t found = results.size();
+            for (BaseResult& result : matches(again, word.area, FindVinInWordReadAgain))
+                if (KeepsTheCharactersOfVins(word.text, result.textualData)) results.push_back(std::move(result));
+            // Nor may the second reading change a character of the first, but it may tell what the first read as an
+            // I stands for.
+            for (std::size_t i = 0; i < again.size() && results.size() == found; ++i)
+                if (const auto mended = WithItsIsReadAgain(line, word, again[i].text))
+                    std::ranges::move(matches({*mended}, whole, matcher), std::back_inserter(results));
         }
     }
     if (!results.empty()) return results;
     return matches(platform::RecognizeText(picture, minimumHeight, platform::Characters::kOfVins,
                                            platform::Certainty::kSure, deadline),
-                   whole);
+                   whole, matcher);
 }
 
 }  // namespace NSZentrova

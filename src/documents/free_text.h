@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/config.h"
@@ -26,6 +27,11 @@ std::optional<ZVRange> findVINInText(std::string& line);
 // The first word that begins with "ena": a matcher that looks for a word rather than a VIN. The decoder itself
 // does not use it.
 std::optional<ZVRange> findRegexInText(std::string& line);
+
+// The characters that a word read again gives for each I of the word first read, from the left: the two readings
+// aligned with the fewest characters changed, left out or added, an I matching a 1 or a J, which it may stand for.
+// None where an I is changed or left out.
+std::optional<std::string> CharactersForIs(std::string_view word, std::string_view again);
 
 // The result for one recognised line, located in the recognised picture. Without a matcher it is the whole line.
 std::optional<BaseResult> MatchObservation(const platform::TextObservation& line, TextMatcher matcher,

@@ -107,6 +107,7 @@ TEST(FreeText, ReportsVinsCorrected) {
         {"No.JH4KA7561PC0O8269.", kVin},
         // A window of a longer word is a misreading that the check digit passed by chance.
         {"JH4KA7561PC008269X", ""},
+        {"XJH4KA7561PC008269", ""},
         {"IJH4KA7561PC008269", "IJH4KA7561PC008269"},
         {"JH4KA7561PC008268", ""},
         {"JH4KA7561PC00826", ""},
@@ -115,9 +116,31 @@ TEST(FreeText, ReportsVinsCorrected) {
         {"VIN JH4KA7561PCQ08269", kVin},
         {"vin: jh4ka7561pc008269", kVin},
         {"JH4KA756IPC008269", ""},
-        {"JH4KA7561PCQ08268", ""}};
+        {"JH4KA7561PCQ08268", ""},
+        // A serial number ends in three digits, so there an I, B or F is a misread 1, 8 or 4; elsewhere no letter is
+        // turned back into a digit.
+        {"JH4KA7563PC00821I", "JH4KA7563PC008211"},
+        {"1M8GDM9AXKP0427B8", "1M8GDM9AXKP042788"},
+        {"JH4KA7S61PC008269", ""}};
     for (const auto& [line, vin] : cases)
         EXPECT_EQ(MatchObservation(LineOf(line), findVINInText, {640, 480}).value_or(BaseResult{}).textualData, vin);
+}
+
+// A word read again among the characters of VINs may add, leave out or change others; only its reading of each I
+// counts, and only as a 1 or a J.
+TEST(FreeText, TellsWhatEachIStandsForFromAWordReadAgain) {
+    const struct {
+        std::string_view word;
+        std::string_view again;
+        std::optional<std::string> standFor;
+    } cases[]{{"HIDIRHNW2TRNY5106", "11D1RHNW2TRNY5106", "11"},
+              {"YVIWVJES4K4111MNG", "YV1AWVJES4K4111MNG", "1"},  // an A added after it
+              {"INZILRCO5Y5Y12KGM", "1NZ1LRC5Y5Y12KGM", "11"},   // the O left out
+              {"JC7K1VZS15CA71I331", "JC7K1VZS15CA71J31", "J"},  // a 3 fewer
+              {"1m8gdm9axkp04278i", "1M8GDM9AXKP04278J", "J"},   // in lower case
+              {"HIDIRHNW2TRNY5106", "H1DLRHNW2TRNY5106", std::nullopt},
+              {"YVIWVJES4K4111MNG", "YVWVJES4K4111MNG", std::nullopt}};
+    for (const auto& [word, again, standFor] : cases) EXPECT_EQ(CharactersForIs(word, again), standFor) << word;
 }
 
 TEST(FreeText, FindsTheFirstWordThatBeginsWithEna) {

@@ -38,6 +38,7 @@ def vin(rng):
     characters = [rng.choice(VIN_LETTERS + "0123456789" + "1" * 6) for _ in range(17)]
     characters[0] = rng.choice(VIN_LETTERS + "123456789")  # no region begins with 0
     characters[9] = rng.choice("ABCDEFGHJKLMNPRSTVWXY123456789")  # a model year
+    characters[14:] = [rng.choice("0123456789" + "1" * 2) for _ in range(3)]  # a serial number ends in digits
     total = sum((VALUES[c] if c.isalpha() else int(c)) * w for c, w in zip(characters, WEIGHTS))
     characters[8] = "X" if total % 11 == 10 else str(total % 11)
     return "".join(characters)
