@@ -61,6 +61,10 @@ TEST(Dotcode, ReadsTheDataOfASequenceOrACommandForTheReader) {
         part.structuredAppend = {.index = index, .count = count};
         EXPECT_THAT(RoundTrip("PART", part), ReadsOnly("PART")) << index;
         EXPECT_THAT(RoundTrip("part", part), ReadsOnly("part")) << index;
+        // Data that end in set C, and a symbol wider than its data, which pads them before the place.
+        EXPECT_THAT(RoundTrip("2059747792", part), ReadsOnly("2059747792")) << index;
+        part.option2 = 40;
+        EXPECT_THAT(RoundTrip("PART", part), ReadsOnly("PART")) << index;
     }
     EXPECT_THAT(RoundTrip("PROGRAM THE READER", {.outputOptions = READER_INIT}), ReadsOnly("PROGRAM THE READER"));
 }
