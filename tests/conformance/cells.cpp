@@ -468,6 +468,15 @@ void AddDotCodeSequences(Table& table) {
             }
 }
 
+// Small symbols with every mask forced, which leaves some of them an edge line without a dot.
+void AddDotCodeMasks(Table& table) {
+    for (const std::string text : {"Tt", "a=", "m;", "abcd"})
+        for (int mask = 0; mask < 8; ++mask) {
+            const RenderOptions options{.option3 = (mask + 1) << 8, .pitch = 4};
+            table.Add(kDotCodeSymbol, "mask", text + " mask " + std::to_string(mask), text, options).ci = true;
+        }
+}
+
 // The check digit of a GTIN or of UPC and EAN: weights 3 and 1 from the right.
 char CheckDigit(std::string_view digits) {
     int sum = 0;
@@ -1050,6 +1059,7 @@ std::vector<Cell> AllCells() {
     AddSizes(table);
     AddCloseUps(table);
     AddDotCodeSequences(table);
+    AddDotCodeMasks(table);
     AddVariants(table);
     AddAddOns(table);
     AddMaxiCodeModes(table);

@@ -94,6 +94,9 @@ TEST(Dotcode, ReadsEverySizeAndPose) {
         if (name == "blurred") options.pitch = 6;
         EXPECT_THAT(RoundTrip("Lot 42, bin 7", options), ReadsOnly("Lot 42, bin 7")) << name;
     }
+    // These masks leave the first column of the smallest symbols without a dot.
+    for (const auto& [text, mask] : {std::pair{"Tt", 0}, std::pair{"m;", 3}})
+        EXPECT_THAT(RoundTrip(text, {.option3 = (mask + 1) << 8}), ReadsOnly(text)) << text;
 }
 
 // Close up a block holds too few dots, and blur wears their edges; no speed may read less than a faster one.
