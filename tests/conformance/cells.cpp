@@ -456,6 +456,27 @@ void AddCloseUps(Table& table) {
             }
 }
 
+// A symbol of a sequence puts its place and the number of symbols after its data, and after the padding of a symbol
+// wider than its data, whatever code set the data end in.
+void AddDotCodeSequences(Table& table) {
+    for (const auto& [index, count] : {std::pair{1, 2}, std::pair{22, 30}})
+        for (const std::string text : {"2059747792", "PART-7"})
+            for (const int columns : {0, 40}) {
+                const RenderOptions options{
+                    .option2 = columns, .structuredAppend = {.index = index, .count = count}, .pitch = 4};
+                table.Add(kDotCodeSymbol, "sequence", text + " " + Describe(options), text, options).ci = true;
+            }
+}
+
+// Small symbols with every mask forced, which leaves some of them an edge line without a dot.
+void AddDotCodeMasks(Table& table) {
+    for (const std::string text : {"Tt", "a=", "m;", "abcd"})
+        for (int mask = 0; mask < 8; ++mask) {
+            const RenderOptions options{.option3 = (mask + 1) << 8, .pitch = 4};
+            table.Add(kDotCodeSymbol, "mask", text + " mask " + std::to_string(mask), text, options).ci = true;
+        }
+}
+
 // The check digit of a GTIN or of UPC and EAN: weights 3 and 1 from the right.
 char CheckDigit(std::string_view digits) {
     int sum = 0;
@@ -1037,6 +1058,8 @@ std::vector<Cell> AllCells() {
     AddAztecErrors(table);
     AddSizes(table);
     AddCloseUps(table);
+    AddDotCodeSequences(table);
+    AddDotCodeMasks(table);
     AddVariants(table);
     AddAddOns(table);
     AddMaxiCodeModes(table);

@@ -54,9 +54,11 @@ TEST(DotcodeData, DecodesEveryCodeSet) {
               "B")},
         {{kLatchB, kUpperShiftA, 64, 33},
          Data("\x80"
-              "A")},                                                // set A's controls, shifted, and set B again
-        {{kBinaryLatch, 2, 27, kFunction3, 65}, Data("\xE9\x01")},  // binary compaction ends in set A
-        {{kLatchB, 33, 34, 17, 33, kFunction2}, Data("AB")},        // first of ten symbols
+              "A")},                                                       // set A's controls, shifted, and set B again
+        {{kBinaryLatch, 2, 27, kFunction3, 65}, Data("\xE9\x01")},         // binary compaction ends in set A
+        {{kLatchB, 33, 34, 17, 33, kFunction2}, Data("AB")},               // first of ten symbols
+        {{kLatchB, 33, kLatchB, 18, 19, kFunction2}, Data("A")},           // second of three, read as set B from set C
+        {{kLatchB, 33, kLatchB, kLatchB, 18, 19, kFunction2}, Data("A")},  // and after padding
     };
     for (const auto& [codewords, data] : kCases)
         EXPECT_THAT(DecodeCodewords(codewords), Optional(data)) << testing::PrintToString(codewords);
@@ -70,11 +72,11 @@ TEST(DotcodeData, ChangesTheCharacterSetWithinTheData) {
 }
 
 TEST(DotcodeData, RefusesWhatItCannotDecode) {
-    // An ECI in the middle that names no character set, a place after the size of the sequence, digits of set C in
-    // place of the place and size, and a shift to no character.
+    // An ECI in the middle that names no character set, one after all the data, a place after the size of the
+    // sequence, and a shift to no character.
     for (const auto& codewords :
-         {std::vector{kLatchB, 33, kFunction2, 34}, std::vector{kLatchB, 33, 19, 18, kFunction2},
-          std::vector{kLatchB, 33, kLatchB, 18, 19, kFunction2}, std::vector{kLatchB, kUpperShiftB, kLatchAFromB, 33}})
+         {std::vector{kLatchB, 33, kFunction2, 34}, std::vector{kLatchB, 33, kFunction2, 3},
+          std::vector{kLatchB, 33, 19, 18, kFunction2}, std::vector{kLatchB, kUpperShiftB, kLatchAFromB, 33}})
         EXPECT_EQ(DecodeCodewords(codewords), std::nullopt) << testing::PrintToString(codewords);
     // A channel without a character set, and one whose number is cut short.
     for (const auto& channel : {std::vector{kFunction2, 14, kLatchB, 33}, std::vector{kFunction2, 41, 0}})

@@ -61,6 +61,10 @@ TEST(Dotcode, ReadsTheDataOfASequenceOrACommandForTheReader) {
         part.structuredAppend = {.index = index, .count = count};
         EXPECT_THAT(RoundTrip("PART", part), ReadsOnly("PART")) << index;
         EXPECT_THAT(RoundTrip("part", part), ReadsOnly("part")) << index;
+        // Data that end in set C, and a symbol wider than its data, which pads them before the place.
+        EXPECT_THAT(RoundTrip("2059747792", part), ReadsOnly("2059747792")) << index;
+        part.option2 = 40;
+        EXPECT_THAT(RoundTrip("PART", part), ReadsOnly("PART")) << index;
     }
     EXPECT_THAT(RoundTrip("PROGRAM THE READER", {.outputOptions = READER_INIT}), ReadsOnly("PROGRAM THE READER"));
 }
@@ -90,6 +94,9 @@ TEST(Dotcode, ReadsEverySizeAndPose) {
         if (name == "blurred") options.pitch = 6;
         EXPECT_THAT(RoundTrip("Lot 42, bin 7", options), ReadsOnly("Lot 42, bin 7")) << name;
     }
+    // These masks leave the first column of the smallest symbols without a dot.
+    for (const auto& [text, mask] : {std::pair{"Tt", 0}, std::pair{"m;", 3}})
+        EXPECT_THAT(RoundTrip(text, {.option3 = (mask + 1) << 8}), ReadsOnly(text)) << text;
 }
 
 // Close up a block holds too few dots, and blur wears their edges; no speed may read less than a faster one.

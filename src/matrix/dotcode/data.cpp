@@ -17,9 +17,8 @@ enum class CodeSet { kA, kB, kC };
 
 // Values with the same meaning in every code set.
 constexpr int kFunction1 = 107;
-// Before any data it selects an extended channel, whose number follows in one codeword below 40 or in three. As the
-// last value of the data it says that the two characters before it are the symbol's place in a sequence and the
-// number of symbols.
+// It selects an extended channel, whose number follows in one codeword below 40 or in three. As the last value of the
+// data it says that the two values before it are the symbol's place in a sequence and the number of symbols.
 constexpr int kFunction2 = 108;
 constexpr int kLeastLongEci = 40;
 constexpr int kValues = 113;  // of a codeword
@@ -44,12 +43,9 @@ class DataDecoder {
 public:
     // False on a value that is not read.
     bool Decode(int value) {
-        if (ended_) return true;
         if (binary_) return DecodeBinary(value);
         if (eciDigits_) return DecodeEci(value);
         if (value == kFunction2) {
-            // After data it may also end them, as the mark of a sequence.
-            if (!bytes_.empty()) sequenceEnd_ = charactersInARow_ >= 2 ? std::optional(bytes_.size()) : kNoSequence;
             eciDigits_.emplace();
             return true;
         }
@@ -79,26 +75,8 @@ public:
             return true;
         }
         if (shiftLeft_ > 0) --shiftLeft_;
-        const size_t before = bytes_.size();
-        const bool inC = set_ == CodeSet::kC;
         DecodeIn(set_, value);
-        if (bytes_.size() != before)
-            charactersInARow_ = bytes_.size() == before + 1 && !inC ? charactersInARow_ + 1 : 0;
         return true;
-    }
-
-    // A sequence's place and size are digits and capitals from 1 to Z, the place no later than the size. They are
-    // no data.
-    bool TakeSequence() {
-        if (!sequenceEnd_) return true;
-        if (*sequenceEnd_ != bytes_.size() || *sequenceEnd_ == kNoSequence) return false;
-        const auto digit = [](uint8_t c) {
-            return c >= '1' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'Z' ? c - 'A' + 10 : 0);
-        };
-        const int place = digit(bytes_[bytes_.size() - 2]);
-        const int size = digit(bytes_.back());
-        bytes_.resize(bytes_.size() - 2);
-        return place > 0 && place <= size;
     }
 
     // False when the data ends in a group that holds no value.
@@ -108,8 +86,9 @@ public:
         return true;
     }
 
-    // False while the number of an extended channel is incomplete.
-    bool IsComplete() const { return !eciDigits_ || (eciDigits_->empty() && sequenceEnd_); }
+    // False while the number of an extended channel is incomplete, and when a channel is selected for no data: that is
+    // no symbol's end but a misread one's.
+    bool IsComplete() const { return !eciDigits_ && (!channelAt_ || *channelAt_ < bytes_.size()); }
 
     DotcodeData Finish() const {
         // Data that begins with two digits is GS1 without saying so; a function 1 before it says that it is not.
@@ -149,7 +128,6 @@ private:
         if (shiftLeft_ > 0) --shiftLeft_;
         DecodeIn(set, value);
         bytes_.back() += 128;
-        charactersInARow_ = 0;
         return true;
     }
 
@@ -209,14 +187,6 @@ private:
     bool DecodeEci(int value) {
         constexpr int kLongEciDigits = 3;
         std::vector<int>& digits = *eciDigits_;
-        if (digits.empty() && sequenceEnd_) {
-            // Padding after the mark of a sequence ends the data; anything else makes the function 2 an ECI.
-            if (value == kLatchAfterData) {
-                ended_ = true;
-                return true;
-            }
-            sequenceEnd_.reset();
-        }
         digits.push_back(value);
         if (digits[0] >= kLeastLongEci && std::ssize(digits) < kLongEciDigits) return true;
         const int number = digits.size() == 1 ? digits[0]
@@ -229,6 +199,7 @@ private:
     bool ChangeCharacterSet(int eci) {
         const auto set = ECICharacterSet::ByValue(eci);
         if (set) eci_.Change(bytes_.size(), *set);
+        channelAt_ = bytes_.size();
         return set.has_value();
     }
 
@@ -265,7 +236,6 @@ private:
                 bytes_.push_back(static_cast<uint8_t>(value));
             }
         }
-        charactersInARow_ = 0;
         return true;
     }
 
@@ -276,7 +246,7 @@ private:
     EciRuns eci_;
     int binaryEciBytes_ = 0;  // still to come of the number of an ECI in binary compaction
     int binaryEci_ = 0;
-    bool ended_ = false;  // by padding after the mark of a sequence
+    std::optional<size_t> channelAt_;  // the number of bytes before the latest ECI
     CodeSet set_ = CodeSet::kC;
     CodeSet saved_ = CodeSet::kC;
     bool shifted_ = false;
@@ -285,16 +255,27 @@ private:
     bool firstFunction1_ = false;
     bool secondFunction1_ = false;
     std::optional<CodeSet> upperShift_;  // of the next value
-    // The number of bytes before a function 2 that ends the data. The two characters before it must each be one value
-    // of set A or B.
-    std::optional<size_t> sequenceEnd_;
-    static constexpr size_t kNoSequence = SIZE_MAX;
-    int charactersInARow_ = 0;  // the latest values that each gave one character of set A or B, ignoring switches
 };
+
+// A symbol of a sequence ends its data with its place and the number of symbols, digits and capitals from 1 to Z, and a
+// function 2. They are values of set B in whatever set the data ended, and encoders may pad the data before them.
+// False when the data end so but the place is not one of the sequence.
+bool TakeSequence(std::span<const int>& codewords) {
+    if (codewords.size() < 3 || codewords.back() != kFunction2) return true;
+    const auto number = [](int value) {
+        const int c = value + ' ';
+        return c >= '1' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'Z' ? c - 'A' + 10 : 0);
+    };
+    const int place = number(codewords[codewords.size() - 3]);
+    const int size = number(codewords[codewords.size() - 2]);
+    codewords = codewords.first(codewords.size() - 3);
+    return place > 0 && place <= size;
+}
 
 }  // namespace
 
 std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords) {
+    if (!TakeSequence(codewords)) return std::nullopt;
     DataDecoder decoder;
     int previous = -1;
     for (const int value : codewords) {
@@ -302,7 +283,7 @@ std::optional<DotcodeData> DecodeCodewords(std::span<const int> codewords) {
         if (value < 0 || !decoder.Decode(value)) return std::nullopt;
         previous = value;
     }
-    if (!decoder.IsComplete() || !decoder.Flush() || !decoder.TakeSequence()) return std::nullopt;
+    if (!decoder.Flush() || !decoder.IsComplete()) return std::nullopt;
     DotcodeData data = decoder.Finish();
     if (data.bytes.empty()) return std::nullopt;
     return data;

@@ -40,9 +40,11 @@ bool LooksLikeLattice(const ZVDotsInfo& info) {
            ZVPositiveDeviation(info.period1, info.period2) < kMostStretch;
 }
 
-// A symbol's data rectangle, and others that take in two more lines on one side in case the trimming cut them.
+// A symbol's data rectangle, and others that take in two more lines on one side in case the trimming cut them. A
+// symbol has one odd side and one even, so a rectangle whose sides are both odd or both even lost a line that holds
+// no dot, as the masks leave some edges: then the others take in one line.
 std::vector<CellRect> Variants(const CellRect& box) {
-    constexpr int kWidening = 2;
+    const int widening = (box.Width() - box.Height()) % 2 == 0 ? 1 : 2;
     const auto clamped = [](CellRect rect) {
         rect.left = std::clamp(rect.left, 0, kGridSide - 1);
         rect.right = std::clamp(rect.right, 0, kGridSide - 1);
@@ -51,10 +53,10 @@ std::vector<CellRect> Variants(const CellRect& box) {
         return rect;
     };
     std::vector<CellRect> variants(5, box);
-    variants[1].right += kWidening;
-    variants[2].left -= kWidening;
-    variants[3].bottom += kWidening;
-    variants[4].top -= kWidening;
+    variants[1].right += widening;
+    variants[2].left -= widening;
+    variants[3].bottom += widening;
+    variants[4].top -= widening;
     std::ranges::transform(variants, variants.begin(), clamped);
     return variants;
 }
