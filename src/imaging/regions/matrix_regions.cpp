@@ -88,6 +88,9 @@ bool GrowToQuietZone(const ZVImage& magnitudes, Box& box, float strength, int st
                      float largest = std::numeric_limits<float>::infinity()) {
     constexpr float kStride = 2;  // a Sobel edge is at least this wide
     constexpr float kLongerLine = 1.2f;
+    // Beyond the picture there are no edges, so growth ends there at the latest: a line is quiet against any positive
+    // strength. Against none, or against cell sums gone wrong, nothing would be.
+    if (!(strength > 0)) return false;
     float total = strength * box.Area();
     std::array<float, 4> quietLength{};
     for (bool grew = true; grew;) {
@@ -295,7 +298,8 @@ private:
         return tightest;
     }
 
-    // Makes a region of the box, unless its shape or content rules a symbol out.
+    // Makes a region of the box, unless its shape or content rules a symbol out; true unless they do. A region that
+    // promises too little to be kept is not made.
     bool Offer(const Box& box, const Content& content) {
         constexpr int kLeastEdges = 6;  // along both diagonals of the smallest symbols
         constexpr float kLeastFill = 0.72f;
