@@ -67,6 +67,26 @@ TEST_P(ExactBilinear, SamplesLines) {
     }
 }
 
+TEST_P(ExactBilinear, SamplesScatteredPoints) {
+    std::mt19937 random(5);
+    for (const auto& [width, height] : kSizes) {
+        const ZVImage image = Noise(width, height, random);
+        std::vector<float> xs;
+        std::vector<float> ys;
+        for (const auto& [first, second] : PairsOver(image, random))
+            for (const ZVPoint p : {first, second}) {
+                xs.push_back(p.x);
+                ys.push_back(p.y);
+            }
+        for (const std::size_t count : {std::size_t{1}, std::size_t{9}, xs.size()}) {
+            SCOPED_TRACE(testing::Message() << count << " on " << width << 'x' << height);
+            std::vector<float> samples(count);
+            SamplePointsExactly(image, xs, ys, samples);
+            for (std::size_t i = 0; i < count; ++i) ExpectSame(samples[i], Bilinear(image, {xs[i], ys[i]}));
+        }
+    }
+}
+
 TEST_P(ExactBilinear, AveragesAlongSegmentsInOrder) {
     std::mt19937 random(7);
     for (const auto& [width, height] : kSizes) {

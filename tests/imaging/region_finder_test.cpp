@@ -1,5 +1,7 @@
 #include "imaging/regions/region_finder.h"
 
+#include "imaging/regions/edge_cells.h"
+
 #include <gtest/gtest.h>
 
 #include "support/render.h"
@@ -107,6 +109,25 @@ TEST(RegionFinder, SeesEdgesUpToTheBorderOfFramesOfAnySize) {
             EXPECT_TRUE(anyEdge(columns / 2, rows - 2, {0, 1})) << "down, at scale " << scale;
         }
         FindRegions(images, {.bars = true, .matrices = true});
+    }
+}
+
+// Cells are read whole, so on an image whose size is no multiple of theirs the last part-cell is not measured: reading
+// it would run into the next row and past the last one.
+TEST(RegionFinder, MeasuresOnlyCellsThatLieInTheImage) {
+    constexpr int kSide = regions::EdgeCells::kSide;
+    for (const auto& [width, height] : {std::pair{20, 20}, std::pair{37, 11}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const ZVImage angles = ZVImage::Filled(width, height, 0);
+        const ZVImage magnitudes = ZVImage::Filled(width, height, 200);
+        regions::EdgeCells cells;
+        cells.Measure(angles, magnitudes);
+        EXPECT_EQ(std::ssize(cells.Busy()), (width / kSide) * (height / kSide));
+        for (const int cell : cells.Busy()) {
+            const ZVPoint far = cells.Centre(cell) + ZVPoint{kSide, kSide} / 2;
+            EXPECT_LE(far.x, width);
+            EXPECT_LE(far.y, height);
+        }
     }
 }
 

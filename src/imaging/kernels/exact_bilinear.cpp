@@ -77,6 +77,12 @@ void ExactSamples(const ZVImage& picture, ZVPoint start, ZVPoint step, float* sa
     });
 }
 
+void ExactSamplesAt(const ZVImage& picture, const float* xs, const float* ys, float* samples, std::ptrdiff_t count) {
+    ForEachVectorOverlapping<float>(0, count, [&](auto d, std::ptrdiff_t first) HWY_ATTR {
+        hn::StoreU(BilinearAt(d, picture, hn::LoadU(d, xs + first), hn::LoadU(d, ys + first)), d, samples + first);
+    });
+}
+
 void SegmentMeans(const ZVImage& picture, const float* startX, const float* startY, const float* acrossX,
                   const float* acrossY, std::ptrdiff_t count, const float* shares, int shareCount, float* means) {
     ForEachVectorOverlapping<float>(0, count, [&](auto d, std::ptrdiff_t i) HWY_ATTR {
@@ -100,6 +106,7 @@ HWY_AFTER_NAMESPACE();
 namespace NSZentrova {
 
 HWY_EXPORT(ExactSamples);
+HWY_EXPORT(ExactSamplesAt);
 HWY_EXPORT(SegmentMeans);
 
 namespace ZVImageProcessing_SW_SIMD {
@@ -108,6 +115,11 @@ static_assert(std::endian::native == std::endian::little, "neighbouring pixels a
 
 void SampleLineExactly(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<float> samples) {
     HWY_DYNAMIC_DISPATCH(ExactSamples)(image, start, step, samples.data(), std::ssize(samples));
+}
+
+void SamplePointsExactly(const ZVImage& image, std::span<const float> xs, std::span<const float> ys,
+                         std::span<float> samples) {
+    HWY_DYNAMIC_DISPATCH(ExactSamplesAt)(image, xs.data(), ys.data(), samples.data(), std::ssize(samples));
 }
 
 void Segments::Reserve(std::size_t count) {

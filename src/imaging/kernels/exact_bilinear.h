@@ -13,6 +13,10 @@ namespace NSZentrova::ZVImageProcessing_SW_SIMD {
 // Bilinear at start + step * i for each i below the count of `samples`.
 void SampleLineExactly(const ZVImage& image, ZVPoint start, ZVPoint step, std::span<float> samples);
 
+// Bilinear at (xs[i], ys[i]) for each i below the count of `samples`, which the coordinates share.
+void SamplePointsExactly(const ZVImage& image, std::span<const float> xs, std::span<const float> ys,
+                         std::span<float> samples);
+
 // Segments in an image's pixels, laid out coordinate by coordinate so that vectors of them are sampled together:
 // segment i starts at (startX[i], startY[i]) and runs by (acrossX[i], acrossY[i]) to its end.
 struct Segments {

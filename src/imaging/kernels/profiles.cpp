@@ -56,18 +56,22 @@ void GatherExactSamples(const uint8_t* pixels, int stride, ZVPoint start, ZVPoin
 int32_t SumPixels(const uint8_t* pixels, int stride, ZVPointInt start, ZVPointInt step, int count) {
     const hn::ScalableTag<int32_t> d;
     const auto lanes = static_cast<int>(hn::Lanes(d));
+    // Positions move a whole vector a time, which in whole numbers is the same as stepping from the start each time.
+    auto x = hn::Add(hn::Set(d, start.x), hn::Mul(hn::Iota(d, 0), hn::Set(d, step.x)));
+    auto y = hn::Add(hn::Set(d, start.y), hn::Mul(hn::Iota(d, 0), hn::Set(d, step.y)));
+    const auto xStride = hn::Set(d, step.x * lanes);
+    const auto yStride = hn::Set(d, step.y * lanes);
     auto sum = hn::Zero(d);
     for (int first = 0; first < count; first += lanes) {
-        const auto index = hn::Iota(d, first);
-        const auto x = hn::ShiftRight<ZVImageProcessing_SW_SIMD::kFixedPointBits>(
-            hn::Add(hn::Set(d, start.x), hn::Mul(index, hn::Set(d, step.x))));
-        const auto y = hn::ShiftRight<ZVImageProcessing_SW_SIMD::kFixedPointBits>(
-            hn::Add(hn::Set(d, start.y), hn::Mul(index, hn::Set(d, step.y))));
+        const auto row = hn::ShiftRight<ZVImageProcessing_SW_SIMD::kFixedPointBits>(y);
+        const auto column = hn::ShiftRight<ZVImageProcessing_SW_SIMD::kFixedPointBits>(x);
         // Lanes past the end fetch the first pixel, which is always there.
-        const auto offset =
-            hn::IfThenElseZero(hn::FirstN(d, count - first), hn::Add(hn::Mul(y, hn::Set(d, stride)), x));
+        const auto inLine = hn::FirstN(d, count - first);
+        const auto offset = hn::IfThenElseZero(inLine, hn::Add(hn::Mul(row, hn::Set(d, stride)), column));
         const auto bytes = hn::GatherOffset(d, reinterpret_cast<const int32_t*>(pixels), offset);
-        sum = hn::Add(sum, hn::IfThenElseZero(hn::FirstN(d, count - first), hn::And(bytes, hn::Set(d, 0xFF))));
+        sum = hn::Add(sum, hn::IfThenElseZero(inLine, hn::And(bytes, hn::Set(d, 0xFF))));
+        x = hn::Add(x, xStride);
+        y = hn::Add(y, yStride);
     }
     return hn::GetLane(hn::SumOfLanes(d, sum));
 }

@@ -37,8 +37,11 @@ EdgeSums FromFigures(const ZVImageProcessing_SW_SIMD::CellSums& sums) {
 }  // namespace
 
 void EdgeCells::Measure(const ZVImage& angles, const ZVImage& magnitudes, Deadline deadline) {
-    columns_ = (magnitudes.contentWidth + kSide - 1) / kSide + 2;
-    rows_ = (magnitudes.contentHeight + kSide - 1) / kSide + 2;
+    // Cells are read whole. The image set pads every level so that they cover all of its content; a cell that would
+    // reach beyond the image is left out rather than read past its last pixel.
+    const auto cellsOver = [](int content, int size) { return std::min((content + kSide - 1) / kSide, size / kSide); };
+    columns_ = cellsOver(magnitudes.contentWidth, magnitudes.width) + 2;
+    rows_ = cellsOver(magnitudes.contentHeight, magnitudes.height) + 2;
     // Only the ring is cleared: the sums overwrite the rest.
     if (std::ssize(cells_) < Count()) cells_.resize(Count());
     std::fill_n(cells_.begin(), columns_, EdgeSums{});

@@ -1,7 +1,9 @@
 #include "imaging/regions/matrix_regions.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "imaging/kernels/exact_bilinear.h"
 #include "imaging/kernels/profiles.h"
 #include "imaging/regions/bar_profile.h"
 
@@ -79,11 +81,16 @@ bool IsTooLong(const Box& box) { return ZVPositiveDeviation(box.Width(), box.Hei
 
 // Pushes the sides outward in turn until each has a quiet band of `strides` beside it. A line inside a symbol crosses
 // the modules' edges, so it is seldom quiet; a side that stopped goes on when the longer line it has become is busy.
-// False when the box turns into a line of print, leaks into surroundings with far fewer edges than `strength`, or has
-// a shorter side beyond `widest`.
-bool GrowToQuietZone(const ZVImage& magnitudes, Box& box, float strength, int strides, float widest) {
+// False when the box turns into a line of print, leaks into surroundings with far fewer edges than `strength`, has a
+// shorter side beyond `widest`, or reaches `largest` in area, which a caller that wants a smaller box can set to save
+// the rest of the growth.
+bool GrowToQuietZone(const ZVImage& magnitudes, Box& box, float strength, int strides, float widest,
+                     float largest = std::numeric_limits<float>::infinity()) {
     constexpr float kStride = 2;  // a Sobel edge is at least this wide
     constexpr float kLongerLine = 1.2f;
+    // Beyond the picture there are no edges, so growth ends there at the latest: a line is quiet against any positive
+    // strength. Against none, or against cell sums gone wrong, nothing would be.
+    if (!(strength > 0)) return false;
     float total = strength * box.Area();
     std::array<float, 4> quietLength{};
     for (bool grew = true; grew;) {
@@ -101,7 +108,10 @@ bool GrowToQuietZone(const ZVImage& magnitudes, Box& box, float strength, int st
                 grew = true;
             }
         }
-        if (IsTooLong(box) || box.ShorterSide() > widest || total < kDilutedShare * strength * box.Area()) return false;
+        // A box only grows, so one as large as `largest` stays so.
+        if (IsTooLong(box) || box.ShorterSide() > widest || box.Area() >= largest ||
+            total < kDilutedShare * strength * box.Area())
+            return false;
     }
     return true;
 }
@@ -120,18 +130,38 @@ Box CoreOf(const Box& box, float angle) {
     return {box.Corners().Centre(), DirectionOnImage(angle), {reach, reach, reach, reach}, box.longestAspect};
 }
 
+// Where InkShare samples a box, as shares of its sides from its first corner.
+constexpr int kInkSamplesPerSide = 16;
+constexpr int kInkSamples = kInkSamplesPerSide * kInkSamplesPerSide;
+struct InkSamplePlaces {
+    std::array<float, kInkSamples> along{};
+    std::array<float, kInkSamples> across{};
+};
+constexpr InkSamplePlaces kInkSamplePlaces = [] {
+    constexpr float kPerSide = kInkSamplesPerSide;
+    InkSamplePlaces places;
+    for (int i = 0; i < kInkSamples; ++i) {
+        // The rows are staggered so as not to fall into step with the modules.
+        places.along[i] = (i % kInkSamplesPerSide + 0.5f) / kPerSide;
+        places.across[i] = (i / kInkSamplesPerSide + (i * 7 % kInkSamplesPerSide + 0.5f) / kPerSide) / kPerSide;
+    }
+    return places;
+}();
+
 // The share of the box that is darker than its middle grey: about half for a symbol, a quarter for print.
 float InkShare(const ZVImage& grey, const Box& box) {
-    constexpr int kSamplesPerSide = 16;
     constexpr float kOutline = 2;  // edges reach this far beyond the ink
     const ZVQuad corners = box.Corners(-kOutline);
-    std::array<float, kSamplesPerSide * kSamplesPerSide> samples{};
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        // The rows are staggered so as not to fall into step with the modules.
-        const float x = (i % kSamplesPerSide + 0.5f) / kSamplesPerSide;
-        const float y = (i / kSamplesPerSide + (i * 7 % kSamplesPerSide + 0.5f) / kSamplesPerSide) / kSamplesPerSide;
-        samples[i] = Bilinear(grey, corners[0] + (corners[1] - corners[0]) * x + (corners[3] - corners[0]) * y);
+    std::array<float, kInkSamples> xs;
+    std::array<float, kInkSamples> ys;
+    for (int i = 0; i < kInkSamples; ++i) {
+        const ZVPoint p = corners[0] + (corners[1] - corners[0]) * kInkSamplePlaces.along[i] +
+                          (corners[3] - corners[0]) * kInkSamplePlaces.across[i];
+        xs[i] = p.x;
+        ys[i] = p.y;
     }
+    std::array<float, kInkSamples> samples;
+    ZVImageProcessing_SW_SIMD::SamplePointsExactly(grey, xs, ys, samples);
     const auto [darkest, brightest] = std::ranges::minmax(samples);
     const float middle = (darkest + brightest) / 2;
     return std::ranges::count_if(samples, [middle](float sample) { return sample < middle; }) /
@@ -156,8 +186,12 @@ float Squareness(const Box& box) {
 
 class MatrixSearch {
 public:
-    MatrixSearch(const Level& level, const ZVImage& magnitudes, float widest)
-        : level_(level), magnitudes_(magnitudes), widest_(widest), covered_(level.cells.Count()) {}
+    MatrixSearch(const Level& level, const ZVImage& magnitudes, float widest, float leastPromise)
+        : level_(level),
+          magnitudes_(magnitudes),
+          widest_(widest),
+          leastPromise_(leastPromise),
+          covered_(level.cells.Count()) {}
 
     std::vector<ZVRegion> Run() && {
         std::size_t tried = 0;
@@ -187,8 +221,8 @@ private:
         return seeds;
     }
 
-    bool Grow(Box& box, int quietStrides = 1) const {
-        return GrowToQuietZone(magnitudes_, box, strength_, quietStrides, widest_);
+    bool Grow(Box& box, int quietStrides = 1, float largest = std::numeric_limits<float>::infinity()) const {
+        return GrowToQuietZone(magnitudes_, box, strength_, quietStrides, widest_, largest);
     }
 
     struct Content {
@@ -258,13 +292,14 @@ private:
         std::optional<Box> tightest = bounded ? std::optional(box) : std::nullopt;
         for (int turn = 1; turn < kTurns; ++turn) {
             Box turned = CoreOf(box, -AngleOf(box.axis) + turn * kPi / 2 / kTurns);
-            if (Grow(turned) && turned.Area() > leastArea && (!tightest || turned.Area() < tightest->Area()))
-                tightest = turned;
+            const float largest = tightest ? tightest->Area() : std::numeric_limits<float>::infinity();
+            if (Grow(turned, 1, largest) && turned.Area() > leastArea && turned.Area() < largest) tightest = turned;
         }
         return tightest;
     }
 
-    // Makes a region of the box, unless its shape or content rules a symbol out.
+    // Makes a region of the box, unless its shape or content rules a symbol out; true unless they do. A region that
+    // promises too little to be kept is not made.
     bool Offer(const Box& box, const Content& content) {
         constexpr int kLeastEdges = 6;  // along both diagonals of the smallest symbols
         constexpr float kLeastFill = 0.72f;
@@ -276,11 +311,16 @@ private:
                           MeasureBars(level_.grey, corners[1], corners[3]).edges;
         if (edges < kLeastEdges) return false;
 
-        const float balance = std::clamp(1.3f - 4 * std::abs(InkShare(level_.grey, box) - 0.5f), 0.2f, 1.f);
         const float regularity = std::min(1.f, 0.4f + sums.GridCoherence());
         const float detail = edges / (edges + 1.5f * kLeastEdges);
+        const float squareness = Squareness(box);
+        // The balance and the isolation are at most 1, and a product of floats grows with each factor, so a region
+        // that would fall short with both at 1 is not worth their samples.
+        if (fill * 1.f * regularity * detail * squareness * 1.f < leastPromise_) return true;
+        const float balance = std::clamp(1.3f - 4 * std::abs(InkShare(level_.grey, box) - 0.5f), 0.2f, 1.f);
         const float likeness =
-            fill * balance * regularity * detail * Squareness(box) * Isolation(magnitudes_, box, strength_);
+            fill * balance * regularity * detail * squareness * Isolation(magnitudes_, box, strength_);
+        if (likeness < leastPromise_) return true;
         found_.push_back({.corners = corners,
                           .type = ZVRegionType::kMatrix,
                           .angle = RegionAngle(corners[3] - corners[0]),
@@ -293,6 +333,7 @@ private:
     const Level& level_;
     const ZVImage& magnitudes_;
     const float widest_;
+    const float leastPromise_;
     std::vector<bool> covered_;
     std::vector<int> inside_;
     float strength_ = 0;  // the mean edge strength around the current seed
@@ -301,8 +342,9 @@ private:
 
 }  // namespace
 
-std::vector<ZVRegion> FindMatrixRegions(const Level& level, const ZVImage& magnitudes, float widest) {
-    return MatrixSearch(level, magnitudes, widest).Run();
+std::vector<ZVRegion> FindMatrixRegions(const Level& level, const ZVImage& magnitudes, float widest,
+                                        float leastPromise) {
+    return MatrixSearch(level, magnitudes, widest, leastPromise).Run();
 }
 
 }  // namespace NSZentrova::regions

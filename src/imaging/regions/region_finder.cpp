@@ -99,9 +99,12 @@ std::vector<ZVRegion> FindRegions(ZVImagesSet& images, const RegionSearch& searc
         const Level level{grey, cells, images.deadline};
         if (search.bars)
             AddAtFullSize(candidates, FindBarRegions(level, search.shortBars), scale, kLeastBarPromise[search.speed]);
-        if (search.matrices)
-            AddAtFullSize(candidates, FindMatrixRegions(level, images.Magnitudes(scale), WidestBox(scale)), scale,
-                          search.relaxed ? 0 : kLeastMatrixPromise[search.speed]);
+        if (search.matrices) {
+            const float leastPromise = search.relaxed ? 0 : kLeastMatrixPromise[search.speed];
+            AddAtFullSize(candidates,
+                          FindMatrixRegions(level, images.Magnitudes(scale), WidestBox(scale), leastPromise), scale,
+                          leastPromise);
+        }
     }
     std::vector<ZVRegion> regions = BestOfEach(std::move(candidates), kSameOutline[search.speed]);
     for (ZVRegion& region : regions) {
