@@ -25,6 +25,9 @@ constexpr int kColorDepth = 32;
 constexpr int kSamplesWithAlpha = 4;
 constexpr int kOpaque = 255;
 constexpr l_uint32 kWhite = 0xFFFFFF00;
+// The most pixels that are decoded. A compressed file of a hundred bytes can claim a thousand times more, and a cut
+// short one is still made whole, so a larger size is refused before anything is made.
+constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 28;
 
 struct PixDeleter {
     void operator()(Pix* pix) const { pixDestroy(&pix); }
@@ -44,6 +47,8 @@ void QuietLeptonica() {
     (void)kQuiet;
 }
 
+bool IsTooLarge(std::uint64_t width, std::uint64_t height) { return width * height > kMostPixels; }
+
 bool StartsWith(Bytes bytes, std::initializer_list<std::uint8_t> signature) {
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
 }
@@ -53,6 +58,10 @@ PixPtr DecodePng(Bytes bytes) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
+    if (IsTooLarge(image.width, image.height)) {
+        png_image_free(&image);
+        return nullptr;
+    }
     const bool grey = (image.format & PNG_FORMAT_FLAG_COLOR) == 0;
     image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
     PixPtr pix(
@@ -114,6 +123,7 @@ std::optional<PixPtr> DecodeJpeg(Bytes bytes) {
     jpeg_create_decompress(&codec);
     jpeg_mem_src(&codec, bytes.data(), bytes.size());
     jpeg_read_header(&codec, TRUE);
+    if (IsTooLarge(codec.image_width, codec.image_height)) std::longjmp(errors.failed, 1);
     const bool grey = codec.num_components == 1;
     if (!grey && codec.jpeg_color_space != JCS_YCbCr && codec.jpeg_color_space != JCS_RGB) {
         jpeg_destroy_decompress(&codec);
@@ -149,6 +159,11 @@ PixPtr ReadPix(const std::filesystem::path& path) {
         if (auto pix = DecodeJpeg(bytes)) return std::move(*pix);
     }
     QuietLeptonica();
+    l_int32 width = 0;
+    l_int32 height = 0;
+    if (pixReadHeaderMem(bytes.data(), bytes.size(), nullptr, &width, &height, nullptr, nullptr, nullptr) == 0 &&
+        IsTooLarge(width, height))
+        return nullptr;
     return PixPtr(pixReadMem(bytes.data(), bytes.size()));
 }
 
