@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <fstream>
 #include <memory>
@@ -53,12 +54,26 @@ bool StartsWith(Bytes bytes, std::initializer_list<std::uint8_t> signature) {
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
 }
 
+// Deflate makes at most 258 bytes from two bits.
+constexpr std::uint64_t kMostInflatedPerByte = 1032;
+
+// Whether the file is long enough to hold the rows that its header claims. libpng finds that there is too little data
+// only once it has made the whole picture, which a header of a few bytes could make gigabytes.
+bool CanHoldItsRows(Bytes png, const png_image& image) {
+    constexpr std::size_t kBitDepth = 24;  // signature, chunk length and type, width, height
+    constexpr std::size_t kColourType = 25;
+    constexpr std::array<std::uint64_t, 7> kChannels{1, 0, 3, 1, 2, 0, 4};  // by colour type
+    const std::uint64_t bitsPerPixel = png[kBitDepth] * kChannels.at(std::min<std::size_t>(png[kColourType], 6));
+    const std::uint64_t rowBytes = 1 + (image.width * bitsPerPixel + 7) / 8;  // with the filter byte
+    return rowBytes * image.height <= kMostInflatedPerByte * png.size();
+}
+
 // libpng's simplified reader keeps its warnings to itself. Alpha is laid over white.
 PixPtr DecodePng(Bytes bytes) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
-    if (IsTooLarge(image.width, image.height)) {
+    if (IsTooLarge(image.width, image.height) || !CanHoldItsRows(bytes, image)) {
         png_image_free(&image);
         return nullptr;
     }
