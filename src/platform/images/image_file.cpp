@@ -68,6 +68,12 @@ bool CanHoldItsRows(Bytes png, const png_image& image) {
     return rowBytes * image.height <= kMostInflatedPerByte * png.size();
 }
 
+// A PNM file is not compressed, and each sample takes at least a bit. Leptonica makes the whole picture before it
+// finds that the file is too short.
+bool CanHoldItsSamples(Bytes pnm, std::uint64_t width, std::uint64_t height, std::uint64_t samplesPerPixel) {
+    return (width * samplesPerPixel + 7) / 8 * height <= pnm.size();
+}
+
 // libpng's simplified reader keeps its warnings to itself. Alpha is laid over white.
 PixPtr DecodePng(Bytes bytes) {
     png_image image{};
@@ -161,6 +167,18 @@ std::optional<PixPtr> DecodeJpeg(Bytes bytes) {
     return PixPtr(pix);
 }
 
+// For the formats that Leptonica reads. A header it cannot read is left for the reader to refuse.
+bool ClaimsMoreThanItHolds(Bytes bytes) {
+    l_int32 format = IFF_UNKNOWN;
+    l_int32 width = 0;
+    l_int32 height = 0;
+    l_int32 samplesPerPixel = 0;
+    if (pixReadHeaderMem(bytes.data(), bytes.size(), &format, &width, &height, nullptr, &samplesPerPixel, nullptr) != 0)
+        return false;
+    return IsTooLarge(width, height) ||
+           (format == IFF_PNM && !CanHoldItsSamples(bytes, width, height, samplesPerPixel));
+}
+
 // The file is read here because Leptonica's own file functions rewrite some paths and cannot read a pipe.
 PixPtr ReadPix(const std::filesystem::path& path) {
     constexpr std::size_t kShortestHeader = 12;
@@ -174,11 +192,7 @@ PixPtr ReadPix(const std::filesystem::path& path) {
         if (auto pix = DecodeJpeg(bytes)) return std::move(*pix);
     }
     QuietLeptonica();
-    l_int32 width = 0;
-    l_int32 height = 0;
-    if (pixReadHeaderMem(bytes.data(), bytes.size(), nullptr, &width, &height, nullptr, nullptr, nullptr) == 0 &&
-        IsTooLarge(width, height))
-        return nullptr;
+    if (ClaimsMoreThanItHolds(bytes)) return nullptr;
     return PixPtr(pixReadMem(bytes.data(), bytes.size()));
 }
 
