@@ -31,7 +31,8 @@ public:
     /// Takes over `pixels`. The image is empty unless they are exactly width x height pixels of the format.
     Bitmap(Format format, int width, int height, std::vector<std::uint8_t> pixels);
 
-    /// Reads a PNG, JPEG, TIFF, BMP, GIF, WebP or PNM file. Grey files stay grey; transparency is laid on white.
+    /// Reads a PNG, JPEG, TIFF, BMP, GIF, WebP or PNM file. Grey files stay grey; transparency is laid on white. None
+    /// for a file of more pixels than are ever decoded (iZentrova::kMostPixels).
     static std::optional<Bitmap> fromFile(const std::filesystem::path& path);
 
     /// Writes the stored pixels as a PNG file and says whether that worked.

@@ -127,6 +127,16 @@ TEST_F(ImageFile, ReadsDamagedFilesQuietly) {
     std::filesystem::remove(path + ".png");
 }
 
+// A JPEG is made whole however little of it there is, so the size it claims could cost any amount of memory.
+TEST_F(ImageFile, GivesNoneForMorePixelsThanAreDecoded) {
+    std::string photo = Contents(DOCUMENT_PICTURES "/passport.jpg");
+    const std::size_t frame = photo.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    photo.replace(frame + 5, 4, "\x40\x10\x40\x10");  // 16400 x 16400, just over the limit
+    std::ofstream(path, std::ios::binary) << photo;
+    EXPECT_FALSE(Bitmap::fromFile(path));
+}
+
 TEST_F(ImageFile, GivesNoneForWhatIsNoImage) {
     EXPECT_FALSE(Bitmap::fromFile(path));
     EXPECT_FALSE(Bitmap::fromFile(testing::TempDir()));

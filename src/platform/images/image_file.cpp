@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <fstream>
 #include <memory>
@@ -25,6 +26,9 @@ constexpr int kColorDepth = 32;
 constexpr int kSamplesWithAlpha = 4;
 constexpr int kOpaque = 255;
 constexpr l_uint32 kWhite = 0xFFFFFF00;
+// The most pixels that are decoded. A compressed file of a hundred bytes can claim a thousand times more, and a cut
+// short one is still made whole, so a larger size is refused before anything is made.
+constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 28;
 
 struct PixDeleter {
     void operator()(Pix* pix) const { pixDestroy(&pix); }
@@ -44,8 +48,30 @@ void QuietLeptonica() {
     (void)kQuiet;
 }
 
+bool IsTooLarge(std::uint64_t width, std::uint64_t height) { return width * height > kMostPixels; }
+
 bool StartsWith(Bytes bytes, std::initializer_list<std::uint8_t> signature) {
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+// Deflate makes at most 258 bytes from two bits.
+constexpr std::uint64_t kMostInflatedPerByte = 1032;
+
+// Whether the file is long enough to hold the rows that its header claims. libpng finds that there is too little data
+// only once it has made the whole picture, which a header of a few bytes could make gigabytes.
+bool CanHoldItsRows(Bytes png, const png_image& image) {
+    constexpr std::size_t kBitDepth = 24;  // signature, chunk length and type, width, height
+    constexpr std::size_t kColourType = 25;
+    constexpr std::array<std::uint64_t, 7> kChannels{1, 0, 3, 1, 2, 0, 4};  // by colour type
+    const std::uint64_t bitsPerPixel = png[kBitDepth] * kChannels.at(std::min<std::size_t>(png[kColourType], 6));
+    const std::uint64_t rowBytes = 1 + (image.width * bitsPerPixel + 7) / 8;  // with the filter byte
+    return rowBytes * image.height <= kMostInflatedPerByte * png.size();
+}
+
+// A PNM file is not compressed, and each sample takes at least a bit. Leptonica makes the whole picture before it
+// finds that the file is too short.
+bool CanHoldItsSamples(Bytes pnm, std::uint64_t width, std::uint64_t height, std::uint64_t samplesPerPixel) {
+    return (width * samplesPerPixel + 7) / 8 * height <= pnm.size();
 }
 
 // libpng's simplified reader keeps its warnings to itself. Alpha is laid over white.
@@ -53,6 +79,10 @@ PixPtr DecodePng(Bytes bytes) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
+    if (IsTooLarge(image.width, image.height) || !CanHoldItsRows(bytes, image)) {
+        png_image_free(&image);
+        return nullptr;
+    }
     const bool grey = (image.format & PNG_FORMAT_FLAG_COLOR) == 0;
     image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
     PixPtr pix(
@@ -114,6 +144,7 @@ std::optional<PixPtr> DecodeJpeg(Bytes bytes) {
     jpeg_create_decompress(&codec);
     jpeg_mem_src(&codec, bytes.data(), bytes.size());
     jpeg_read_header(&codec, TRUE);
+    if (IsTooLarge(codec.image_width, codec.image_height)) std::longjmp(errors.failed, 1);
     const bool grey = codec.num_components == 1;
     if (!grey && codec.jpeg_color_space != JCS_YCbCr && codec.jpeg_color_space != JCS_RGB) {
         jpeg_destroy_decompress(&codec);
@@ -136,6 +167,18 @@ std::optional<PixPtr> DecodeJpeg(Bytes bytes) {
     return PixPtr(pix);
 }
 
+// For the formats that Leptonica reads. A header it cannot read is left for the reader to refuse.
+bool ClaimsMoreThanItHolds(Bytes bytes) {
+    l_int32 format = IFF_UNKNOWN;
+    l_int32 width = 0;
+    l_int32 height = 0;
+    l_int32 samplesPerPixel = 0;
+    if (pixReadHeaderMem(bytes.data(), bytes.size(), &format, &width, &height, nullptr, &samplesPerPixel, nullptr) != 0)
+        return false;
+    return IsTooLarge(width, height) ||
+           (format == IFF_PNM && !CanHoldItsSamples(bytes, width, height, samplesPerPixel));
+}
+
 // The file is read here because Leptonica's own file functions rewrite some paths and cannot read a pipe.
 PixPtr ReadPix(const std::filesystem::path& path) {
     constexpr std::size_t kShortestHeader = 12;
@@ -149,6 +192,7 @@ PixPtr ReadPix(const std::filesystem::path& path) {
         if (auto pix = DecodeJpeg(bytes)) return std::move(*pix);
     }
     QuietLeptonica();
+    if (ClaimsMoreThanItHolds(bytes)) return nullptr;
     return PixPtr(pixReadMem(bytes.data(), bytes.size()));
 }
 
