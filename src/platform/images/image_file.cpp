@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "zentrova/bitmap.h"
+#include "zentrova/zentrova.h"
 
 namespace ZentrovaCore {
 namespace {
@@ -26,9 +27,9 @@ constexpr int kColorDepth = 32;
 constexpr int kSamplesWithAlpha = 4;
 constexpr int kOpaque = 255;
 constexpr l_uint32 kWhite = 0xFFFFFF00;
-// The most pixels that are decoded. A compressed file of a hundred bytes can claim a thousand times more, and a cut
-// short one is still made whole, so a larger size is refused before anything is made.
-constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 28;
+// A compressed file of a hundred bytes can claim a thousand times more pixels than are ever decoded, and a cut short
+// one is still made whole, so a larger size is refused before anything is made.
+constexpr auto kMostPixels = static_cast<std::uint64_t>(ZentrovaCore::iZentrova::kMostPixels);
 
 struct PixDeleter {
     void operator()(Pix* pix) const { pixDestroy(&pix); }
