@@ -111,8 +111,10 @@ std::string DatabarMatcher::GtinElement(int64_t number) {
     return "01" + digits + GtinCheckDigit(digits);
 }
 
-void DatabarMatcher::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
+template <typename MayStart>
+void DatabarMatcher::TryStartsWhere(const ScanLine& line, CharacterCache& cache, const MayStart& mayStart) const {
     for (RunCursor runs(line.elements(), 1, 1); runs.Has(params().startElements); runs = runs + 1) {
+        if (!mayStart(runs)) continue;
         const auto [start, endsLine] = TryStart(runs);
         if (start) AddResultToCache(*start, cache);
         if (endsLine) return;
@@ -125,6 +127,11 @@ FinderMatcher::FinderMatcher(const ScanContext& context, const FinderTable& tabl
                                .quietZone = 0,
                                .minStartHeight = minStartHeight}),
       table_(table) {}
+
+void FinderMatcher::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
+    TryStartsWhere(line, cache,
+                   [](RunCursor runs) { return EndsNarrow(runs) || EndsNarrow(runs.Mirrored(kFinderElements)); });
+}
 
 DatabarMatcher::StartAttempt FinderMatcher::TryStart(RunCursor runs) const {
     if (!runs.Has(kFinderElements)) return {};
@@ -167,6 +174,13 @@ DatabarMatcher::StartAttempt FinderMatcher::TryStart(RunCursor runs) const {
 
 LimitedMatcher::LimitedMatcher(const ScanContext& context)
     : DatabarMatcher(context, {.charElements = kElements, .startElements = kElements, .quietZone = 4}) {}
+
+void LimitedMatcher::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
+    const float quietZone = params().quietZone;
+    TryStartsWhere(line, cache, [&](RunCursor runs) {
+        return HasQuietZones(runs, quietZone) || HasQuietZones(runs.Mirrored(kElements), quietZone);
+    });
+}
 
 DatabarMatcher::StartAttempt LimitedMatcher::TryStart(RunCursor runs) const {
     const RunCursor check = HasQuietZones(runs, params().quietZone) ? runs : runs.Mirrored(kElements);
