@@ -28,5 +28,8 @@ struct UpcEanSymbolMatch {
 
 // The pattern must be followed by another run and, when `expectedModuleWidth` is given, be of about that scale.
 std::optional<UpcEanSymbolMatch> CheckSymbol(UpcEanSymbolType type, RunCursor runs, float expectedModuleWidth = 0);
+// Whether the runs may be a start or end guard: a cheap test that every one that `CheckSymbol` accepts passes, and
+// most runs fail.
+bool MayBeGuard(RunCursor runs);
 
 }  // namespace NSZentrova::linear

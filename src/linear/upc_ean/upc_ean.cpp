@@ -150,6 +150,10 @@ ZVOnedCharResult ToResult(const UpcEanSymbolMatch& match, RunCursor runs, ZVChar
 
 UpcEan::UpcEan(const ScanContext& context) : OnedBase(context, kParams) {}
 
+void UpcEan::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
+    CheckStartsWhere(line, cache, MayBeGuard);
+}
+
 Match UpcEan::CheckStart(RunCursor runs, const MatchQuery& query) const {
     if (!query.assumeQuietZone && runs[-1] < kParams.quietZone * runs[0]) return std::nullopt;
     const auto guard = CheckSymbol(UpcEanGuard, runs);
