@@ -36,13 +36,14 @@ FinderWidths InModules(RunCursor runs, float module) {
 }
 
 // A finder ends with two single modules, after two elements of about ten together.
-bool EndsNarrow(RunCursor runs) {
+inline bool EndsNarrow(float wide1, float wide2, float narrow1, float narrow2) {
     constexpr float kFinderRatioMin = 1.1f;
     constexpr float kFinderRatioMax = 1.3f;
-    const float wide = runs[1] + runs[2];
-    const float withNarrow = wide + runs[3] + runs[4];
+    const float wide = wide1 + wide2;
+    const float withNarrow = wide + narrow1 + narrow2;
     return withNarrow >= kFinderRatioMin * wide && withNarrow <= kFinderRatioMax * wide;
 }
+bool EndsNarrow(RunCursor runs) { return EndsNarrow(runs[1], runs[2], runs[3], runs[4]); }
 
 // The mean edge-to-edge error, if none is too large.
 std::optional<float> EdgeError(const FinderWidths& widths, const FinderTable::Pattern& pattern) {
@@ -129,8 +130,10 @@ FinderMatcher::FinderMatcher(const ScanContext& context, const FinderTable& tabl
       table_(table) {}
 
 void FinderMatcher::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
-    TryStartsWhere(line, cache,
-                   [](RunCursor runs) { return EndsNarrow(runs) || EndsNarrow(runs.Mirrored(kFinderElements)); });
+    // The finder read forward or, mirrored, from its fifth run back.
+    TryStartsWhere(line, cache, [](RunCursor runs) {
+        return EndsNarrow(runs[1], runs[2], runs[3], runs[4]) || EndsNarrow(runs[3], runs[2], runs[1], runs[0]);
+    });
 }
 
 DatabarMatcher::StartAttempt FinderMatcher::TryStart(RunCursor runs) const {
