@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/deadline.h"
@@ -167,15 +168,19 @@ void OnedBase::CheckStartsWhere(const ScanLine& line, CharacterCache& cache, con
     const LineElements& elements = line.elements();
     const std::span<const float> widths = elements.widths();
     const int positions = elements.count() - 1 - params_.startRunsNeeded;
-    for (const int direction : {1, -1}) {
+    // With the direction known when it is compiled, each search's cursor reads the widths straight.
+    const auto search = [&](auto direction) {
+        const RunCursor first(elements, 0, direction);
         for (int k = 0, run = direction > 0 ? 1 : elements.count() - 2; k < positions; ++k, run += direction) {
             // Every matcher asks at least this of a quiet zone, and it rules most runs out.
             if (widths[run - direction] < params_.quietZone * widths[run]) continue;
-            const RunCursor runs(elements, run, direction);
+            const RunCursor runs = first.At(run);
             if (!mayStart(runs)) continue;
             if (const Match start = CheckStart(runs, {})) AddStart(*start, line, cache);
         }
-    }
+    };
+    search(std::integral_constant<int, 1>{});
+    search(std::integral_constant<int, -1>{});
 }
 
 // The k-th of the thresholds base, base + step, base - step, base + 2 * step, ...
