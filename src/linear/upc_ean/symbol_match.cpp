@@ -29,12 +29,9 @@ constexpr std::array<Shape, 6> kShapes{{
     {4, 7, {}},
 }};
 
-constexpr float kMaxModuleDeviation = 1.3f;
 constexpr float kMaxDigitError = 0.2f;
 constexpr float kMaxGuardError = 1;
 constexpr float kNoFit = 10000;
-constexpr float kMaxSingleError = 0.4f;
-constexpr float kMaxPairError = 0.3f;
 
 // A pattern fits when all single runs are close, or all sums of two neighbouring runs, which ink spread leaves alone.
 // One that fits both ways counts for more.
@@ -114,19 +111,6 @@ std::optional<UpcEanSymbolMatch> CheckShape(RunCursor runs, float expectedModule
 }
 
 }  // namespace
-
-bool MayBeGuard(RunCursor runs) {
-    // The three runs add up to three modules, so where the pairs of neighbours fit, each outer run is off by as much
-    // as the pair on its other side. Either way an outer run is off by no more than the larger error; the slack is for
-    // rounding.
-    constexpr float kMostOff = std::max(kMaxSingleError, kMaxPairError) + 0.01f;
-    constexpr int kRuns = kShapes[UpcEanGuard].runs;
-    static_assert(kRuns == 3 && kShapes[UpcEanGuard].modules == kRuns);
-    if (!runs.Has(kRuns)) return false;
-    const float modules = runs[0] + runs[1] + runs[2];
-    const auto isNearOne = [&](float run) { return std::abs(kRuns * run - modules) <= kMostOff * modules; };
-    return isNearOne(runs[0]) && isNearOne(runs[2]);
-}
 
 std::optional<UpcEanSymbolMatch> CheckSymbol(UpcEanSymbolType type, RunCursor runs, float expectedModuleWidth) {
     // This is the innermost step of the decoder, so each shape gets its own unrolled code.
