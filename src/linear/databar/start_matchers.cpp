@@ -36,13 +36,14 @@ FinderWidths InModules(RunCursor runs, float module) {
 }
 
 // A finder ends with two single modules, after two elements of about ten together.
-bool EndsNarrow(RunCursor runs) {
+inline bool EndsNarrow(float wide1, float wide2, float narrow1, float narrow2) {
     constexpr float kFinderRatioMin = 1.1f;
     constexpr float kFinderRatioMax = 1.3f;
-    const float wide = runs[1] + runs[2];
-    const float withNarrow = wide + runs[3] + runs[4];
+    const float wide = wide1 + wide2;
+    const float withNarrow = wide + narrow1 + narrow2;
     return withNarrow >= kFinderRatioMin * wide && withNarrow <= kFinderRatioMax * wide;
 }
+bool EndsNarrow(RunCursor runs) { return EndsNarrow(runs[1], runs[2], runs[3], runs[4]); }
 
 // The mean edge-to-edge error, if none is too large.
 std::optional<float> EdgeError(const FinderWidths& widths, const FinderTable::Pattern& pattern) {
@@ -111,8 +112,10 @@ std::string DatabarMatcher::GtinElement(int64_t number) {
     return "01" + digits + GtinCheckDigit(digits);
 }
 
-void DatabarMatcher::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
+template <typename MayStart>
+void DatabarMatcher::TryStartsWhere(const ScanLine& line, CharacterCache& cache, const MayStart& mayStart) const {
     for (RunCursor runs(line.elements(), 1, 1); runs.Has(params().startElements); runs = runs + 1) {
+        if (!mayStart(runs)) continue;
         const auto [start, endsLine] = TryStart(runs);
         if (start) AddResultToCache(*start, cache);
         if (endsLine) return;
@@ -125,6 +128,13 @@ FinderMatcher::FinderMatcher(const ScanContext& context, const FinderTable& tabl
                                .quietZone = 0,
                                .minStartHeight = minStartHeight}),
       table_(table) {}
+
+void FinderMatcher::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
+    // The finder read forward or, mirrored, from its fifth run back.
+    TryStartsWhere(line, cache, [](RunCursor runs) {
+        return EndsNarrow(runs[1], runs[2], runs[3], runs[4]) || EndsNarrow(runs[3], runs[2], runs[1], runs[0]);
+    });
+}
 
 DatabarMatcher::StartAttempt FinderMatcher::TryStart(RunCursor runs) const {
     if (!runs.Has(kFinderElements)) return {};
@@ -167,6 +177,13 @@ DatabarMatcher::StartAttempt FinderMatcher::TryStart(RunCursor runs) const {
 
 LimitedMatcher::LimitedMatcher(const ScanContext& context)
     : DatabarMatcher(context, {.charElements = kElements, .startElements = kElements, .quietZone = 4}) {}
+
+void LimitedMatcher::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
+    const float quietZone = params().quietZone;
+    TryStartsWhere(line, cache, [&](RunCursor runs) {
+        return HasQuietZones(runs, quietZone) || HasQuietZones(runs.Mirrored(kElements), quietZone);
+    });
+}
 
 DatabarMatcher::StartAttempt LimitedMatcher::TryStart(RunCursor runs) const {
     const RunCursor check = HasQuietZones(runs, params().quietZone) ? runs : runs.Mirrored(kElements);

@@ -14,7 +14,6 @@ namespace NSZentrova::linear {
 class DatabarMatcher : public OnedBase {
 public:
     Match CheckStart(RunCursor runs, const MatchQuery& /*query*/) const final { return TryStart(runs).start; }
-    void CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const override;
 
 protected:
     struct StartAttempt {
@@ -22,6 +21,9 @@ protected:
         bool endsLine = false;  // No start is looked for further along the line.
     };
     virtual StartAttempt TryStart(RunCursor runs) const = 0;
+    // `CheckStartOnLine` for the runs that pass `mayStart`, a test that every start passes and most runs fail.
+    template <typename MayStart>
+    void TryStartsWhere(const ScanLine& line, CharacterCache& cache, const MayStart& mayStart) const;
 
     // `params` needs only what differs between the three symbologies.
     DatabarMatcher(const ScanContext& context, OnedParams params);
@@ -46,6 +48,9 @@ struct FinderTable {
 
 // DataBar 14 and Expanded. The neighbour is the character beyond the finder's narrow end.
 class FinderMatcher : public DatabarMatcher {
+public:
+    void CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const override;
+
 protected:
     static constexpr int kCharElements = 8;
 
@@ -61,6 +66,8 @@ private:
 class LimitedMatcher : public DatabarMatcher {
 public:
     static constexpr int kElements = 14;  // of each of the three characters
+
+    void CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const override;
 
 protected:
     explicit LimitedMatcher(const ScanContext& context);

@@ -67,7 +67,26 @@ float CharacterError(const ModuleWidths& measured, const ModularPattern& pattern
     return widths.sum / kElements + widths.largest + edges.sum / (kElements - 1) + edges.largest;
 }
 
+// Whether the runs may begin as all starts of the table do, within the error that a start may have at each of its first
+// two edge-to-edge widths. It needs no division, and the slack covers the rounding of the full measure.
+bool MayBeginStart(RunCursor runs, const ModularTable& table) {
+    constexpr float kSlack = 0.01f;
+    if (!runs.Has(kElements)) return false;
+    const float width = runs.Sum(kElements);
+    const auto modules = static_cast<float>(table.patternModules);
+    const ModularPattern& anyStart = table.patterns[table.startValues.front()];
+    const auto fits = [&](int k) {
+        const auto expected = static_cast<float>(anyStart.EdgeToEdge(k));
+        return std::abs((runs[k] + runs[k + 1]) * modules - expected * width) <= (kMaxElementError + kSlack) * width;
+    };
+    return fits(0) && fits(1);
+}
+
 }  // namespace
+
+void OnedModular::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
+    CheckStartsWhere(line, cache, [&](RunCursor runs) { return MayBeginStart(runs, table_); });
+}
 
 Match OnedModular::CheckStart(RunCursor runs, const MatchQuery& query) const {
     if (!query.assumeQuietZone && runs[-1] <= params().quietZone * runs[0]) return std::nullopt;

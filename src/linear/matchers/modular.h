@@ -58,6 +58,7 @@ struct ModularTable {
 // the character itself, so the scale may change along a symbol.
 class OnedModular : public OnedBase {
 public:
+    void CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const override;
     Match CheckStart(RunCursor runs, const MatchQuery& query) const override;
     Match CheckCharacter(RunCursor runs, const MatchQuery& query) const override;
     // Caches a character once for each of its plausible values, and leaves the choice to the check character.

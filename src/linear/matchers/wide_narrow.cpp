@@ -19,10 +19,18 @@ bool IsQuiet(RunCursor runs, int zone, int pair, float quietZone) {
 
 }  // namespace
 
+void OnedWideNarrow::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
+    CheckStartsWhere(line, cache, [&](RunCursor runs) { return MayStart(runs, false); });
+}
+
+// The quiet zone rules out most runs before the start is measured.
+bool OnedWideNarrow::MayStart(RunCursor runs, bool assumeQuietZone) const {
+    return runs.Has(params().startElements) && (assumeQuietZone || IsQuiet(runs, -1, 0, params().quietZone));
+}
+
 Match OnedWideNarrow::CheckStart(RunCursor runs, const MatchQuery& query) const {
+    if (!MayStart(runs, query.assumeQuietZone)) return std::nullopt;
     const int elements = params().startElements;
-    if (!runs.Has(elements)) return std::nullopt;
-    if (!query.assumeQuietZone && !IsQuiet(runs, -1, 0, params().quietZone)) return std::nullopt;
 
     const ElementWidths widths(runs, elements);
     const auto row = std::ranges::find_if(table_.startPatterns,

@@ -9,6 +9,7 @@ namespace NSZentrova::linear {
 // only in relation to the other runs of its character.
 class OnedWideNarrow : public OnedBase {
 public:
+    void CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const override;
     Match CheckStart(RunCursor runs, const MatchQuery& query) const override;
     Match CheckStop(RunCursor runs, const MatchQuery& query) const override;
     Match CheckCharacter(RunCursor runs, const MatchQuery& query) const override;
@@ -21,6 +22,7 @@ protected:
     bool IsFramed(const SymbolCandidate& candidate) const;
 
 private:
+    bool MayStart(RunCursor runs, bool assumeQuietZone) const;
     bool ReadFollowers(RunCursor runs, ZVOnedCharResult& start) const;
     bool FollowsPrevious(RunCursor runs, const MatchQuery& query, float expectedWidth) const;
 

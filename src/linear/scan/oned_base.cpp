@@ -77,22 +77,15 @@ void OnedBase::SetStartThresholds(int count, int step) {
 }
 
 void OnedBase::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
-    const LineElements& elements = line.elements();
-    const std::span<const float> widths = elements.widths();
-    const int positions = elements.count() - 1 - params_.startRunsNeeded;
-    for (const int direction : {1, -1}) {
-        for (int k = 0, run = direction > 0 ? 1 : elements.count() - 2; k < positions; ++k, run += direction) {
-            // Every matcher asks at least this of a quiet zone, and it rules most runs out.
-            if (widths[run - direction] < params_.quietZone * widths[run]) continue;
-            const Match start = CheckStart({elements, run, direction}, {});
-            if (!start) continue;
-            // A start crossed at a slant is read again across its own bars. What that finds is kept, and stands for
-            // the start where it is the start's own character.
-            const Match across = ReadAcrossWhenAskew(*start, line);
-            if (across) AddResultToCache(*across, cache);
-            if (!across || across->value != start->value) AddResultToCache(*start, cache);
-        }
-    }
+    CheckStartsWhere(line, cache, [](RunCursor /*runs*/) { return true; });
+}
+
+// A start crossed at a slant is read again across its own bars. What that finds is kept, and stands for the start where
+// it is the start's own character.
+void OnedBase::AddStart(const ZVOnedCharResult& start, const ScanLine& line, CharacterCache& cache) const {
+    const Match across = ReadAcrossWhenAskew(start, line);
+    if (across) AddResultToCache(*across, cache);
+    if (!across || across->value != start.value) AddResultToCache(start, cache);
 }
 
 // A start pattern that the line crosses at a slant, read as a character on a line of its own along the pattern; none

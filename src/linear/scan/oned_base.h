@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/deadline.h"
@@ -142,6 +143,11 @@ public:
     float ReadingAngle(const CharacterSpan& span) const;
 
 protected:
+    // `CheckStartOnLine` for the runs that pass `mayStart`, a test of a `RunCursor` that every start passes and most
+    // runs of a line fail, much cheaper than a call of `CheckStart`.
+    template <typename MayStart>
+    void CheckStartsWhere(const ScanLine& line, CharacterCache& cache, const MayStart& mayStart) const;
+
     // A result with `bytes` and, as its text, those up to the first zero.
     static ZVOnedDetectorResult MakeResult(BarcodeType type, std::string_view name, std::string bytes);
     // `MakeResult` when the number of bytes lies in the length range configured for the type.
@@ -151,10 +157,31 @@ protected:
 
 private:
     Match ReadAcrossWhenAskew(const ZVOnedCharResult& start, const ScanLine& line) const;
+    void AddStart(const ZVOnedCharResult& start, const ScanLine& line, CharacterCache& cache) const;
 
     const ScanContext& context_;
     OnedParams params_;
 };
+
+template <typename MayStart>
+void OnedBase::CheckStartsWhere(const ScanLine& line, CharacterCache& cache, const MayStart& mayStart) const {
+    const LineElements& elements = line.elements();
+    const std::span<const float> widths = elements.widths();
+    const int positions = elements.count() - 1 - params_.startRunsNeeded;
+    // With the direction known when it is compiled, each search's cursor reads the widths straight.
+    const auto search = [&](auto direction) {
+        const RunCursor first(elements, 0, direction);
+        for (int k = 0, run = direction > 0 ? 1 : elements.count() - 2; k < positions; ++k, run += direction) {
+            // Every matcher asks at least this of a quiet zone, and it rules most runs out.
+            if (widths[run - direction] < params_.quietZone * widths[run]) continue;
+            const RunCursor runs = first.At(run);
+            if (!mayStart(runs)) continue;
+            if (const Match start = CheckStart(runs, {})) AddStart(*start, line, cache);
+        }
+    };
+    search(std::integral_constant<int, 1>{});
+    search(std::integral_constant<int, -1>{});
+}
 
 // The k-th of the thresholds base, base + step, base - step, base + 2 * step, ...
 constexpr int ThresholdAround(int base, int step, int k) { return base + (k % 2 != 0 ? 1 : -1) * ((k + 1) / 2) * step; }

@@ -27,9 +27,19 @@ public:
     bool IsDark() const { return elements_->IsDark(index_); }
     int direction() const { return direction_; }
 
-    RunCursor operator+(int runs) const { return {*elements_, Index(runs), direction_}; }
+    // The cursor on another of the line's runs, reading the same way.
+    RunCursor At(int index) const {
+        RunCursor moved = *this;
+        moved.index_ = index;
+        return moved;
+    }
+    RunCursor operator+(int runs) const { return At(Index(runs)); }
     RunCursor operator-(int runs) const { return *this + -runs; }
-    RunCursor Reversed() const { return {*elements_, index_, -direction_}; }
+    RunCursor Reversed() const {
+        RunCursor reversed = *this;
+        reversed.direction_ = -direction_;
+        return reversed;
+    }
     // The next `runs` runs, read from their other end.
     RunCursor Mirrored(int runs) const { return (*this + (runs - 1)).Reversed(); }
 

@@ -29,7 +29,6 @@ constexpr std::array<Shape, 6> kShapes{{
     {4, 7, {}},
 }};
 
-constexpr float kMaxModuleDeviation = 1.3f;
 constexpr float kMaxDigitError = 0.2f;
 constexpr float kMaxGuardError = 1;
 constexpr float kNoFit = 10000;
@@ -38,8 +37,6 @@ constexpr float kNoFit = 10000;
 // One that fits both ways counts for more.
 template <typename Pattern>
 float Score(const Widths& widths, const Pattern& pattern, int runs) {
-    constexpr float kMaxSingleError = 0.4f;
-    constexpr float kMaxPairError = 0.3f;
     float sum = 0;
     float worstSingle = 0;
     float worstPair = 0;

@@ -146,9 +146,26 @@ ZVOnedCharResult ToResult(const UpcEanSymbolMatch& match, RunCursor runs, ZVChar
     return result;
 }
 
+// Whether a start may begin at the runs: a guard, and a digit of about its scale after it. A cheap test that every
+// start passes and most runs fail; the slack is for rounding.
+bool MayStart(RunCursor runs) {
+    constexpr float kMostDeviation = kMaxModuleDeviation + 0.01f;
+    constexpr float kGuardModules = 3;
+    constexpr float kDigitModules = 7;
+    constexpr int kRuns = kParams.startElements + kParams.charElements;
+    if (!MayBeGuard(runs) || !runs.Has(kRuns)) return false;
+    const float guard = runs.Sum(kParams.startElements) * kDigitModules;
+    const float digit = (runs + kParams.startElements).Sum(kParams.charElements) * kGuardModules;
+    return digit <= kMostDeviation * guard && guard <= kMostDeviation * digit;
+}
+
 }  // namespace
 
 UpcEan::UpcEan(const ScanContext& context) : OnedBase(context, kParams) {}
+
+void UpcEan::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const {
+    CheckStartsWhere(line, cache, [](RunCursor runs) { return MayStart(runs); });
+}
 
 Match UpcEan::CheckStart(RunCursor runs, const MatchQuery& query) const {
     if (!query.assumeQuietZone && runs[-1] < kParams.quietZone * runs[0]) return std::nullopt;

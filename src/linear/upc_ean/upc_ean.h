@@ -9,6 +9,7 @@ class UpcEan : public OnedBase {
 public:
     explicit UpcEan(const ScanContext& context);
 
+    void CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const override;
     Match CheckStart(RunCursor runs, const MatchQuery& query) const override;
     Match CheckStop(RunCursor runs, const MatchQuery& query) const override;
     // Looks for the kind of character that the query names, if a symbol can have one at that position.
