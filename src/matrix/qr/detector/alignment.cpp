@@ -1,8 +1,11 @@
 #include "matrix/qr/detector/alignment.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "foundation/geometry.h"
+#include "imaging/kernels/two_colours.h"
 #include "matrix/qr/thresholds.h"
 
 namespace NSZentrova::qr {
@@ -55,8 +58,9 @@ private:
 // Seeks one pattern at one threshold.
 class PatternSearch {
 public:
-    PatternSearch(const Ink& ink, float moduleSize, DirectionOrder& order)
-        : ink_(ink), moduleSize_(moduleSize), order_(order) {}
+    // `edges` has room for two more than the width of any window searched.
+    PatternSearch(const Ink& ink, float moduleSize, DirectionOrder& order, std::vector<int>& edges)
+        : ink_(ink), moduleSize_(moduleSize), order_(order), edges_(edges) {}
 
     // The first pattern met going outwards from the middle row of the window.
     std::optional<Candidate> FindAlign(ZVRectInt window) const {
@@ -71,24 +75,33 @@ public:
 
 private:
     std::optional<Candidate> ScanRow(int y, int left, int right) const {
-        int x = left;
-        const auto pass = [&](bool isInk) {
-            const int start = x;
-            while (x < right && ink_.IsInk(ink_.image.At(x, y)) == isInk) ++x;
-            return x - start;
-        };
         // Loose, up to 2.2 modules a run: the cross checks that follow judge each candidate.
         constexpr float kModuleTolerance = 1.2f;
         const auto isAboutAModule = [&](int run) {
             return std::abs(moduleSize_ - run) < kModuleTolerance * moduleSize_;
         };
-        pass(false);
-        for (CoreRuns runs; x < right;) {
-            runs = {runs.after, pass(true), pass(false)};
+        const std::span<const int> edges = FindEdges(y, left, right);
+        // The runs alternate from the colour at the left; the paper before the first ink is not measured. The row's
+        // end closes the last run, and a run of paper after it has no length.
+        CoreRuns runs;
+        for (size_t i = ink_.IsInk(ink_.image.At(left, y)) ? 0 : 1; i + 2 < edges.size(); i += 2) {
+            runs = {runs.after, edges[i + 1] - edges[i], edges[i + 2] - edges[i + 1]};
             if (!isAboutAModule(runs.before) || !isAboutAModule(runs.ink) || !isAboutAModule(runs.after)) continue;
-            if (const auto candidate = HandlePossibleCenterAlign(runs, {x, y})) return candidate;
+            if (const auto candidate = HandlePossibleCenterAlign(runs, {edges[i + 2], y})) return candidate;
         }
         return std::nullopt;
+    }
+
+    // Where each run of the row starts, then its end twice.
+    std::span<const int> FindEdges(int y, int left, int right) const {
+        const std::span<int> edges = edges_;
+        edges[0] = left;
+        // The kernel's dark is at most its threshold, and ink is below ours.
+        const int changes = ZVImageProcessing_SW_SIMD::FindColourChanges(
+            ink_.image.Row(y), left + 1, right, static_cast<uint8_t>(ink_.threshold - 1), edges.subspan(1));
+        edges[changes + 1] = right;
+        edges[changes + 2] = right;
+        return edges.first(changes + 3);
     }
 
     // `end` is the first pixel after the runs.
@@ -172,6 +185,7 @@ private:
     Ink ink_;
     float moduleSize_;
     DirectionOrder& order_;
+    std::vector<int>& edges_;
 };
 
 // Counting the central module twice cancels ink spread. 0 when the runs do not end.
@@ -192,9 +206,10 @@ std::optional<ZVQRAlign> FindAlignmentInRegion(const QRContainer& symbol, ZVPoin
     Candidate best;
     int bestThreshold = kMidGrey;
     DirectionOrder order;
+    std::vector<int> edges(window.width + 2);
     for (const int offset : kSearchEffort.Offsets(symbol.config)) {
         const auto candidate =
-            PatternSearch(symbol.InkAt(kMidGrey + offset), symbol.moduleSize, order).FindAlign(window);
+            PatternSearch(symbol.InkAt(kMidGrey + offset), symbol.moduleSize, order, edges).FindAlign(window);
         if (!candidate || candidate->score <= best.score) continue;
         best = *candidate;
         bestThreshold = kMidGrey + offset;
