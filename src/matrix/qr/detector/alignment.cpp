@@ -1,8 +1,11 @@
 #include "matrix/qr/detector/alignment.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "foundation/geometry.h"
+#include "imaging/kernels/two_colours.h"
 #include "matrix/qr/thresholds.h"
 
 namespace NSZentrova::qr {
@@ -11,6 +14,7 @@ namespace {
 constexpr ThresholdEffort kSearchEffort{.countBySpeed = {7, 7, 9, 13}, .allForDirectPartMarks = true};
 constexpr int kMidGrey = 128;
 constexpr float kMaxAspect = 2.5f;
+constexpr int kAngledDirections = 16;
 
 // Paper, the central module, paper. The outer ring is not measured, as it runs into the data.
 struct CoreRuns {
@@ -36,10 +40,27 @@ struct Candidate {
     float score = 0;
 };
 
+// The order in which the angled cross check walks its directions: the one that ruled out the last centre first. On
+// texture most centres fail in the same few directions, and whether a centre fails does not depend on the order.
+class DirectionOrder {
+public:
+    DirectionOrder() {
+        for (int i = 0; i < kAngledDirections; ++i) directions_[i] = kAngledDirections - 1 - i;
+    }
+
+    int operator[](int i) const { return directions_[i]; }
+    void RuledOut(int i) { std::rotate(directions_.begin(), directions_.begin() + i, directions_.begin() + i + 1); }
+
+private:
+    std::array<int, kAngledDirections> directions_;
+};
+
 // Seeks one pattern at one threshold.
 class PatternSearch {
 public:
-    PatternSearch(const Ink& ink, float moduleSize) : ink_(ink), moduleSize_(moduleSize) {}
+    // `edges` has room for two more than the width of any window searched.
+    PatternSearch(const Ink& ink, float moduleSize, DirectionOrder& order, std::vector<int>& edges)
+        : ink_(ink), moduleSize_(moduleSize), order_(order), edges_(edges) {}
 
     // The first pattern met going outwards from the middle row of the window.
     std::optional<Candidate> FindAlign(ZVRectInt window) const {
@@ -54,24 +75,33 @@ public:
 
 private:
     std::optional<Candidate> ScanRow(int y, int left, int right) const {
-        int x = left;
-        const auto pass = [&](bool isInk) {
-            const int start = x;
-            while (x < right && ink_.IsInk(ink_.image.At(x, y)) == isInk) ++x;
-            return x - start;
-        };
         // Loose, up to 2.2 modules a run: the cross checks that follow judge each candidate.
         constexpr float kModuleTolerance = 1.2f;
         const auto isAboutAModule = [&](int run) {
             return std::abs(moduleSize_ - run) < kModuleTolerance * moduleSize_;
         };
-        pass(false);
-        for (CoreRuns runs; x < right;) {
-            runs = {runs.after, pass(true), pass(false)};
+        const std::span<const int> edges = FindEdges(y, left, right);
+        // The runs alternate from the colour at the left; the paper before the first ink is not measured. The row's
+        // end closes the last run, and a run of paper after it has no length.
+        CoreRuns runs;
+        for (size_t i = ink_.IsInk(ink_.image.At(left, y)) ? 0 : 1; i + 2 < edges.size(); i += 2) {
+            runs = {runs.after, edges[i + 1] - edges[i], edges[i + 2] - edges[i + 1]};
             if (!isAboutAModule(runs.before) || !isAboutAModule(runs.ink) || !isAboutAModule(runs.after)) continue;
-            if (const auto candidate = HandlePossibleCenterAlign(runs, {x, y})) return candidate;
+            if (const auto candidate = HandlePossibleCenterAlign(runs, {edges[i + 2], y})) return candidate;
         }
         return std::nullopt;
+    }
+
+    // Where each run of the row starts, then its end twice.
+    std::span<const int> FindEdges(int y, int left, int right) const {
+        const std::span<int> edges = edges_;
+        edges[0] = left;
+        // The kernel's dark is at most its threshold, and ink is below ours.
+        const int changes = ZVImageProcessing_SW_SIMD::FindColourChanges(
+            ink_.image.Row(y), left + 1, right, static_cast<uint8_t>(ink_.threshold - 1), edges.subspan(1));
+        edges[changes + 1] = right;
+        edges[changes + 2] = right;
+        return edges.first(changes + 3);
     }
 
     // `end` is the first pixel after the runs.
@@ -111,9 +141,8 @@ private:
     }
 
     // The score grows with every direction in which the three runs are even, and halves with each in which they are
-    // not.
+    // not. It is summed in a fixed order once every direction has passed.
     std::optional<float> CrossCheckAngledAlign(ZVPoint center, int rowInk) const {
-        constexpr int kDirections = 16;
         constexpr int kMaxPoorDirections = 4;
         constexpr float kPoorUnevenness = 2;
         constexpr float kPerfectUnevenness = 0.1f;
@@ -123,31 +152,40 @@ private:
         const WalkLimits limits{.center = longestRun + 1, .ring = longestRun + 1, .total = 12 * rowInk, .margin = 2};
         const Ink ink = Ink::OfColourAt(ink_.image, ink_.threshold, center);
 
-        float score = 1;
+        std::array<CoreRuns, kAngledDirections> runs;
         int poorDirections = 0;
         int narrowest = WalkLimits::kNone;
         int widest = 0;
-        for (int k = kDirections - 1; k >= 0; --k) {
-            const auto line = WalkDiameter(ink, center, Direction(k * kPi / kDirections) * kStep, 1, limits);
-            if (!line) return std::nullopt;
-            const CoreRuns runs{line->backward.counts[1], line->CenterRun(), line->forward.counts[1]};
-            if (std::min({runs.before, runs.ink, runs.after}) < shortestRun || runs.ink > longestRun)
+        const auto rulesOut = [&](int k) {
+            const auto line = WalkDiameter(ink, center, Direction(k * kPi / kAngledDirections) * kStep, 1, limits);
+            if (!line) return true;
+            runs[k] = {line->backward.counts[1], line->CenterRun(), line->forward.counts[1]};
+            if (std::min({runs[k].before, runs[k].ink, runs[k].after}) < shortestRun || runs[k].ink > longestRun)
+                return true;
+            if (runs[k].Unevenness() > kPoorUnevenness) return ++poorDirections > kMaxPoorDirections;
+            narrowest = std::min(narrowest, runs[k].Total());
+            widest = std::max(widest, runs[k].Total());
+            return widest > kMaxAspect * narrowest;
+        };
+        for (int i = 0; i < kAngledDirections; ++i) {
+            if (rulesOut(order_[i])) {
+                order_.RuledOut(i);
                 return std::nullopt;
-            if (runs.Unevenness() > kPoorUnevenness) {
-                if (++poorDirections > kMaxPoorDirections) return std::nullopt;
-                score /= 2;
-                continue;
             }
-            narrowest = std::min(narrowest, runs.Total());
-            widest = std::max(widest, runs.Total());
-            if (widest > kMaxAspect * narrowest) return std::nullopt;
-            score += 1 / std::max(runs.Unevenness(), kPerfectUnevenness);
+        }
+
+        float score = 1;
+        for (int k = kAngledDirections - 1; k >= 0; --k) {
+            const float unevenness = runs[k].Unevenness();
+            score = unevenness > kPoorUnevenness ? score / 2 : score + 1 / std::max(unevenness, kPerfectUnevenness);
         }
         return score;
     }
 
     Ink ink_;
     float moduleSize_;
+    DirectionOrder& order_;
+    std::vector<int>& edges_;
 };
 
 // Counting the central module twice cancels ink spread. 0 when the runs do not end.
@@ -167,8 +205,11 @@ std::optional<ZVQRAlign> FindAlignmentInRegion(const QRContainer& symbol, ZVPoin
 
     Candidate best;
     int bestThreshold = kMidGrey;
+    DirectionOrder order;
+    std::vector<int> edges(window.width + 2);
     for (const int offset : kSearchEffort.Offsets(symbol.config)) {
-        const auto candidate = PatternSearch(symbol.InkAt(kMidGrey + offset), symbol.moduleSize).FindAlign(window);
+        const auto candidate =
+            PatternSearch(symbol.InkAt(kMidGrey + offset), symbol.moduleSize, order, edges).FindAlign(window);
         if (!candidate || candidate->score <= best.score) continue;
         best = *candidate;
         bestThreshold = kMidGrey + offset;
