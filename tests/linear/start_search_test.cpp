@@ -65,8 +65,8 @@ TEST(LinearStartSearch, FindsWhatTryingEveryRunFinds) {
         {BARCODE_DBAR_LTD, "0950110153000", kDatabarLimited},
         {BARCODE_DBAR_EXP, "[01]09501101530003", kDatabarExpanded},
     };
-    const std::vector<ZVSymbology> symbologies{kCode128, kCode93,    kCode39,         kCodabar,        kInterleaved25,
-                                               kEan13,   kDatabar14, kDatabarLimited, kDatabarExpanded};
+    std::vector<ZVSymbology> symbologies;
+    for (const auto& each : cases) symbologies.push_back(each.type);
     const Config config =
         ConfigFor({DecoderType::kCode128, DecoderType::kCode93, DecoderType::kCode39, DecoderType::kCodabar,
                    DecoderType::kInterleaved25, DecoderType::kEan13, DecoderType::kDatabar14,
