@@ -80,8 +80,9 @@ std::optional<ZVRange> FirstVin(std::string& line, std::string_view text, Ends e
     return found;
 }
 
-// The line in capitals, with the Q that no VIN holds read as the 0 that it stands for, as O already is. An I may stand
-// for a 1 or a J, which count the same in the check digit, so it stays a letter that no VIN passes with.
+// The line in capitals, with the Q that no VIN holds read as the 0 that it stands for, as O already is. An I before a
+// serial number's last three characters may stand for a 1 or a J, which count the same in the check digit, so it stays
+// a letter that no VIN passes with.
 std::string WithoutLettersVinsLack(std::string_view line) {
     std::string text(line);
     for (char& c : text) {
