@@ -129,12 +129,19 @@ TEST_F(ImageFile, ReadsDamagedFilesQuietly) {
 
 // A JPEG is made whole however little of it there is, so the size it claims could cost any amount of memory.
 TEST_F(ImageFile, GivesNoneForMorePixelsThanAreDecoded) {
-    std::string photo = Contents(DOCUMENT_PICTURES "/passport.jpg");
+    const std::string photo = Contents(DOCUMENT_PICTURES "/passport.jpg");
     const std::size_t frame = photo.find("\xFF\xC0");
     ASSERT_NE(frame, std::string::npos);
-    photo.replace(frame + 5, 4, "\x40\x10\x40\x10");  // 16400 x 16400, just over the limit
-    std::ofstream(path, std::ios::binary) << photo;
-    EXPECT_FALSE(Bitmap::fromFile(path));
+    const std::pair<const char*, const char*> sizes[] = {
+        {"\x40\x10\x40\x10", "16400 x 16400, just over the limit"},
+        {"\x3E\x80\x3E\x80", "16000 x 16000, within it, but too few bytes for a bit a block"},
+    };
+    for (const auto& [size, what] : sizes) {
+        std::string claimed = photo;
+        claimed.replace(frame + 5, 4, size);
+        std::ofstream(path, std::ios::binary) << claimed;
+        EXPECT_FALSE(Bitmap::fromFile(path)) << what;
+    }
 }
 
 TEST_F(ImageFile, GivesNoneForWhatIsNoImage) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <csetjmp>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -126,6 +127,20 @@ void CopyJpegRow(const std::uint8_t* in, int width, bool grey, l_uint32* row) {
     }
 }
 
+// Huffman coding spends at least one bit on each block of a component (its first DC difference), however flat the
+// picture. A stream too short for that is cut short so far that nearly the whole picture would be made up, at a cost
+// set by the size it claims. Arithmetic coding can spend less, so it is not bounded here.
+bool IsTooShortForItsBlocks(const jpeg_decompress_struct& codec, std::size_t bytes) {
+    if (codec.arith_code) return false;
+    std::uint64_t fewestBlocks = UINT64_MAX;
+    for (int c = 0; c < codec.num_components; ++c) {
+        const jpeg_component_info& component = codec.comp_info[c];
+        fewestBlocks = std::min(fewestBlocks, std::uint64_t{component.width_in_blocks} * component.height_in_blocks);
+    }
+    constexpr std::uint64_t kBitsPerByte = 8;
+    return std::uint64_t{bytes} * kBitsPerByte < fewestBlocks;
+}
+
 // A stream that ends early, or has stray bytes between its parts, gives what it holds, as a camera's would. None
 // for the colour spaces that only Leptonica converts (CMYK); null for what cannot be decoded.
 std::optional<PixPtr> DecodeJpeg(Bytes bytes) {
@@ -145,7 +160,8 @@ std::optional<PixPtr> DecodeJpeg(Bytes bytes) {
     jpeg_create_decompress(&codec);
     jpeg_mem_src(&codec, bytes.data(), bytes.size());
     jpeg_read_header(&codec, TRUE);
-    if (IsTooLarge(codec.image_width, codec.image_height)) std::longjmp(errors.failed, 1);
+    if (IsTooLarge(codec.image_width, codec.image_height) || IsTooShortForItsBlocks(codec, bytes.size()))
+        std::longjmp(errors.failed, 1);
     const bool grey = codec.num_components == 1;
     if (!grey && codec.jpeg_color_space != JCS_YCbCr && codec.jpeg_color_space != JCS_RGB) {
         jpeg_destroy_decompress(&codec);
