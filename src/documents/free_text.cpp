@@ -1,9 +1,11 @@
 #include "documents/free_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <iterator>
 #include <regex>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -13,6 +15,8 @@
 
 namespace NSZentrova {
 namespace {
+
+using platform::OcrSymbol;
 
 constexpr float kMinimumTextHeight = 0.02f;  // of the scan area
 
@@ -233,7 +237,109 @@ std::optional<platform::TextObservation> WithItsIsReadAgain(const platform::Text
     return mended;
 }
 
+// A reading that the recognizer set aside with at least this confidence (0 to 100) is one it nearly gave; below it,
+// the others it lists are seldom more than noise.
+constexpr float kCloseSecond = 30;
+// In blurred or small print a 5 comes out as an S and a 1 as an L. The other way round, and between other letters and
+// digits, the recognizer's second thought is no likelier to be right than its first, and a change that the check
+// digit happens to pass would make a VIN of one that was read correctly.
+constexpr std::array<std::pair<char, char>, 2> kDigitsReadAsLetters{{{'S', '5'}, {'L', '1'}}};
+
+// A character of a line that the recognizer nearly read as one that a VIN may hold.
+struct Doubt {
+    std::size_t offset = 0;  // in the line's text
+    char instead = 0;
+};
+
+bool Holds(ZVRange range, std::size_t offset) { return offset >= range.start && offset < range.start + range.length; }
+
+// A character as the VIN test reads it: in capitals, with an O or a Q as 0.
+char AsInVin(char c) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return c == 'O' || c == 'Q' ? '0' : c;
+}
+
+// Whether a character read, in capitals, may have been the VIN character `instead` (or the O that the VIN test reads
+// as 0): one that no VIN holds may have been any that it can stand for, one that a VIN holds only the digit that it
+// often is.
+bool MayHaveBeen(char read, char instead) {
+    if (!InVins(instead) && instead != 'O') return false;
+    if (!InVins(AsInVin(read))) return MayStandFor(read, instead);
+    return std::ranges::find(kDigitsReadAsLetters, std::pair{read, instead}) != kDigitsReadAsLetters.end();
+}
+
+// What else the recognizer nearly read a one-byte character as, that a VIN may hold.
+std::optional<char> CloseSecond(char read, std::span<const OcrSymbol::Reading> others) {
+    const char inCapitals = static_cast<char>(std::toupper(static_cast<unsigned char>(read)));
+    for (const auto& [text, confidence] : others) {
+        if (confidence < kCloseSecond) break;
+        if (text.size() == 1 && MayHaveBeen(inCapitals, text[0])) return text[0];
+    }
+    return std::nullopt;
+}
+
+// The one-byte characters of a line that the recognizer nearly read as another that a VIN may hold.
+std::vector<Doubt> DoubtsOf(const platform::TextObservation& line) {
+    std::vector<Doubt> doubts;
+    const std::string_view text = line.text;
+    for (std::size_t i = 0; i < line.characters.size(); ++i) {
+        const std::size_t offset = line.characters[i].offset;
+        std::size_t end = i + 1 < line.characters.size() ? line.characters[i + 1].offset : text.size();
+        if (end > offset + 1 && text[end - 1] == ' ') --end;  // the space before the next word
+        if (end != offset + 1) continue;
+        if (const auto instead = CloseSecond(text[offset], line.characters[i].others))
+            doubts.push_back({offset, *instead});
+    }
+    return doubts;
+}
+
+// A VIN that rests on more second thoughts than this is more guessed than read.
+constexpr std::size_t kMostDoubts = 2;
+// A VIN that second thoughts make may pass the check digit only because another of its characters is read wrong as
+// well; so no other may be one that the recognizer weighed, even a little, against a different VIN character.
+constexpr float kLingeringDoubt = 20;
+
+// Whether the recognizer weighed a character against another VIN character. An I stands for a 1 or a J, which the
+// check digit does not tell apart, and is left to it.
+bool InTwoMinds(char read, std::span<const OcrSymbol::Reading> others) {
+    for (const auto& [text, confidence] : others) {
+        if (confidence < kLingeringDoubt) break;
+        if (text.size() != 1) continue;
+        const char other = AsInVin(text[0]);
+        if (InVins(other) && other != AsInVin(read)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::optional<platform::TextObservation> WithSecondThoughts(const platform::TextObservation& line) {
+    const std::vector<Doubt> doubts = DoubtsOf(line);
+    if (doubts.empty()) return std::nullopt;
+    platform::TextObservation changed = line;
+    for (const Doubt& doubt : doubts) changed.text[doubt.offset] = doubt.instead;
+    std::string text = changed.text;
+    const auto range = findVINInText(text);
+    if (!range) return std::nullopt;
+    const auto isChanged = [&](std::size_t offset) {
+        return std::ranges::any_of(doubts, [&](const Doubt& doubt) { return doubt.offset == offset; });
+    };
+    const auto changes = std::ranges::count_if(doubts, [&](const Doubt& doubt) { return Holds(*range, doubt.offset); });
+    if (changes == 0 || changes > std::ptrdiff_t{kMostDoubts}) return std::nullopt;
+    const bool othersSure = std::ranges::none_of(line.characters, [&](const auto& character) {
+        return Holds(*range, character.offset) && !isChanged(character.offset) &&
+               InTwoMinds(line.text[character.offset], character.others);
+    });
+    return othersSure ? std::optional(std::move(changed)) : std::nullopt;
+}
+
+bool HoldsLetterForDigit(const platform::TextObservation& line, TextMatcher matcher) {
+    std::string text = line.text;
+    const auto range = matcher(text);
+    return range && std::ranges::any_of(DoubtsOf(line), [&](const Doubt& doubt) {
+               return Holds(*range, doubt.offset) && InVins(AsInVin(line.text[doubt.offset]));
+           });
+}
 
 std::optional<std::string> CharactersForIs(std::string_view word, std::string_view again) {
     std::string first;
@@ -286,6 +392,7 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
     const auto matches = [&](const std::vector<platform::TextObservation>& lines, ZVRectInt part, TextMatcher pick) {
         std::vector<BaseResult> results;
         for (const auto& line : lines) {
+            if (pick && HoldsLetterForDigit(line, pick)) continue;  // passed the check digit by chance
             auto result = MatchObservation(line, pick, {part.width, part.height});
             if (!result) continue;
             result->location = result->location + ToPoint({area.x + part.x, area.y + part.y});
@@ -315,6 +422,12 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
                     std::ranges::move(matches({*mended}, whole, matcher), std::back_inserter(results));
         }
     }
+    if (!results.empty()) return results;
+    // Where no word read again gives one either, the recognizer may still have weighed the right character of a VIN
+    // and set it aside.
+    for (const auto& line : lines)
+        if (const auto changed = WithSecondThoughts(line))
+            std::ranges::move(matches({*changed}, whole, matcher), std::back_inserter(results));
     if (!results.empty()) return results;
     return matches(platform::RecognizeText(picture, minimumHeight, platform::Characters::kOfVins,
                                            platform::Certainty::kSure, deadline),

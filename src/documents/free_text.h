@@ -33,6 +33,16 @@ std::optional<ZVRange> findRegexInText(std::string& line);
 // None where an I is changed or left out.
 std::optional<std::string> CharactersForIs(std::string_view word, std::string_view again);
 
+// The line with each character that the recognizer nearly read as another that a VIN may hold read so, where that
+// makes a VIN that rests on one or two such changes, and no other character of it was weighed against a different
+// one. A 5 may thus be read where the first reading has an S, a 1 where it has an L, and a VIN character for one that
+// no VIN holds; an I only as a 1 or a J. The characters keep their boxes.
+std::optional<platform::TextObservation> WithSecondThoughts(const platform::TextObservation& line);
+
+// Whether the VIN that `matcher` finds in a line holds an S or an L that the recognizer nearly read as a 5 or a 1. Such
+// a VIN passed the check digit by chance; WithSecondThoughts reads the digit in its place.
+bool HoldsLetterForDigit(const platform::TextObservation& line, TextMatcher matcher);
+
 // The result for one recognised line, located in the recognised picture. Without a matcher it is the whole line.
 std::optional<BaseResult> MatchObservation(const platform::TextObservation& line, TextMatcher matcher,
                                            ZVPointInt pictureSize);

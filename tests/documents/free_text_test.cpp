@@ -101,6 +101,73 @@ TEST(FreeText, ReadsAgainAloneAWordThatMayBeAVin) {
     EXPECT_THAT(Scan(LoadPicture("blurred_not_vin.png"), config), IsEmpty());
 }
 
+// Blurred print read "VIN: R7UFZTX90YHHS1814" and small print "VIN DGMANICV3BV11N341"; the recognizer weighed a 5 for
+// the S and a 1 for the I.
+TEST(FreeText, TakesTheDigitThatTheRecognizerNearlyRead) {
+    const ScopedOption allowed(options::enableOCRFunctionality, 1);
+    Config config = ConfigFor({DecoderType::kOCRText});
+    config.enableVINRestrictions = true;
+    EXPECT_THAT(Scan(LoadPicture("blurred_vin_s_for_5.png"), config),
+                ReadsOnly(BarcodeType::kOCRText, "R7UFZTX90YHH51814"));
+    EXPECT_THAT(Scan(LoadPicture("small_vin_i_for_1.png"), config),
+                ReadsOnly(BarcodeType::kOCRText, "DGMAN1CV3BV11N341"));
+}
+
+struct Weighed {
+    std::size_t offset;
+    std::vector<platform::OcrSymbol::Reading> others;
+};
+
+platform::TextObservation Weighing(const std::string& text, std::initializer_list<Weighed> weighed) {
+    platform::TextObservation line = LineOf(text);
+    for (const auto& [offset, others] : weighed) line.characters[offset].others = others;
+    return line;
+}
+
+TEST(FreeText, ReadsTheCharactersThatTheRecognizerWeighedOnlyWhereTheyMakeASureVin) {
+    const struct {
+        std::string text;
+        std::initializer_list<Weighed> weighed;
+        std::string_view vin;
+    } cases[]{
+        {"VIN: JH4KA7S61PC008269", {{11, {{"5", 50}}}}, kVin},
+        {"JH4KA7S61PC008269", {{6, {{"8", 60}, {"5", 45}}}}, kVin},
+        {"JH4KA756LPC008269", {{8, {{"1", 40}}}}, kVin},
+        {"JH4KA7561PC0@8269", {{12, {{"®", 70}, {"O", 60}}}}, kVin},
+        {"JH4KA756IPC008269", {{8, {{"1", 50}}}}, kVin},
+        // The 0 weighed against an O is the same to the VIN test.
+        {"JH4KA7S61PC008269", {{6, {{"5", 50}}}, {11, {{"O", 60}}}}, kVin},
+        // Set aside with little confidence.
+        {"JH4KA7S61PC008269", {{6, {{"5", 25}}}}, ""},
+        // An I may stand for a 1 or a J, but not for an L.
+        {"JH4KA756IPC008269", {{8, {{"L", 50}}}}, ""},
+        // A digit is not turned into the letter it may be, nor other letters into digits.
+        {"J52YC5A49C6100145", {{1, {{"S", 60}}}}, ""},
+        {"JH4KA7561PC00B269", {{13, {{"8", 60}}}}, ""},
+        // Three changes, or another character of the VIN weighed against a different one.
+        {"JH4KA7S6LPC0@8269", {{6, {{"5", 50}}}, {8, {{"1", 50}}}, {12, {{"O", 50}}}}, ""},
+        {"JH4KA7S61PC008269", {{6, {{"5", 50}}}, {3, {{"X", 25}}}}, ""},
+    };
+    for (const auto& [text, weighed, vin] : cases) {
+        const auto changed = WithSecondThoughts(Weighing(text, weighed));
+        const auto result = changed ? MatchObservation(*changed, findVINInText, {640, 480}) : std::nullopt;
+        EXPECT_EQ(result.value_or(BaseResult{}).textualData, vin) << text;
+    }
+}
+
+// A VIN that the check digit passes although an S or an L of it was nearly read as a 5 or a 1 is likelier a misreading
+// that passed by chance.
+TEST(FreeText, DoubtsAVinThatHoldsALetterNearlyReadAsADigit) {
+    const struct {
+        platform::TextObservation line;
+        bool doubted;
+    } cases[]{{Weighing("1LNHM81X3AY000123", {{1, {{"1", 40}}}}), true},
+              {Weighing("1LNHM81X3AY000123", {{1, {{"1", 25}}}}), false},
+              {Weighing("1LNHM81X3AY000123", {{5, {{"S", 60}}}}), false},
+              {Weighing("SEE 1LNHM81X3AY000123", {{0, {{"5", 60}}}}), false}};
+    for (const auto& [line, doubted] : cases) EXPECT_EQ(HoldsLetterForDigit(line, findVINInText), doubted) << line.text;
+}
+
 TEST(FreeText, ReportsVinsCorrected) {
     const std::pair<std::string, std::string_view> cases[]{
         {"JH4KA7561PCOO8269", kVin},

@@ -2,11 +2,13 @@
 """Draws labels that carry a vehicle identification number among other text, tilted, blurred and small, and measures
 how many of those numbers the free-text decoder finds with its VIN filter on.
 
-    vin_lines.py FOLDER [--count N] [--seed TEXT] [--program build/zentrova]
+    vin_lines.py FOLDER [--count N] [--seed TEXT] [--speed 0..3] [--wrong-check] [--program build/zentrova]
 
 Tune on labels of another seed, and confirm on those of the default one.
 
-A number counts as found when a result's text is the number; any other result is wrong.
+A number counts as found when a result's text is the number; any other result is wrong. With --wrong-check every
+number carries a check digit that does not hold, as many made outside North America do: nothing may be found on them,
+and a number read there is one that a correction made pass.
 """
 import argparse
 import json
@@ -33,14 +35,17 @@ FACES = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/tr
 CONDITIONS = ("level", "tilted", "blurred", "small")
 
 
-def vin(rng):
-    """Seventeen characters with a valid check digit in the ninth place; ones are common, as on real plates."""
+def vin(rng, wrong_check=False):
+    """Seventeen characters with a valid check digit in the ninth place, or with another in its place; ones are common,
+    as on real plates."""
     characters = [rng.choice(VIN_LETTERS + "0123456789" + "1" * 6) for _ in range(17)]
     characters[0] = rng.choice(VIN_LETTERS + "123456789")  # no region begins with 0
     characters[9] = rng.choice("ABCDEFGHJKLMNPRSTVWXY123456789")  # a model year
     characters[14:] = [rng.choice("0123456789" + "1" * 2) for _ in range(3)]  # a serial number ends in digits
     total = sum((VALUES[c] if c.isalpha() else int(c)) * w for c, w in zip(characters, WEIGHTS))
     characters[8] = "X" if total % 11 == 10 else str(total % 11)
+    if wrong_check:
+        characters[8] = rng.choice([c for c in "0123456789X" if c != characters[8]])
     return "".join(characters)
 
 
@@ -67,6 +72,8 @@ def main():
     parser.add_argument("folder", type=Path)
     parser.add_argument("--count", type=int, default=40, help="labels for each condition")
     parser.add_argument("--seed", default=SEED, help="draws other labels")
+    parser.add_argument("--speed", type=int, default=1, choices=range(4))
+    parser.add_argument("--wrong-check", action="store_true", help="draws numbers whose check digit does not hold")
     parser.add_argument("--program", default="build/zentrova")
     parser.add_argument("--misses", action="store_true", help="lists the labels whose number is not found")
     args = parser.parse_args()
@@ -75,22 +82,26 @@ def main():
     for condition in CONDITIONS:
         for index in range(args.count):
             rng = random.Random(f"{args.seed} {condition} {index}")
-            number, name = vin(rng), f"{condition}_{index:03}.png"
+            number, name = vin(rng, args.wrong_check), f"{condition}_{index:03}.png"
             cv2.imwrite(str(args.folder / name), label(rng, number, condition))
             truth[name] = (condition, number)
-    command = [*shlex.split(args.program), "scan", "--json", "--types", "ocrText", "--set", "enableVINRestrictions=1",
-               "--set", "enable_ocr_functionality=1", *(str(args.folder / name) for name in truth)]
+    command = [*shlex.split(args.program), "scan", "--json", "--speed", str(args.speed), "--types", "ocrText",
+               "--set", "enableVINRestrictions=1", "--set", "enable_ocr_functionality=1",
+               *(str(args.folder / name) for name in truth)]
     run = subprocess.run(command, capture_output=True)
-    found, wrong = Counter(), Counter()
+    found, wrong, milliseconds = Counter(), Counter(), []
     for report in (json.loads(line) for line in run.stdout.splitlines() if line.startswith(b"{")):
         condition, number = truth[Path(report["file"]).name]
         texts = [result["text"] for result in report["results"]]
-        found[condition] += number in texts
-        wrong[condition] += sum(text != number for text in texts)
+        milliseconds.append(report["ms"])
+        found[condition] += number in texts and not args.wrong_check
+        wrong[condition] += sum(text != number or args.wrong_check for text in texts)
         if args.misses and (number not in texts or len(texts) > 1):
             print(f"{Path(report['file']).name}: {number} read as {texts}")
     for condition in CONDITIONS:
         print(f"{condition:8} {found[condition]:3} of {args.count} found, {wrong[condition]} wrong")
+    if milliseconds:
+        print(f"{sum(milliseconds) / len(milliseconds):.0f} ms a label on average, {max(milliseconds):.0f} at most")
 
 
 if __name__ == "__main__":

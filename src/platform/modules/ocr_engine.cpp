@@ -6,6 +6,8 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
@@ -33,7 +35,19 @@ private:
     int previousLevels_ = getLevels_ ? getLevels_() : 1;
 };
 
-std::optional<OcrSymbol> SymbolAt(const tesseract::ResultIterator& position) {
+// The choices other than the symbol itself; Tesseract lists the symbol among them.
+std::vector<OcrSymbol::Reading> OtherReadingsAt(const tesseract::ResultIterator& position, std::string_view symbol) {
+    std::vector<OcrSymbol::Reading> others;
+    tesseract::ChoiceIterator choice(position);
+    do {
+        const char* text = choice.GetUTF8Text();
+        if (text && text[0] != '\0' && text != symbol) others.push_back({text, choice.Confidence()});
+    } while (choice.Next());
+    std::ranges::stable_sort(others, std::ranges::greater{}, &OcrSymbol::Reading::confidence);
+    return others;
+}
+
+std::optional<OcrSymbol> SymbolAt(const tesseract::ResultIterator& position, bool weighsOthers) {
     const std::unique_ptr<char[]> text(position.GetUTF8Text(tesseract::RIL_SYMBOL));
     if (!text || text[0] == '\0') return std::nullopt;
     OcrSymbol symbol{.text = text.get(),
@@ -42,18 +56,24 @@ std::optional<OcrSymbol> SymbolAt(const tesseract::ResultIterator& position) {
     int left = 0, top = 0, right = 0, bottom = 0;
     if (position.BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom))
         symbol.box = {left, top, right - left, bottom - top};
+    if (weighsOthers) symbol.others = OtherReadingsAt(position, symbol.text);
     return symbol;
 }
 
 class TesseractEngine final : public OcrEngine {
 public:
-    explicit TesseractEngine(const OcrSettings& settings) {
+    explicit TesseractEngine(const OcrSettings& settings) : weighsOthers_(settings.weighsOtherReadings) {
         // Given to Init, because the switches of the dictionaries have no effect afterwards.
         std::vector<std::string> names{"debug_file"};
         std::vector<std::string> values{"/dev/null"};
         for (const auto& [name, value] : settings.variables) {
             names.push_back(name);
             values.push_back(value);
+        }
+        if (weighsOthers_) {
+            // The recognizer's own scores of the symbols it set aside, rather than none.
+            names.emplace_back("lstm_choice_mode");
+            values.emplace_back("2");
         }
         const char* folder = settings.dataFolder.empty() ? nullptr : settings.dataFolder.c_str();
         const auto mode = static_cast<tesseract::OcrEngineMode>(settings.mode);
@@ -73,7 +93,7 @@ public:
         std::vector<OcrLine> lines;
         const std::unique_ptr<tesseract::ResultIterator> position(api_.GetIterator());
         for (bool more = position != nullptr; more; more = position->Next(tesseract::RIL_SYMBOL)) {
-            auto symbol = SymbolAt(*position);
+            auto symbol = SymbolAt(*position, weighsOthers_);
             if (!symbol) continue;
             if (lines.empty() || position->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) lines.emplace_back();
             lines.back().symbols.push_back(std::move(*symbol));
@@ -82,6 +102,7 @@ public:
     }
 
 private:
+    bool weighsOthers_ = false;
     tesseract::TessBaseAPI api_;
 };
 

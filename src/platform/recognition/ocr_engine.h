@@ -22,13 +22,20 @@ struct OcrSettings {
     Mode mode = Mode::kDefault;
     Layout layout = Layout::kSingleLine;
     std::map<std::string, std::string> variables;
+    bool weighsOtherReadings = false;  // fills OcrSymbol::others, at some cost in time
 };
 
 struct OcrSymbol {
+    struct Reading {
+        std::string text;  // UTF-8
+        float confidence = 0;
+    };
+
     std::string text;  // UTF-8, never empty
     std::optional<ZVRectInt> box;
     float confidence = 0;  // 0 to 100
     bool startsWord = false;
+    std::vector<Reading> others;  // what else the recognizer took the symbol for, most likely first
 };
 
 struct OcrLine {

@@ -24,6 +24,7 @@ std::unique_ptr<OcrEngine> MakeEngine(std::string_view alphabet) {
         .language = "eng",
         .layout = OcrSettings::Layout::kScatteredText,
         .variables = {{"load_system_dawg", "0"}, {"load_punc_dawg", "0"}, {"load_number_dawg", "0"}},
+        .weighsOtherReadings = true,
     };
     if (!alphabet.empty()) settings.variables["tessedit_char_whitelist"] = alphabet;
     return CreateOcrEngine(settings);
@@ -137,7 +138,7 @@ std::optional<TextObservation> Observe(const OcrLine& line, const Transformation
     for (const OcrSymbol& symbol : line.symbols) {
         if (!symbol.box) continue;
         if (symbol.startsWord && !observation.text.empty()) observation.text += ' ';
-        observation.characters.push_back({observation.text.size(), ToRect(*symbol.box)});
+        observation.characters.push_back({observation.text.size(), ToRect(*symbol.box), symbol.others});
         observation.text += symbol.text;
         evidence += symbol.confidence - kDoubtfulConfidence;
     }
@@ -151,8 +152,9 @@ std::optional<TextObservation> Observe(const OcrLine& line, const Transformation
 
 std::optional<ZVQuad> TextObservation::CornersOf(std::size_t start, std::size_t length) const {
     std::vector<ZVPoint> extremes;
-    for (const auto& [offset, box] : characters)
-        if (offset >= start && offset < start + length) extremes.insert(extremes.end(), {box.Min(), box.Max()});
+    for (const Character& character : characters)
+        if (character.offset >= start && character.offset < start + length)
+            extremes.insert(extremes.end(), {character.box.Min(), character.box.Max()});
     if (extremes.empty()) return std::nullopt;
     return toPicture(ZVPointsToRectangle(extremes).Corners());
 }

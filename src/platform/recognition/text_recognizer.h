@@ -8,6 +8,7 @@
 #include "foundation/deadline.h"
 #include "foundation/image.h"
 #include "foundation/transform.h"
+#include "platform/recognition/ocr_engine.h"
 
 namespace NSZentrova::platform {
 
@@ -16,6 +17,7 @@ struct TextObservation {
     struct Character {
         std::size_t offset = 0;  // of its first byte in `text`
         ZVRect box;
+        std::vector<OcrSymbol::Reading> others;  // what else the recognizer took it for, most likely first
     };
 
     std::string text;                   // UTF-8
