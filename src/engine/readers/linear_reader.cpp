@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -132,6 +133,54 @@ bool ReadPostalFragments(Frame& frame, const ZVRegion& region) {
     return false;
 }
 
+// A quad's extent along two directions at a right angle.
+struct Extent {
+    ZVPoint least{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    ZVPoint most{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+
+    Extent(const ZVQuad& quad, ZVPoint along, ZVPoint across) {
+        for (const ZVPoint corner : quad) Take({Dot(corner, along), Dot(corner, across)});
+    }
+    void Take(ZVPoint p) {
+        least = {std::min(least.x, p.x), std::min(least.y, p.y)};
+        most = {std::max(most.x, p.x), std::max(most.y, p.y)};
+    }
+    bool Meets(const Extent& other, float reach) const {
+        return other.least.x <= most.x + reach && other.most.x >= least.x - reach && other.least.y <= most.y + reach &&
+               other.most.y >= least.y - reach;
+    }
+};
+
+// The rows of a stacked DataBar symbol are only five and seven modules tall, and the region finder may offer such a
+// symbol as several regions, each a row or a part of one, in none of which the two halves of the symbol meet. The
+// unread bar regions in line with a region that come within twice its height of it are taken together: the box of
+// them all, along the region's bars. None when no other comes so near.
+std::optional<ZVQuad> BoxOfNeighbours(Frame& frame, const ZVRegion& region) {
+    constexpr float kMostTurn = 0.1f;  // radians
+    constexpr float kReachHeights = 2;
+    const ZVQuad& own = region.corners;
+    const ZVPoint along = Normalized(own.Across());
+    const ZVPoint across{-along.y, along.x};
+    const Extent extent(own, along, across);
+    const float reach = kReachHeights * Length(own.Down());
+    Extent box = extent;
+    int neighbours = 0;
+    for (const ZVRegion& other : frame.Regions()) {
+        if (&other == &region || ZVMinAnglesDifferencePi(region.angle, other.angle) > kMostTurn ||
+            !IsUnreadBars(frame, other))
+            continue;
+        const Extent theirs(other.corners, along, across);
+        if (!extent.Meets(theirs, reach)) continue;
+        ++neighbours;
+        box.Take(theirs.least);
+        box.Take(theirs.most);
+    }
+    if (neighbours == 0) return std::nullopt;
+    const auto at = [&](float x, float y) { return along * x + across * y; };
+    return ZVQuad{at(box.least.x, box.least.y), at(box.most.x, box.least.y), at(box.most.x, box.most.y),
+                  at(box.least.x, box.most.y)};
+}
+
 // The samples that the scan lines of one frame may take. Frames of real symbols take up to a few million, even those
 // whose symbols the decoders cannot read; a frame of bar-like texture everywhere can take sixty million, and seconds.
 constexpr int64_t kSampleAllowance = 16'000'000;
@@ -243,6 +292,8 @@ class LinearReader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
         if (samplesLeft_ > 0 && IsUnreadBars(frame, region)) ReadInPlace(frame, region, samplesLeft_);
+        if (frame.Wants(DecoderType::kDatabar14) && !frame.IsFinished() && IsUnreadBars(frame, region))
+            ReadStackedPieces(frame, region);
     }
 
     // Strips cost several times a pass. They are for regions that can hardly be print and, below the top speed, for
@@ -265,12 +316,29 @@ public:
     }
 
 private:
+    // Reads the box of a region and its neighbours for stacked DataBar, once for each box.
+    void ReadStackedPieces(Frame& frame, const ZVRegion& region) {
+        constexpr std::array kDatabar{BarcodeType::kDatabar14};
+        const auto box = BoxOfNeighbours(frame, region);
+        if (!box ||
+            std::ranges::any_of(stackedBoxes_, [&](const ZVQuad& read) { return ZVPointInQuad(box->Centre(), read); }))
+            return;
+        stackedBoxes_.push_back(*box);
+        ZVRegion whole = region;
+        whole.corners = *box;
+        ZVRegion scaled = whole.ScaledDown(region.scale);
+        OnedMain scanner(frame.Images().Grey(region.scale), scaled, kDatabar, frame.config, {}, frame.deadline());
+        scanner.Scan();
+        Deliver(frame, scanner.results(), region.scale);
+    }
+
     linear::Templates::MatchBudget& DeblurBudget(const Frame& frame) {
         if (!deblurBudget_) deblurBudget_.emplace(kDeblurChecks, frame.deadline());
         return *deblurBudget_;
     }
 
     int64_t samplesLeft_ = kSampleAllowance;
+    std::vector<ZVQuad> stackedBoxes_;  // in the pixels of the scan area
     std::optional<linear::Templates::MatchBudget> deblurBudget_;
 };
 
