@@ -79,6 +79,34 @@ TEST(Databar, LocatesEveryFormAtAnyAngleAndInPerspective) {
     }
 }
 
+// The rows of a stacked symbol are low, and in a frame the regions may cut it into rows and halves of rows, of which
+// none holds both halves of the symbol. The quickest speed must read it as the others do.
+TEST(Databar, ReadsAStackedSymbolThatTheRegionsCutIntoPieces) {
+    struct Case {
+        std::string_view digits;
+        float pitch;
+        float degrees;
+        int frameWidth;
+        int frameHeight;
+        ZVPoint centre;
+    };
+    for (const Case& c : {Case{"5355226647491", 4.14f, 90, 480, 499, {366, 300}},
+                          Case{"3115916000864", 5.47f, 117, 505, 637, {261, 286}},
+                          Case{"3910658950959", 5.33f, 217, 625, 564, {213, 234}}})
+        for (const int speed : {0, 2}) {
+            Config config = AllDatabar();
+            config.decodingSpeed = speed;
+            const RenderOptions options{.pitch = c.pitch,
+                                        .degrees = c.degrees,
+                                        .centre = c.centre,
+                                        .frameWidth = c.frameWidth,
+                                        .frameHeight = c.frameHeight};
+            EXPECT_THAT(Scan(Render(BARCODE_DBAR_STK, c.digits, options), config),
+                        ReadsOnly(GtinElement(std::string(c.digits))))
+                << c.digits << " at speed " << speed;
+        }
+}
+
 TEST(Databar, RefusesHalvesOfDifferentSymbols) {
     const struct {
         int symbology;

@@ -223,6 +223,23 @@ TEST(UpcEan, RefusesAWrongCheckDigit) {
     EXPECT_THAT(ReadRegion(symbol, ConfigFor({kEan13})), IsEmpty());
 }
 
+// An add-on stands apart from its symbol, and in a frame it may have a region of its own, beyond the lines of the
+// symbol's region. It must be read all the same, at the quickest speed too.
+TEST(UpcEan, ReadsAnAddOnBeyondTheRegionOfItsSymbol) {
+    const RenderOptions options{.option2 = 9,  // modules between the symbol and its add-on
+                                .pitch = 5.255f,
+                                .degrees = 225,
+                                .centre = ZVPoint{848, 571},
+                                .frameWidth = 1394,
+                                .frameHeight = 1080};
+    const ZVImage image = Render(BARCODE_EANX, "909098548463+28799", options);
+    for (const int speed : {0, 2}) {
+        Config config = ConfigFor({kEan13});
+        config.decodingSpeed = speed;
+        EXPECT_THAT(Scan(image, config), ReadsOnly("909098548463728799")) << speed;
+    }
+}
+
 // Close up, ten modules of quiet zone, which the standards of these symbologies ask for, are many pixels; a symbol
 // printed with no more reads at every speed.
 TEST(LinearSymbologies, ReadWithTheQuietZoneOfTheirStandard) {

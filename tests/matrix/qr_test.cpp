@@ -180,6 +180,30 @@ TEST(QR, ReadsASmallTurnedMicroSymbolAtEverySpeed) {
     }
 }
 
+// The far edges of a Micro QR symbol are found by rays through its quiet zone. Where the last row or column has little
+// ink in its outer half, a ray slants into it, and the grid must then be taken from the finder and timing alone.
+TEST(QR, ReadsAMicroSymbolWhoseEdgeIsSparse) {
+    struct Case {
+        std::string_view text;
+        int level;
+        int version;
+        int mask;
+        float pitch;
+        float degrees;
+    };
+    for (const Case& c : {Case{"849", 2, 3, 1, 5.23f, 248}, Case{"3S8:VXjG", 2, 4, 1, 4.38f, 19}}) {
+        const RenderOptions options{.option1 = c.level,
+                                    .option2 = c.version,
+                                    .option3 = (c.mask + 1) << 8,
+                                    .pitch = c.pitch,
+                                    .degrees = c.degrees,
+                                    .frameWidth = 480,
+                                    .frameHeight = 360};
+        EXPECT_THAT(Scan(Render(BARCODE_MICROQR, c.text, options), {DecoderType::kQRMicro}), ReadsOnly(c.text))
+            << c.text;
+    }
+}
+
 TEST(QR, LocatesEachOfSeveralSymbolsFromItsTopLeft) {
     Scene scene(640, 320);
     const ZVQuad standard = scene.Place(BARCODE_QRCODE, "first", {.degrees = 100, .centre = ZVPoint{120, 160}});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -132,6 +133,103 @@ bool ReadPostalFragments(Frame& frame, const ZVRegion& region) {
     return false;
 }
 
+// A quad's extent along two directions at a right angle.
+struct Extent {
+    ZVPoint least{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    ZVPoint most{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+
+    Extent(const ZVQuad& quad, ZVPoint along, ZVPoint across) {
+        for (const ZVPoint corner : quad) Take({Dot(corner, along), Dot(corner, across)});
+    }
+    void Take(ZVPoint p) {
+        least = {std::min(least.x, p.x), std::min(least.y, p.y)};
+        most = {std::max(most.x, p.x), std::max(most.y, p.y)};
+    }
+    bool Meets(const Extent& other, float reach) const {
+        return other.least.x <= most.x + reach && other.most.x >= least.x - reach && other.least.y <= most.y + reach &&
+               other.most.y >= least.y - reach;
+    }
+};
+
+// The rows of a stacked DataBar symbol are only five and seven modules tall, and the region finder may offer such a
+// symbol as several regions, each a row or a part of one, in none of which the two halves of the symbol meet. The
+// unread bar regions parallel to a region that come within twice its height of it are taken together: the box of them
+// all, turned as the region is. None when no other comes so near.
+std::optional<ZVQuad> BoxOfNeighbours(Frame& frame, const ZVRegion& region) {
+    constexpr float kMostTurn = 0.1f;  // radians
+    constexpr float kReachHeights = 2;
+    const ZVQuad& own = region.corners;
+    const ZVPoint along = Normalized(own.Across());
+    const ZVPoint across{-along.y, along.x};
+    const Extent extent(own, along, across);
+    const float reach = kReachHeights * Length(own.Down());
+    Extent box = extent;
+    int neighbours = 0;
+    for (const ZVRegion& other : frame.Regions()) {
+        if (&other == &region || ZVMinAnglesDifferencePi(region.angle, other.angle) > kMostTurn ||
+            !IsUnreadBars(frame, other))
+            continue;
+        const Extent theirs(other.corners, along, across);
+        if (!extent.Meets(theirs, reach)) continue;
+        ++neighbours;
+        box.Take(theirs.least);
+        box.Take(theirs.most);
+    }
+    if (neighbours == 0) return std::nullopt;
+    const auto at = [&](float x, float y) { return along * x + across * y; };
+    return ZVQuad{at(box.least.x, box.least.y), at(box.most.x, box.least.y), at(box.most.x, box.most.y),
+                  at(box.least.x, box.most.y)};
+}
+
+// The modules of a retail symbol without its add-on, by the digits it reads as; none for a reading with an add-on.
+// UPC-E may read without its number system, or expanded to UPC-A.
+std::optional<int> ModulesOfBareRetail(const BaseResult& result) {
+    struct Bare {
+        BarcodeType type;
+        size_t digits;
+        int modules;
+    };
+    using enum BarcodeType;
+    constexpr std::array kBare{Bare{kEan13, 13, 95}, Bare{kUpcA, 12, 95}, Bare{kEan8, 8, 67},
+                               Bare{kUpcE, 8, 51},   Bare{kUpcE, 7, 51},  Bare{kUpcE, 12, 51},
+                               Bare{kUpcE1, 8, 51},  Bare{kUpcE1, 7, 51}, Bare{kUpcE1, 12, 51}};
+    const auto bare = std::ranges::find_if(kBare, [&](const Bare& form) {
+        return form.type == result.barcodeType && form.digits == result.binaryData.size();
+    });
+    return bare == kBare.end() ? std::nullopt : std::optional(bare->modules);
+}
+
+// An add-on stands seven to twelve modules beyond a retail symbol's end, and the region finder may give it a region
+// of its own, which the lines of the symbol's region do not reach. So a region that gave a retail symbol without an
+// add-on is read again together with an unread region in line with it that begins no further away than an add-on.
+void ReadAddOnBeside(Frame& frame, const ZVRegion& region) {
+    constexpr float kMostGapModules = 16;  // the widest gap, and the blur of the regions' ends
+    const auto bare = std::ranges::find_if(frame.Results(), [&](const BaseResult& result) {
+        return ModulesOfBareRetail(result) && ZVPointInQuad(result.location.Centre(), region.corners);
+    });
+    if (bare == frame.Results().end()) return;
+    const ZVQuad symbol = bare->location;
+    const float length = Length(symbol.Across());
+    const float mostGap = kMostGapModules * length / static_cast<float>(*ModulesOfBareRetail(*bare));
+    const ZVPoint along = Normalized(symbol.Across());
+    std::vector<ZVSymbology> symbologies = WantedSymbologies(frame);
+    std::erase_if(symbologies, [](ZVSymbology symbology) { return !IsRetail(symbology); });
+    for (const ZVRegion& other : frame.Regions()) {
+        if (frame.IsFinished()) return;
+        if (&other == &region || !IsUnreadBars(frame, other)) continue;
+        const float otherLength = Length(other.corners.Across());
+        const float gap = std::abs(Dot(other.Centre() - symbol.Centre(), along)) - (length + otherLength) / 2;
+        const auto joined = gap <= mostGap ? JoinedInLine(region, other) : std::nullopt;
+        if (!joined) continue;
+        ZVRegion whole = region;
+        whole.corners = *joined;
+        ZVRegion scaled = whole.ScaledDown(region.scale);
+        OnedMain scanner(frame.Images().Grey(region.scale), scaled, symbologies, frame.config, {}, frame.deadline());
+        scanner.Scan();
+        if (Deliver(frame, scanner.results(), region.scale)) return;
+    }
+}
+
 // The samples that the scan lines of one frame may take. Frames of real symbols take up to a few million, even those
 // whose symbols the decoders cannot read; a frame of bar-like texture everywhere can take sixty million, and seconds.
 constexpr int64_t kSampleAllowance = 16'000'000;
@@ -242,7 +340,12 @@ void ReadAsBlurredRetail(Frame& frame, const ZVRegion& region, bool lookAgain, l
 class LinearReader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
-        if (samplesLeft_ > 0 && IsUnreadBars(frame, region)) ReadInPlace(frame, region, samplesLeft_);
+        if (samplesLeft_ > 0 && IsUnreadBars(frame, region)) {
+            ReadInPlace(frame, region, samplesLeft_);
+            ReadAddOnBeside(frame, region);
+        }
+        if (frame.Wants(DecoderType::kDatabar14) && !frame.IsFinished() && IsUnreadBars(frame, region))
+            ReadStackedPieces(frame, region);
     }
 
     // Strips cost several times a pass. They are for regions that can hardly be print and, below the top speed, for
@@ -265,12 +368,29 @@ public:
     }
 
 private:
+    // Reads the box of a region and its neighbours for stacked DataBar, once for each box.
+    void ReadStackedPieces(Frame& frame, const ZVRegion& region) {
+        constexpr std::array kDatabar{BarcodeType::kDatabar14};
+        const auto box = BoxOfNeighbours(frame, region);
+        if (!box ||
+            std::ranges::any_of(stackedBoxes_, [&](const ZVQuad& read) { return ZVPointInQuad(box->Centre(), read); }))
+            return;
+        stackedBoxes_.push_back(*box);
+        ZVRegion whole = region;
+        whole.corners = *box;
+        ZVRegion scaled = whole.ScaledDown(region.scale);
+        OnedMain scanner(frame.Images().Grey(region.scale), scaled, kDatabar, frame.config, {}, frame.deadline());
+        scanner.Scan();
+        Deliver(frame, scanner.results(), region.scale);
+    }
+
     linear::Templates::MatchBudget& DeblurBudget(const Frame& frame) {
         if (!deblurBudget_) deblurBudget_.emplace(kDeblurChecks, frame.deadline());
         return *deblurBudget_;
     }
 
     int64_t samplesLeft_ = kSampleAllowance;
+    std::vector<ZVQuad> stackedBoxes_;  // in the pixels of the scan area
     std::optional<linear::Templates::MatchBudget> deblurBudget_;
 };
 

@@ -43,7 +43,10 @@ bool LooksLikeLattice(const ZVDotsInfo& info) {
 // A symbol's data rectangle, and others that take in two more lines on one side in case the trimming cut them. A
 // symbol has one odd side and one even, so a rectangle whose sides are both odd or both even lost a line that holds
 // no dot, as the masks leave some edges: then the others take in one line.
-std::vector<CellRect> Variants(const CellRect& box) {
+//
+// A mask may leave a line without a dot near an edge, with sparse lines beyond it, and the trimming then cuts all of
+// them: so the box of every good cell is tried last.
+std::vector<CellRect> Variants(const CellRect& box, const CellRect& untrimmed) {
     const int widening = (box.Width() - box.Height()) % 2 == 0 ? 1 : 2;
     const auto clamped = [](CellRect rect) {
         rect.left = std::clamp(rect.left, 0, kGridSide - 1);
@@ -58,6 +61,7 @@ std::vector<CellRect> Variants(const CellRect& box) {
     variants[3].bottom += widening;
     variants[4].top -= widening;
     std::ranges::transform(variants, variants.begin(), clamped);
+    if (std::ranges::find(variants, untrimmed) == variants.end()) variants.push_back(untrimmed);
     return variants;
 }
 
@@ -142,7 +146,7 @@ public:
     std::optional<BaseResult> ReadGrid(const Dotcode::IsFull& isFull) {
         const CellRect box = GetDataGridBoundary(*grid_, true);
         if (box.Width() < 1) return std::nullopt;
-        for (const CellRect& variant : Variants(box)) {
+        for (const CellRect& variant : Variants(box, GetDataGridBoundary(*grid_, false))) {
             const std::vector<int> codewords = GetCodewordsFromBoundary(*grid_, variant);
             if (codewords.empty()) continue;
             if (const auto data = DecodeCodewords(codewords)) {

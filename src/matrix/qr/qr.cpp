@@ -79,9 +79,9 @@ std::optional<BaseResult> QR::DecodeStandard(const ZVFindersQR& finders) const {
 }
 
 std::optional<BaseResult> QR::DecodeMicro(const ZVFinder& finder) const {
-    const auto symbol = DetectMicroFromFinder(image_, finder);
-    if (!symbol) return std::nullopt;
-    return DecodeSymbol(*symbol, kMicroBaseThreshold, !finder.darkCenter, config_);
+    for (const SampledSymbol& grid : DetectMicroFromFinder(image_, finder))
+        if (auto result = DecodeSymbol(grid, kMicroBaseThreshold, !finder.darkCenter, config_)) return result;
+    return std::nullopt;
 }
 
 std::optional<BaseResult> QR::DecodeByBoundary(const Boundary2DResult& boundary) const {

@@ -132,20 +132,31 @@ SampledSymbol QRsampleGridMicro(const ZVImage& image, const Version& version, co
     return {version, std::move(grid), toImage(ModuleSquare(0, dimension))};
 }
 
-SampledSymbol TrackAndSample(const Ink& ink, const Version& version, const ZVQuad& finderCorners, float inset) {
+// The grid through the far corner, and then the one that the finder and the timing patterns alone give: an edge row
+// or column whose outer half holds little ink lets the edge's ray slant into it, which puts the corner a module off.
+std::vector<SampledSymbol> TrackAndSample(const Ink& ink, const Version& version, const ZVQuad& finderCorners,
+                                          float inset) {
     constexpr float kEdge = 0.1f;  // how far inside the symbol the outermost line that sees its modules runs
     const int dimension = version.Dimension();
     const float size = dimension;
-    TransformationMatrix toImage = InsetTransform(finderCorners, inset);
-    const ZVPoint start = toImage(ModuleCenter(0, 0));
-    const auto columns = TrackTimingPattern(ink, start, toImage(ZVPoint{size + 2, 0.5f}), -1, dimension);
+    const TransformationMatrix byFinder = InsetTransform(finderCorners, inset);
+    const ZVPoint start = byFinder(ModuleCenter(0, 0));
+    const auto columns = TrackTimingPattern(ink, start, byFinder(ZVPoint{size + 2, 0.5f}), -1, dimension);
     const auto rows =
-        columns.empty() ? columns : TrackTimingPattern(ink, start, toImage(ZVPoint{0.5f, size + 2}), 1, dimension);
-    if (const auto farCorner = FindFarCorner(ink, columns, rows))
-        toImage =
+        columns.empty() ? columns : TrackTimingPattern(ink, start, byFinder(ZVPoint{0.5f, size + 2}), 1, dimension);
+    std::vector<SampledSymbol> grids;
+    const auto add = [&](const TransformationMatrix& toImage) {
+        SampledSymbol grid = QRsampleGridMicro(ink.image, version, toImage, columns, rows);
+        if (IsRoughlySquare(grid.corners)) grids.push_back(std::move(grid));
+    };
+    if (const auto farCorner = FindFarCorner(ink, columns, rows)) {
+        const TransformationMatrix byCorners =
             quadrilateralToQuadrilateral({{kEdge, kEdge}, {size - 0.5f, kEdge}, {size, size}, {kEdge, size - 0.5f}},
                                          {finderCorners[0], columns.back(), *farCorner, rows.back()});
-    return QRsampleGridMicro(ink.image, version, toImage, columns, rows);
+        add(byCorners);
+    }
+    add(byFinder);
+    return grids;
 }
 
 }  // namespace
@@ -177,16 +188,14 @@ SampledSymbol SampleGridMicroQR(const ZVImage& image, const Version& version, co
     return QRsampleGridMicro(image, version, toImage, {}, {});
 }
 
-std::optional<SampledSymbol> DetectMicroFromFinder(const ZVImage& image, const ZVFinder& finder) {
+std::vector<SampledSymbol> DetectMicroFromFinder(const ZVImage& image, const ZVFinder& finder) {
     const Ink ink{image, finder.threshold, !finder.darkCenter};
     auto corners = CalculateFinderCorners(image, finder);
-    if (!corners || !IsRoughlySquare(*corners)) return std::nullopt;
+    if (!corners || !IsRoughlySquare(*corners)) return {};
     const auto found = GetFormatMicroQR(ink, *corners);
-    if (!found) return std::nullopt;
+    if (!found) return {};
     std::rotate(corners->begin(), corners->begin() + found->format.orientation, corners->end());
-    SampledSymbol symbol = TrackAndSample(ink, MicroVersionOfFormat(found->format.data), *corners, found->inset);
-    if (!IsRoughlySquare(symbol.corners)) return std::nullopt;
-    return symbol;
+    return TrackAndSample(ink, MicroVersionOfFormat(found->format.data), *corners, found->inset);
 }
 
 }  // namespace NSZentrova::qr

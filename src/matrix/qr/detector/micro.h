@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "foundation/transform.h"
 #include "matrix/locator/finders/finder.h"
@@ -22,7 +23,8 @@ std::optional<QRMicroFormat> SampleAndSelectFormatMicroQR(const Ink& ink, const 
 // Samples a symbol whose transform is known.
 SampledSymbol SampleGridMicroQR(const ZVImage& image, const Version& version, const TransformationMatrix& toImage);
 
-// Locates the symbol around a finder by its timing patterns and far edges, and samples it.
-std::optional<SampledSymbol> DetectMicroFromFinder(const ZVImage& image, const ZVFinder& finder);
+// Locates the symbol around a finder by its timing patterns and far edges, and samples it: the grids to try in turn,
+// none when the finder has no format word beside it.
+std::vector<SampledSymbol> DetectMicroFromFinder(const ZVImage& image, const ZVFinder& finder);
 
 }  // namespace NSZentrova::qr
