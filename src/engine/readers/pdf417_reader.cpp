@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 
 #include "imaging/filters.h"
@@ -100,9 +101,15 @@ void Sharpen(ZVImage& image, float sigma, int gain) {
     constexpr float kKernelCutoff = 0.01f;
     ZVImage blurred;
     ZVImageProcessing_SW::ApplyGausToImage(image, blurred, sigma, kKernelCutoff);
+    // A grey plus a few times its difference from the mean fits in 16 bits, so many pixels are sharpened at a time.
+    const auto factor = static_cast<int16_t>(gain);
     const std::span<uint8_t> pixels = image.Bytes();
-    std::ranges::transform(pixels, blurred.Bytes(), pixels.begin(),
-                           [gain](int grey, int mean) { return std::clamp(grey + (grey - mean) * gain, 0, 255); });
+    const std::span<const uint8_t> means = blurred.Bytes();
+    for (size_t i = 0; i < std::min(pixels.size(), means.size()); ++i) {
+        const int16_t grey = pixels[i];
+        const auto sharpened = static_cast<int16_t>(grey + (grey - means[i]) * factor);
+        pixels[i] = static_cast<uint8_t>(std::clamp<int16_t>(sharpened, 0, 255));
+    }
 }
 
 // Works on a copy of the region and its surroundings.

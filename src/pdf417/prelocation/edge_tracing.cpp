@@ -138,26 +138,34 @@ private:
         return Seed{p, *bin, Dot(normal, across) < 0 ? -normal : normal};
     }
 
-    // Once the trace has a polarity, a pixel must share it and counts by its contrast.
-    ZVMagnitudeLinePixel Rate(ZVPoint p, const Seed& seed, std::optional<bool> polarity) const {
+    // How well the edge at the pixel runs the way of the seed's, from 1 to kBestLikeness; 0 off the edge.
+    int Likeness(ZVPoint p, const Seed& seed) const {
         const auto bin = EdgeLike(seed.bin, static_cast<int>(p.x + 0.5f), static_cast<int>(p.y + 0.5f));
-        if (!bin) return {};
+        return bin ? kBestLikeness - BinDifference(*bin, seed.bin) : 0;
+    }
+
+    // Once the trace has a polarity, a pixel must share it and counts by its contrast, which is at most kMostFall.
+    ZVMagnitudeLinePixel Rate(ZVPoint p, const Seed& seed, std::optional<bool> polarity, int likeness) const {
+        if (likeness == 0) return {};
         const int fall = static_cast<int>(Bilinear(images_.grey, p - seed.normal)) -
                          static_cast<int>(Bilinear(images_.grey, p + seed.normal));
-        const int likeness = kBestLikeness - BinDifference(*bin, seed.bin);
         if (polarity && *polarity != (fall > 0)) return {};
         return {p, polarity ? likeness * std::abs(fall) : likeness, fall > 0};
     }
 
-    // The trace goes straight on unless the edge is much clearer a pixel to either side.
+    // The trace goes straight on unless the edge is much clearer a pixel to either side. A pixel beside whose best
+    // possible score does not beat the one straight on is not sampled.
     ZVMagnitudeLinePixel NextPixel(ZVPoint centre, const Seed& seed, std::optional<bool> polarity) const {
         constexpr int kStraightOnBonus = 12;
-        ZVMagnitudeLinePixel best = Rate(centre, seed, polarity);
+        const int mostFall = polarity ? kMostFall : 1;
+        ZVMagnitudeLinePixel best = Rate(centre, seed, polarity, Likeness(centre, seed));
         best.score *= kStraightOnBonus;
-        const int bestPossibleBeside = kBestLikeness * (polarity ? 255 : 1);
-        if (best.score >= bestPossibleBeside) return best;
-        for (const ZVPoint beside : {centre - seed.normal, centre + seed.normal})
-            if (const auto pixel = Rate(beside, seed, polarity); pixel.score > best.score) best = pixel;
+        if (best.score >= kBestLikeness * mostFall) return best;
+        for (const ZVPoint beside : {centre - seed.normal, centre + seed.normal}) {
+            const int likeness = Likeness(beside, seed);
+            if (likeness * mostFall <= best.score) continue;
+            if (const auto pixel = Rate(beside, seed, polarity, likeness); pixel.score > best.score) best = pixel;
+        }
         return best;
     }
 
@@ -217,6 +225,7 @@ private:
     }
 
     static constexpr int kBestLikeness = 10;
+    static constexpr int kMostFall = 255;  // greys
 
     const EdgeImages& images_;
     int barBin_;
