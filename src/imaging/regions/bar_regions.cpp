@@ -78,10 +78,13 @@ std::vector<Patch> GrowPatches(const EdgeCells& cells, const Growth& growth, Dea
         ZVPoint total = directions.front();
         for (std::size_t next = 0; next < members.size(); ++next) {
             const ZVPoint mean = Normalized(total);
+            // Copies, as the lists grow under them.
+            const int member = members[next];
+            const ZVPoint memberDirection = directions[next];
             for (const int offset : offsets) {
-                const int neighbour = members[next] + offset;
+                const int neighbour = member + offset;
                 const ZVPoint direction = unclaimed[neighbour];
-                if (Dot(direction, directions[next]) < neighbourAgreement || Dot(direction, mean) < overallAgreement)
+                if (Dot(direction, memberDirection) < neighbourAgreement || Dot(direction, mean) < overallAgreement)
                     continue;
                 members.push_back(neighbour);
                 directions.push_back(std::exchange(unclaimed[neighbour], {}));

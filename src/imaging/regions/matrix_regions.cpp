@@ -54,11 +54,16 @@ struct Box {
 
 // The mean edge strength along a side of the box, moved outward by `distance`. Beyond the picture all is quiet.
 float StrengthBeside(const ZVImage& magnitudes, const Box& box, int side, float distance) {
-    const ZVPoint shift = box.Outward(side) * distance + ZVPoint{0.5f, 0.5f};
-    const ZVPoint from = box.Corner(side + 3) + shift;
-    // This is the search's inner loop, so it walks in fixed point.
+    // This is the search's inner loop. The side's two corners come from two directions, as the other two are their
+    // negatives, in the order of Box::Corner's sums; and it walks in fixed point.
     constexpr int kOne = 1 << ZVImageProcessing_SW_SIMD::kFixedPointBits;
-    const ZVPoint stride = (box.Corner(side) + shift - from) * (kOne / (kSamplesPerLine - 1.f));
+    const ZVPoint outward = box.Outward(side);
+    const ZVPoint along = box.Outward(side + 1);
+    const float reach = box.reach[side];
+    const ZVPoint shift = outward * distance + ZVPoint{0.5f, 0.5f};
+    const ZVPoint from = box.centre + -along * box.reach[(side + 3) % 4] + outward * reach + shift;
+    const ZVPoint to = box.centre + outward * reach + along * box.reach[(side + 1) % 4] + shift;
+    const ZVPoint stride = (to - from) * (kOne / (kSamplesPerLine - 1.f));
     const ZVPointInt step{static_cast<int>(stride.x), static_cast<int>(stride.y)};
     const ZVPointInt start{static_cast<int>(from.x * kOne), static_cast<int>(from.y * kOne)};
     const auto isInside = [&](ZVPointInt p, int height) {

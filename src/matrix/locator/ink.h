@@ -17,6 +17,12 @@ inline bool IsSampleable(const ZVImage& image, ZVPoint p, float margin = 1) {
     return p.x >= margin && p.y >= margin && p.x <= image.width - 1 - margin && p.y <= image.height - 1 - margin;
 }
 
+// Round for a point in the image, or less than half a pixel before its first row or column: with every coordinate above
+// -0.5, it needs none of the care that Round takes with negative values.
+inline ZVPointInt NearestPixelInImage(ZVPoint p) {
+    return {static_cast<int>(p.x + 0.5f), static_cast<int>(p.y + 0.5f)};
+}
+
 // The interpolated grey level of a module; black for one that is not in the picture.
 inline uint8_t SampleGrey(const ZVImage& image, ZVPoint p) {
     return IsSampleable(image, p) ? static_cast<uint8_t>(Bilinear(image, p)) : 0;

@@ -17,14 +17,14 @@ bool IsInsideImage(const ZVQuad& quad, const ZVImage& image, int margin) {
     return std::all_of(quad.begin(), quad.end(), [&](ZVPoint p) { return ZVIsPointInsideImage(p, image, margin); });
 }
 
-// The first paper beyond a point in the ink, weighted by its distance.
+// The first paper beyond a point in the ink, weighted by its distance. The point lies in the image.
 std::optional<ZVPoint> WalkOutOfInk(const Ink& ink, ZVPoint from, ZVPoint outward, float maxDistance) {
     constexpr int kMargin = 3;
-    if (!ink.AtPixel(Round(from))) return std::nullopt;
+    if (!ink.AtPixel(NearestPixelInImage(from))) return std::nullopt;
     for (int distance = 1; distance < maxDistance; ++distance) {
         const ZVPoint p = from + outward * distance;
         if (!ZVIsPointInsideImage(p, ink.image, kMargin)) break;
-        if (!ink.AtPixel(Round(p))) return ZVPoint{p.x, p.y, static_cast<float>(distance)};
+        if (!ink.AtPixel(NearestPixelInImage(p))) return ZVPoint{p.x, p.y, static_cast<float>(distance)};
     }
     return std::nullopt;
 }

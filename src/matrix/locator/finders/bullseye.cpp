@@ -217,17 +217,34 @@ private:
     int failures_ = 0;
 };
 
-// A candidate fails with four lines in a row of either parity, every other line, or with eleven in all. Every run of
-// four holds one of the lines eight apart, so those are walked first, and the lines beside them where they fail:
-// that rejects most false candidates with a few lines, wherever their failures lie.
+constexpr int kMaxFailures = 10;
+constexpr int kFailuresInARow = 4;
+
+// Pairs of neighbouring lines, one of each parity, eight apart. On texture neighbours fail together more often than
+// lines eight apart, and lines far from the row and the column that found the candidate more often than those near
+// them, so the pairs nearest the diagonals come first.
+constexpr std::array kProbes{12, 11, 36, 35, 4, 3, 20, 19, 28, 27, 44, 43};
+
+// Whether every run of lines of one parity as long as the one that rejects a candidate holds a probe.
+constexpr bool ProbesMeetEveryRun() {
+    for (int first = 0; first + 2 * (kFailuresInARow - 1) < kLines; ++first) {
+        const auto inRun = [&](int line) {
+            return line % 2 == first % 2 && line >= first && line <= first + 2 * (kFailuresInARow - 1);
+        };
+        if (std::ranges::none_of(kProbes, inRun)) return false;
+    }
+    return true;
+}
+static_assert(ProbesMeetEveryRun());
+
+// A candidate fails with four lines in a row of either parity, every other line, or with eleven in all. That verdict
+// does not depend on the order in which lines are walked, and every run of four holds a probe, so the probes are walked
+// first, and the lines beside them where they fail: that rejects most false candidates with a few lines, wherever
+// their failures lie.
 std::optional<Edge> MeasureEdge(const LineProbe& probe, ZVPoint center) {
-    constexpr int kMaxFailures = 10;
-    constexpr int kFailuresInARow = 4;
-    constexpr int kProbeSpacing = 2 * kFailuresInARow;
     LineVerdicts lines(probe, center);
-    for (const int first : {0, 1})
-        for (int i = first; i < kLines; i += kProbeSpacing)
-            if (lines.FailsInRunOf(i, kFailuresInARow) || lines.Failures() > kMaxFailures) return std::nullopt;
+    for (const int i : kProbes)
+        if (lines.FailsInRunOf(i, kFailuresInARow) || lines.Failures() > kMaxFailures) return std::nullopt;
     for (int i = 0; i < kLines; ++i)
         if (!lines.Passes(i) && lines.Failures() > kMaxFailures) return std::nullopt;
     Edge edge{.distances = lines.Distances()};

@@ -21,12 +21,13 @@ int SamplesOn(ZVPoint a, ZVPoint b) {
     return std::min(samples, kMostSamples);
 }
 
+// The segment lies in the image.
 bool CrossesInk(const Ink& ink, ZVPoint a, ZVPoint b) {
     constexpr int kSamplesPerSpeck = 10;  // a tenth of a clear side may be ink
     const int samples = SamplesOn(a, b);
     const ZVPoint step = (b - a) / samples;
     for (int i = 0, inked = 0; i < samples; ++i)
-        if (ink.AtPixel(Round(a + step * i)) && ++inked * kSamplesPerSpeck > samples) return true;
+        if (ink.AtPixel(NearestPixelInImage(a + step * i)) && ++inked * kSamplesPerSpeck > samples) return true;
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/geometry.h"
+#include "matrix/locator/ink.h"
 
 namespace NSZentrova::ZVCommon2D {
 namespace {
@@ -32,7 +33,8 @@ std::vector<float> ChangeProfile(const ZVImage& image, const ZVQuad& outline, in
         const ZVPoint stride = (endAt(step) - start) / samples;
         int change = 0;
         for (int i = 0; i < samples; ++i) {
-            const ZVPointInt p = Round(start + stride * i);
+            // The ends of the sweep lie well inside the image, and so does every sample between them.
+            const ZVPointInt p = NearestPixelInImage(start + stride * i);
             change += std::abs(image.At(p.x, p.y) - previous[i]);
             previous[i] = image.At(p.x, p.y);
         }
