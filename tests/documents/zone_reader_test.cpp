@@ -204,6 +204,15 @@ TEST(CharacterFilters, DropDoublesAndStrays) {
     EXPECT_EQ(filtered({'X', {0, 2, 16, 20}, 90}), "Xa");
 }
 
+TEST(CharacterFilters, DropNoCharacterForOneAlreadyDropped) {
+    // The wide third box shares columns with both others, which do not share any; the first, surer, drops it.
+    std::vector<ZVTessCharacter> line{
+        {'A', {0, 10, 10, 20}, 90}, {'B', {8, 10, 10, 20}, 80}, {'X', {7, 10, 12, 20}, 85}};
+    ZVRemoveOverlappingCharacters(line);
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_EQ(std::string({line[0].character, line[1].character}), "AB");
+}
+
 TEST(CharacterFilters, DropMarksBeyondALineOfAZonesLength) {
     // A card's line of 30 sure characters with unsure marks read before or after it, or an unsure character of its own.
     const auto kept = [](int before, int after, std::size_t lines, float firstConfidence) {
