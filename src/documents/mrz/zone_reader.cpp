@@ -246,6 +246,8 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
     if (!strip || !HasShapeOfZone(*strip)) return false;
 
     const ZVQuad asCut = strip->corners;
+    std::optional<ZoneStrip> uncut;  // at the lowest speed, for the line network to read too
+    if (speed == ZVOCRSpeed::kFast) uncut = ZoneStrip{PixPtr(pixCopy(nullptr, strip->pix.get())), asCut};
     const LineCandidates candidates = seen.ReadAnyWayUp(*strip, speed);
     const bool turned = strip->corners != asCut;  // the reading turns them when it finds the zone upside down
     result.location = strip->corners;
@@ -266,6 +268,13 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
         // them would have.
         if (!confirmed && seen.OutOfTime()) return false;
         if (!confirmed) continue;
+        // The shape classifier's reading is believed only where the line network's of the same strip, which a higher
+        // speed reads first and which the next preparation would read anyway, does not contradict it.
+        if (uncut) {
+            seen.ReadAnyWayUp(*uncut, ZVOCRSpeed::kAccurate);
+            uncut.reset();  // read, and perhaps turned
+        }
+        if (speed == ZVOCRSpeed::kFast && seen.IsContradicted(text, candidates)) continue;
         const Reading& chosen =
             PrefersOtherReading(first.text, confirmed->text, first.parsed.normalResult) ? *confirmed : first;
         const ZVMRZParserResultFull& parsed = chosen.parsed;
