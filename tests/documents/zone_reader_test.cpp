@@ -52,6 +52,16 @@ TEST(ZoneReader, ReadsNoZoneWhoseSexIsNoneOfTheFourItMayBe) {
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
 }
 
+TEST(ZoneReader, ReadsNoZoneWhoseNationalityIsNoCode) {
+    ZVImage page = LoadPicture(kPassport.picture);
+    // Print the nationality's "J" over its "N", so that the code names no state; no check digit covers it.
+    constexpr ZVRectInt kLetterJ{219, 500, 16, 28};
+    constexpr int kTwoPitches = 32;
+    for (int y = kLetterJ.y; y < kLetterJ.y + kLetterJ.height; ++y)
+        std::copy_n(&page.At(kLetterJ.x, y), kLetterJ.width, &page.At(kLetterJ.x + kTwoPitches, y));
+    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
+}
+
 TEST(ZoneReader, ReadsNoZoneWhoseDocumentNumberPassesOnlyWithAZeroTakenForTheLetterO) {
     ZVImage page = LoadPicture(kPassport.picture);
     // Print the second line's last "0" over the "3" of the document number "8171361" and its first "8" over the check
