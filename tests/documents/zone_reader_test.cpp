@@ -52,6 +52,16 @@ TEST(ZoneReader, ReadsNoZoneWhoseSexIsNoneOfTheFourItMayBe) {
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
 }
 
+TEST(ZoneReader, ReadsNoZoneWhoseNationalityIsNoCode) {
+    ZVImage page = LoadPicture(kPassport.picture);
+    // Print the nationality's "J" over its "N", so that the code names no state; no check digit covers it.
+    constexpr ZVRectInt kLetterJ{219, 500, 16, 28};
+    constexpr int kTwoPitches = 32;
+    for (int y = kLetterJ.y; y < kLetterJ.y + kLetterJ.height; ++y)
+        std::copy_n(&page.At(kLetterJ.x, y), kLetterJ.width, &page.At(kLetterJ.x + kTwoPitches, y));
+    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
+}
+
 TEST(ZoneReader, ReadsNoZoneWhoseDocumentNumberPassesOnlyWithAZeroTakenForTheLetterO) {
     ZVImage page = LoadPicture(kPassport.picture);
     // Print the second line's last "0" over the "3" of the document number "8171361" and its first "8" over the check
@@ -202,6 +212,15 @@ TEST(CharacterFilters, DropDoublesAndStrays) {
     EXPECT_EQ(filtered({'X', {6, 10, 16, 20}, 80}), "Xa");  // they barely touch
     EXPECT_EQ(filtered({'X', {0, 2, 16, 20}, 80}), "ab");
     EXPECT_EQ(filtered({'X', {0, 2, 16, 20}, 90}), "Xa");
+}
+
+TEST(CharacterFilters, DropNoCharacterForOneAlreadyDropped) {
+    // The wide third box shares columns with both others, which do not share any; the first, surer, drops it.
+    std::vector<ZVTessCharacter> line{
+        {'A', {0, 10, 10, 20}, 90}, {'B', {8, 10, 10, 20}, 80}, {'X', {7, 10, 12, 20}, 85}};
+    ZVRemoveOverlappingCharacters(line);
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_EQ(std::string({line[0].character, line[1].character}), "AB");
 }
 
 TEST(CharacterFilters, DropMarksBeyondALineOfAZonesLength) {

@@ -50,7 +50,7 @@ void ZVRemoveOverlappingCharacters(std::vector<ZVTessCharacter>& characters) {
     std::vector<bool> dropped(characters.size());
     for (std::size_t i = 0; i < characters.size(); ++i)
         for (std::size_t j = i + 1; j < characters.size() && !dropped[i]; ++j)
-            if (ZVIsOverlapping(characters[i], characters[j]))
+            if (!dropped[j] && ZVIsOverlapping(characters[i], characters[j]))
                 dropped[characters[i].confidence >= characters[j].confidence ? j : i] = true;
     KeepUnless(dropped, characters);
 }

@@ -16,7 +16,8 @@ struct ZVTessCharacter {
     float confidence = 0;  // 0 to 100
 };
 
-// Of two characters of like width in the same columns, drops the less certain, unless both are very certain.
+// Of two characters of like width in the same columns, drops the less certain, unless both are very certain. A
+// character once dropped drops no other.
 void ZVRemoveOverlappingCharacters(std::vector<ZVTessCharacter>& characters);
 
 // Drops uncertain characters near the ends of a line that lie above or below it. Short lines are left alone.

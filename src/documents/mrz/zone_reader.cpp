@@ -10,6 +10,7 @@
 #include "documents/detector/alignment.h"
 #include "documents/mrz/character_filters.h"
 #include "parsers/mrz/characters.h"
+#include "parsers/mrz/config.h"
 #include "parsers/mrz/mrz.h"
 
 namespace NSZentrova {
@@ -45,6 +46,20 @@ std::optional<std::string_view> FieldOf(std::string_view fields, std::string_vie
 bool HasValidSex(std::string_view fields) {
     const std::string_view value = FieldOf(fields, "gender").value_or("");
     return value.empty() || value == "M" || value == "F" || value == "X" || value == "<";
+}
+
+// A zone gives its holder's nationality as the code of a state or an organisation, as it gives the issuing state, which
+// the parser refuses where it knows no such code. Any other code is a misreading of the zone, and one that the check
+// digits do not cover.
+bool HasKnownNationality(std::string_view fields) {
+    constexpr std::size_t kCodeLength = 3;
+    const std::string_view value = FieldOf(fields, "nationality").value_or("");
+    if (value.empty()) return true;
+    const mrz::MRZConfig* config = mrz::BuiltInConfig().loadConfig();
+    if (!config || value.size() > kCodeLength) return false;
+    std::string code(value);
+    code.resize(kCodeLength, mrz::kFiller);  // the parser gives it without its fillers
+    return config->countries.contains(code);
 }
 
 // A zone parts the surname from the given names by two fillers and the parts of each by one, and fills the rest of the
@@ -246,6 +261,8 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
     if (!strip || !HasShapeOfZone(*strip)) return false;
 
     const ZVQuad asCut = strip->corners;
+    std::optional<ZoneStrip> uncut;  // at the lowest speed, for the line network to read too
+    if (speed == ZVOCRSpeed::kFast) uncut = ZoneStrip{PixPtr(pixCopy(nullptr, strip->pix.get())), asCut};
     const LineCandidates candidates = seen.ReadAnyWayUp(*strip, speed);
     const bool turned = strip->corners != asCut;  // the reading turns them when it finds the zone upside down
     result.location = strip->corners;
@@ -255,7 +272,8 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
     for (const std::string& text : ZVCombineLines(candidates)) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
         if (!first.parsed.success || !HasValidSex(first.parsed.normalResult) ||
-            !HasWellFormedNames(first.parsed.normalResult) || HasDocumentNumberInDoubt(first.parsed.normalResult) ||
+            !HasKnownNationality(first.parsed.normalResult) || !HasWellFormedNames(first.parsed.normalResult) ||
+            HasDocumentNumberInDoubt(first.parsed.normalResult) ||
             !HasDocumentNumberAsRead(text, first.parsed.normalResult))
             continue;
         if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
@@ -266,6 +284,13 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
         // them would have.
         if (!confirmed && seen.OutOfTime()) return false;
         if (!confirmed) continue;
+        // The shape classifier's reading is believed only where the line network's of the same strip, which a higher
+        // speed reads first and which the next preparation would read anyway, does not contradict it.
+        if (uncut) {
+            seen.ReadAnyWayUp(*uncut, ZVOCRSpeed::kAccurate);
+            uncut.reset();  // read, and perhaps turned
+        }
+        if (speed == ZVOCRSpeed::kFast && seen.IsContradicted(text, candidates)) continue;
         const Reading& chosen =
             PrefersOtherReading(first.text, confirmed->text, first.parsed.normalResult) ? *confirmed : first;
         const ZVMRZParserResultFull& parsed = chosen.parsed;
