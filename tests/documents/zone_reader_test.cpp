@@ -15,12 +15,17 @@ BaseResult ReadTwoLines(const ZVImage& frame, const ZVQuad& zone, const Config& 
     return MRZInterface::DecodeMRZFromImage(config, frame, zone, ZVOCRSpeed::kAccurate, 2);
 }
 
+// Prints the pixels of `from` over those of the same size at `to`, as a character printed over another.
+void PrintOver(ZVImage& page, ZVRectInt from, ZVPointInt to) {
+    for (int y = 0; y < from.height; ++y)
+        std::copy_n(&page.At(from.x, from.y + y), from.width, &page.At(to.x, to.y + y));
+}
+
 TEST(ZoneReader, DemandsTheCompositeCheckDigitOnlyWhenToldTo) {
     ZVImage page = LoadPicture(kPassport.picture);
     // The zone ends in "02"; print the 0 over the 2.
     constexpr ZVRectInt kZero{719, 500, 16, 28};
-    for (int y = kZero.y; y < kZero.y + kZero.height; ++y)
-        std::copy_n(&page.At(kZero.x, y), kZero.width, &page.At(kZero.x + kZero.width, y));
+    PrintOver(page, kZero, {kZero.x + kZero.width, kZero.y});
     Config config;
     EXPECT_THAT(AsText(ReadTwoLines(page, kPassport.zone.Corners(), config).binaryData), testing::EndsWith("<00\n"));
     config[DecoderType::kIDDocument].masterChecksum = 1;
@@ -37,8 +42,7 @@ TEST(ZoneReader, ReadsNoZoneWhoseCompositeCheckFailsWhereOptionalDataIsInDoubt) 
     // could then hold the misread character, and only that check digit covers it.
     constexpr ZVRectInt kZero{711, 362, 24, 40};
     constexpr int kPitch = 25;
-    for (int y = kZero.y; y < kZero.y + kZero.height; ++y)
-        std::copy_n(&page.At(kZero.x, y), kZero.width, &page.At(kZero.x + kPitch, y));
+    PrintOver(page, kZero, {kZero.x + kPitch, kZero.y});
     EXPECT_EQ(read().textualData, "");
 }
 
@@ -47,8 +51,7 @@ TEST(ZoneReader, ReadsNoZoneWhoseSexIsNoneOfTheFourItMayBe) {
     // Print the first line's "E" over the sex, "F"; the parser takes any letter there.
     constexpr ZVRectInt kLetterE{389, 472, 16, 20};
     constexpr ZVPointInt kSex{375, 503};
-    for (int y = 0; y < kLetterE.height; ++y)
-        std::copy_n(&page.At(kLetterE.x, kLetterE.y + y), kLetterE.width, &page.At(kSex.x, kSex.y + y));
+    PrintOver(page, kLetterE, kSex);
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
 }
 
@@ -57,8 +60,7 @@ TEST(ZoneReader, ReadsNoZoneWhoseNationalityIsNoCode) {
     // Print the nationality's "J" over its "N", so that the code names no state; no check digit covers it.
     constexpr ZVRectInt kLetterJ{219, 500, 16, 28};
     constexpr int kTwoPitches = 32;
-    for (int y = kLetterJ.y; y < kLetterJ.y + kLetterJ.height; ++y)
-        std::copy_n(&page.At(kLetterJ.x, y), kLetterJ.width, &page.At(kLetterJ.x + kTwoPitches, y));
+    PrintOver(page, kLetterJ, {kLetterJ.x + kTwoPitches, kLetterJ.y});
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
 }
 
@@ -69,8 +71,7 @@ TEST(ZoneReader, ReadsNoZoneWhoseDocumentNumberPassesOnlyWithAZeroTakenForTheLet
     constexpr int kTop = 500;
     constexpr int kHeight = 28;
     constexpr ZVPointInt kCopies[][2]{{{719, kTop}, {125, kTop}}, {{62, kTop}, {203, kTop}}};
-    for (const auto& [from, to] : kCopies)
-        for (int y = 0; y < kHeight; ++y) std::copy_n(&page.At(from.x, from.y + y), 16, &page.At(to.x, to.y + y));
+    for (const auto& [from, to] : kCopies) PrintOver(page, {from.x, from.y, 16, kHeight}, to);
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
 }
 
@@ -79,8 +80,7 @@ TEST(ZoneReader, ReadsNoZoneWhoseNamesHoldMoreFillersThanTheyPart) {
     // Print the filler after "VYJXIVJTCGB<" over the "P" that begins the given names: "B<<<RAEPCZFYI".
     constexpr ZVRectInt kFiller{327, 472, 15, 20};
     constexpr int kPitch = 15;
-    for (int y = kFiller.y; y < kFiller.y + kFiller.height; ++y)
-        std::copy_n(&page.At(kFiller.x, y), kFiller.width, &page.At(kFiller.x + kPitch, y));
+    PrintOver(page, kFiller, {kFiller.x + kPitch, kFiller.y});
     EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
 }
 
