@@ -1,5 +1,7 @@
 #include "documents/mrz/zone_reader.h"
 
+#include <vector>
+
 #include "documents/mrz/character_filters.h"
 #include "documents/mrz/zone_fit.h"
 #include "documents/pictures.h"
@@ -46,42 +48,34 @@ TEST(ZoneReader, ReadsNoZoneWhoseCompositeCheckFailsWhereOptionalDataIsInDoubt) 
     EXPECT_EQ(read().textualData, "");
 }
 
-TEST(ZoneReader, ReadsNoZoneWhoseSexIsNoneOfTheFourItMayBe) {
-    ZVImage page = LoadPicture(kPassport.picture);
-    // Print the first line's "E" over the sex, "F"; the parser takes any letter there.
-    constexpr ZVRectInt kLetterE{389, 472, 16, 20};
-    constexpr ZVPointInt kSex{375, 503};
-    PrintOver(page, kLetterE, kSex);
-    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
-}
-
-TEST(ZoneReader, ReadsNoZoneWhoseNationalityIsNoCode) {
-    ZVImage page = LoadPicture(kPassport.picture);
-    // Print the nationality's "J" over its "N", so that the code names no state; no check digit covers it.
-    constexpr ZVRectInt kLetterJ{219, 500, 16, 28};
-    constexpr int kTwoPitches = 32;
-    PrintOver(page, kLetterJ, {kLetterJ.x + kTwoPitches, kLetterJ.y});
-    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
-}
-
-TEST(ZoneReader, ReadsNoZoneWhoseDocumentNumberPassesOnlyWithAZeroTakenForTheLetterO) {
-    ZVImage page = LoadPicture(kPassport.picture);
-    // Print the second line's last "0" over the "3" of the document number "8171361" and its first "8" over the check
-    // digit "5": "8171061" would need a 6, and passes the 8 only as "8171O61".
-    constexpr int kTop = 500;
-    constexpr int kHeight = 28;
-    constexpr ZVPointInt kCopies[][2]{{{719, kTop}, {125, kTop}}, {{62, kTop}, {203, kTop}}};
-    for (const auto& [from, to] : kCopies) PrintOver(page, {from.x, from.y, 16, kHeight}, to);
-    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
-}
-
-TEST(ZoneReader, ReadsNoZoneWhoseNamesHoldMoreFillersThanTheyPart) {
-    ZVImage page = LoadPicture(kPassport.picture);
-    // Print the filler after "VYJXIVJTCGB<" over the "P" that begins the given names: "B<<<RAEPCZFYI".
-    constexpr ZVRectInt kFiller{327, 472, 15, 20};
-    constexpr int kPitch = 15;
-    PrintOver(page, kFiller, {kFiller.x + kPitch, kFiller.y});
-    EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "");
+// Each case prints characters of the passport's zone over others, making a zone that the parser would take but that
+// no passport holds; no check digit covers the fields changed, or the check passes only through a misreading.
+TEST(ZoneReader, ReadsNoZoneThatNoPassportHolds) {
+    struct Print {
+        ZVRectInt from;
+        ZVPointInt to;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Print> prints;
+    };
+    const Case cases[] = {
+        // The first line's "E" over the sex, "F"; the parser takes any letter there.
+        {"a sex that is none of the four it may be", {{{389, 472, 16, 20}, {375, 503}}}},
+        // The nationality's "J" over its "N", two pitches on.
+        {"a nationality that is no code", {{{219, 500, 16, 28}, {251, 500}}}},
+        // The second line's last "0" over the "3" of the document number "8171361" and its first "8" over the check
+        // digit "5": "8171061" would need a 6, and passes the 8 only as "8171O61".
+        {"a document number that passes only with a 0 taken for an O",
+         {{{719, 500, 16, 28}, {125, 500}}, {{62, 500, 16, 28}, {203, 500}}}},
+        // The filler after "VYJXIVJTCGB<" over the "P" that begins the given names: "B<<<RAEPCZFYI".
+        {"names that hold more fillers than they part", {{{327, 472, 15, 20}, {342, 472}}}},
+    };
+    for (const auto& [what, prints] : cases) {
+        ZVImage page = LoadPicture(kPassport.picture);
+        for (const auto& [from, to] : prints) PrintOver(page, from, to);
+        EXPECT_EQ(ReadTwoLines(page, kPassport.zone.Corners()).textualData, "") << what;
+    }
 }
 
 TEST(ZoneReader, ReadsAZoneThatGlarePalesInPart) {
