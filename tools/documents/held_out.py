@@ -27,6 +27,8 @@ SEED = "held out"
 LAYOUTS = ("TD1", "TD2", "TD3", "MRVA", "MRVB")
 DRAWN_WIDTH = 1000  # the page is drawn this wide and photographed smaller
 WRONG_CHECK_SHARE = 0.08
+# Only the fonts of the project's own packages: the training packages add others, which would change every picture.
+artwork.FONTS = [face for face in artwork.FONTS if "/dejavu/" in face]
 
 
 def wrong_check_digit(rng, lines, layout):
@@ -110,7 +112,9 @@ def pose(rng, page_shape, page_width, frame_size, near_edge, zone_box):
     space = np.c_[(page - page.mean(0)) / width, np.zeros(4)] @ (lean @ turn).T
     quad = page_width * space[:, :2] / (1 + space[:, 2:] / rng.uniform(1.5, 3))
     homography = cv2.getPerspectiveTransform(page, np.float32(quad))
-    zone = cv2.perspectiveTransform(np.float32([[zone_box[:2], zone_box[2:]]]), homography)[0]
+    left, top, right, bottom = zone_box  # every corner, as a turned page may lower any of them most
+    zone = cv2.perspectiveTransform(np.float32([[(left, top), (right, top), (right, bottom), (left, bottom)]]),
+                                    homography)[0]
     low, high = quad.min(0), quad.max(0)
     if near_edge:  # the zone's lowest point a few pixels above the frame's bottom
         shift = (frame_size[0] / 2 - (low[0] + high[0]) / 2,
