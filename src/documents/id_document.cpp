@@ -63,29 +63,59 @@ std::optional<BaseResult> LocateDocument(const ZVImage& grey, const ZVAngledBox&
     return result;
 }
 
+// The places of the picture and the signature that go with a zone, and the document's box grown to hold them and the
+// zone.
+struct PartsOfDocument {
+    std::optional<ZVQuad> face;
+    std::optional<ZVQuad> signature;
+    std::optional<ZVQuad> document;
+};
+
+PartsOfDocument PartsAround(const ZVQuad& zone, bool holdsZone, std::span<const ZVAngledBox> boxes) {
+    PartsOfDocument found{.face = ZVFindAndAlignImageForMRZ(boxes, zone),
+                          .signature = ZVFindAndAlignSignatureForMRZ(boxes, zone),
+                          .document = ZVFindAndAlignDocumentForMRZ(boxes, zone)};
+    if (!found.document) return found;
+    std::vector<ZVQuad> parts;
+    if (holdsZone) parts.push_back(zone);
+    if (found.face) parts.push_back(*found.face);
+    if (found.signature) parts.push_back(*found.signature);
+    ZVexpandBoxToFitBoxes(*found.document, parts);
+    return found;
+}
+
 // Adds where the picture, the signature and the document lie. False when the document is too blurred to report, or
 // the deadline passed before its outline was found.
 bool LocateAroundZone(BaseResult& zone, const ZVImage& grey, std::span<const ZVAngledBox> boxes, Deadline deadline) {
-    std::vector<ZVQuad> parts;
-    if (!zone.textualData.empty()) parts.push_back(zone.location);
-    if (const auto face = ZVFindAndAlignImageForMRZ(boxes, zone.location))
-        NoteLocation(zone, "location_picture", parts.emplace_back(*face));
-    if (const auto signature = ZVFindAndAlignSignatureForMRZ(boxes, zone.location))
-        NoteLocation(zone, "location_signature", parts.emplace_back(*signature));
-    auto document = ZVFindAndAlignDocumentForMRZ(boxes, zone.location);
-    if (!document) return true;
+    const PartsOfDocument parts = PartsAround(zone.location, !zone.textualData.empty(), boxes);
+    if (parts.face) NoteLocation(zone, "location_picture", *parts.face);
+    if (parts.signature) NoteLocation(zone, "location_signature", *parts.signature);
+    if (!parts.document) return true;
 
-    ZVexpandBoxToFitBoxes(*document, parts);
+    ZVQuad document = *parts.document;
     const int minimumQuality = options::decodeDocumentMinimumQuality;
-    const auto outline = ZVDetectDocumentQuad(grey, *document, minimumQuality, deadline);
+    const auto outline = ZVDetectDocumentQuad(grey, document, minimumQuality, deadline);
     if (deadline.Passed()) return false;
     if (outline.corners) {
-        const float overlap = IOU::iou(*outline.corners, *document);
+        const float overlap = IOU::iou(*outline.corners, document);
         NoteQuality(zone, overlap, outline.quality);
-        if (overlap >= kTrustedOverlap) document = StartingNearest(*outline.corners, (*document)[0]);
+        if (overlap >= kTrustedOverlap) document = StartingNearest(*outline.corners, document[0]);
     }
-    NoteLocation(zone, "location_document", *document);
+    NoteLocation(zone, "location_document", document);
     return outline.quality >= minimumQuality;
+}
+
+// A zone whose result would be withheld for its document's sharpness is not worth reading. Before it is read, the box
+// fitted to the zone stands in for it; the document is measured again around the zone as read, and the margin keeps
+// the zones whose document may then measure sharp enough.
+bool MayBeSharpEnough(const ZVImage& grey, const ZVQuad& zone, std::span<const ZVAngledBox> boxes) {
+    constexpr float kMargin = 0.8f;
+    const int minimumQuality = options::decodeDocumentMinimumQuality;
+    if (minimumQuality <= 0) return true;
+    const auto document = PartsAround(zone, true, boxes).document;
+    if (!document) return true;
+    const auto sharpness = DocumentDetection::DocumentSharpness(grey, *document);
+    return !sharpness || *sharpness >= kMargin * minimumQuality;
 }
 
 std::optional<BaseResult> ReadZone(const Config& config, const ZVImage& grey, const ZVAngledBox& box,
@@ -97,6 +127,7 @@ std::optional<BaseResult> ReadZone(const Config& config, const ZVImage& grey, co
     const auto effort =
         config.decodingSpeed >= 1 && config.decodingSpeed <= 3 ? ZVOCRSpeed::kAccurate : ZVOCRSpeed::kFast;
     const ZVQuad fitted = FitZoneToText(grey, box.imageCorners, lines, deadline);
+    if (!MayBeSharpEnough(grey, fitted, boxes)) return std::nullopt;
     BaseResult zone = MRZInterface::DecodeMRZFromImage(config, grey, fitted, effort, lines, deadline);
     // A zone that the deadline left unread may be one that would have been read.
     if (zone.textualData.empty() && (options::restultLocationPreview == 0 || deadline.Passed())) return std::nullopt;

@@ -31,7 +31,9 @@ TEST(DocumentOutline, MustHaveTheShapeOfACard) {
 
 TEST(DocumentOutline, IsRefusedWhenBlurredOrOutsideTheFrame) {
     Photo photo(kCard, {});
-    EXPECT_GT(ZVDetectDocumentQuad(photo.frame, photo.page, 70).quality, 70);
+    const float sharp = ZVDetectDocumentQuad(photo.frame, photo.page, 70).quality;
+    EXPECT_GT(sharp, 70);
+    EXPECT_EQ(DocumentSharpness(photo.frame, photo.page), sharp);  // what a zone's reading is skipped by
     EXPECT_FALSE(ZVDetectDocumentQuad(photo.frame, photo.page + ZVPoint{5000, 0}, 0).corners);
 
     ZVImageProcessing_SW::ApplyGausToImage(photo.frame, photo.frame, 5, 0.001f);
@@ -39,6 +41,7 @@ TEST(DocumentOutline, IsRefusedWhenBlurredOrOutsideTheFrame) {
     const auto refused = ZVDetectDocumentQuad(photo.frame, photo.page, 70);
     EXPECT_FALSE(refused.corners);
     EXPECT_LT(refused.quality, 70);
+    EXPECT_EQ(DocumentSharpness(photo.frame, photo.page), refused.quality);
 }
 
 TEST(Canny, KeepsTheStrongestEdgeOfAFaintPicture) {

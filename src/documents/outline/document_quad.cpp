@@ -29,6 +29,19 @@ ZVPointInt WorkingSize(ZVRectInt area) {
     return {width, Truncate(area.height * (static_cast<float>(width) / area.width))};
 }
 
+// No document, and its working image could be huge or empty.
+bool IsSliver(ZVRectInt area) {
+    constexpr int kSliverAspect = 16;
+    return ZVPositiveDeviation(area.width, area.height) > kSliverAspect;
+}
+
+ZVImage WorkingPicture(const ZVImage& grey, ZVRectInt area) {
+    const ZVPointInt size = WorkingSize(area);
+    ZVImage picture(size.x, size.y);
+    ZVImageProcessing_SW::ScaleImage(ZVGetCroppedImage(grey, area), picture);
+    return picture;
+}
+
 float QualityOfMiddle(const ZVImage& picture) {
     constexpr int kSideStep = 32;
     constexpr float kQualityPerSharpness = 0.001f;
@@ -64,22 +77,26 @@ std::optional<ZVQuad> FindCard(ZVImage picture, float referenceDegrees, Deadline
 
 DocumentOutline ZVDetectDocumentQuad(const ZVImage& grey, const ZVQuad& roughBox, float minimumQuality,
                                      Deadline deadline) {
-    constexpr int kSliverAspect = 16;  // no document, and its working image could be huge or empty
     DocumentOutline outline{.quality = minimumQuality};
     const ZVRectInt area = SurroundingsOf(roughBox, grey);
-    if (ZVPositiveDeviation(area.width, area.height) > kSliverAspect) return outline;
+    if (IsSliver(area)) return outline;
 
-    const ZVPointInt size = WorkingSize(area);
-    ZVImage picture(size.x, size.y);
-    ZVImageProcessing_SW::ScaleImage(ZVGetCroppedImage(grey, area), picture);
+    ZVImage picture = WorkingPicture(grey, area);
     if (minimumQuality >= 0) outline.quality = QualityOfMiddle(picture);
     if (outline.quality < minimumQuality || deadline.Passed()) return outline;
 
+    const float scale = static_cast<float>(area.width) / picture.width;
     const auto card = FindCard(std::move(picture), AngleOf(roughBox[1] - roughBox[0]) / kRadiansPerDegree, deadline);
     if (!card) return outline;
-    outline.corners = *card * (static_cast<float>(area.width) / size.x) + ToPoint({area.x, area.y});
+    outline.corners = *card * scale + ToPoint({area.x, area.y});
     for (ZVPoint& corner : *outline.corners) corner.valid = true;  // found, not guessed
     return outline;
+}
+
+std::optional<float> DocumentSharpness(const ZVImage& grey, const ZVQuad& roughBox) {
+    const ZVRectInt area = SurroundingsOf(roughBox, grey);
+    if (IsSliver(area)) return std::nullopt;
+    return QualityOfMiddle(WorkingPicture(grey, area));
 }
 
 }  // namespace NSZentrova::DocumentDetection

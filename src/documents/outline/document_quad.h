@@ -19,4 +19,7 @@ struct DocumentOutline {
 DocumentOutline ZVDetectDocumentQuad(const ZVImage& grey, const ZVQuad& roughBox, float minimumQuality,
                                      Deadline deadline = {});
 
+// The quality that ZVDetectDocumentQuad measures around `roughBox`, alone. None where it measures nothing.
+std::optional<float> DocumentSharpness(const ZVImage& grey, const ZVQuad& roughBox);
+
 }  // namespace NSZentrova::DocumentDetection
