@@ -1,6 +1,6 @@
-// The cases that real pictures make slow: a small photo of a QR, large frames with one QR or none, a QR that fills
-// its frame, and a texture of fine print that holds none. Each reports whether its symbol was read, so that a faster
-// reading that reads less shows.
+// The cases that real pictures make slow: a small photo of a QR or of a retail symbol, large frames with one QR or
+// none, a QR that fills its frame, and a texture of fine print that holds none. Each reports whether its symbol was
+// read, so that a faster reading that reads less shows.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -51,6 +51,15 @@ void Time(benchmark::State& state, const ZVImage& frame, const Config& config, b
 void SmallQRPhoto(benchmark::State& state) {
     Time(state, QRFrame(272, 272, 4), CommonDecoders(static_cast<int>(state.range(0))), true);
 }
+// Scanned as retail photos are: for the two symbologies of a can's label, with the deblurring that soft ones need.
+void SmallRetailPhoto(benchmark::State& state) {
+    Scene scene(272, 272);
+    scene.Place(BARCODE_EANX, "5901234123457", {.height = 60, .pitch = 2, .degrees = 4});
+    Config config = ConfigFor({kEan13, kUpcA});
+    config.decodingSpeed = static_cast<int>(state.range(0));
+    config.upcEanDeblur = true;
+    Time(state, scene.Photograph({.blur = 0.8f, .noise = 4, .ink = 50, .paper = 200}), config, true);
+}
 void QRIn720p(benchmark::State& state) {
     Time(state, QRFrame(1280, 720, 4), CommonDecoders(static_cast<int>(state.range(0))), true);
 }
@@ -66,6 +75,7 @@ void TextureWithoutSymbol(benchmark::State& state) {
 }
 
 BENCHMARK(SmallQRPhoto)->ArgName("speed")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallRetailPhoto)->ArgName("speed")->DenseRange(1, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(QRIn720p)->ArgName("speed")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(EmptyIn720p)->ArgName("speed")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(QRFillingTheFrame)->ArgName("speed")->Arg(1)->Unit(benchmark::kMillisecond);

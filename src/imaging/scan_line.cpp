@@ -180,6 +180,39 @@ int ScanLine::MidGrey(std::span<const uint8_t> samples) {
     return (darkest + lightest) / 2;
 }
 
+EdgeWindow::EdgeWindow(ScanLine& line, ZVPoint point, float distance, int dilation) {
+    if (line.isEmpty()) return;
+    const ZVPoint step = line.sampleStep();
+    const float stepLength = Length(step);
+    const float along = Dot(point - line.startPoint(), step) / (stepLength * stepLength);
+    const float reach = distance / stepLength;
+    const int last = line.samplesCount() - 1;
+    const auto sampleBefore = [last](float position) {
+        return static_cast<int>(std::floor(std::clamp(position, -1.f, static_cast<float>(last + 1))));
+    };
+    const std::span<const uint8_t> profile = dilation > 0 ? line.DilatedPixels(dilation) : line.pixels();
+    samples_ = profile;
+    if (std::isfinite(along) && std::isfinite(reach)) {
+        // A sample more at each end allows for rounding.
+        const int first = std::max(sampleBefore(along - reach) - 2, 0);
+        const int end = std::min(sampleBefore(along + reach) + 3, last + 1);
+        samples_ = profile.subspan(first, std::max(end - first, 0));
+    }
+    for (const uint8_t sample : samples_) {
+        darkest_ = std::min(darkest_, sample);
+        lightest_ = std::max(lightest_, sample);
+    }
+}
+
+bool EdgeWindow::MayBeginRun(float threshold, bool dark) const {
+    if (!(threshold >= ScanLine::kMinThreshold && threshold <= ScanLine::kMaxThreshold)) return false;
+    const int level = static_cast<int>(threshold);
+    if (darkest_ >= level || lightest_ < level) return false;
+    for (size_t i = 0; i + 1 < samples_.size(); ++i)
+        if ((samples_[i] < level) != dark && (samples_[i + 1] < level) == dark) return true;
+    return false;
+}
+
 void ZVSmoothPixels(std::span<const uint8_t> source, std::span<uint8_t> destination, int window) {
     const int count = static_cast<int>(source.size());
     const int reach = window / 2;

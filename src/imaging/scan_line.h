@@ -113,6 +113,23 @@ private:
     int current_ = -1;
 };
 
+// The samples of a line near a point, which tell cheaply at which thresholds no run begins within a distance of it: a
+// run begins between the two samples of a crossing, or on the second, and no nearer to the point than along the line.
+// It refers to the line's samples, and lasts as long as they do.
+class EdgeWindow {
+public:
+    // For the runs that `GetElementsByThreshold` finds with `dilation`.
+    EdgeWindow(ScanLine& line, ZVPoint point, float distance, int dilation = 0);
+
+    // False only where no run at the threshold that is dark, or light, begins within the distance.
+    bool MayBeginRun(float threshold, bool dark) const;
+
+private:
+    std::span<const uint8_t> samples_;
+    uint8_t darkest_ = UINT8_MAX;
+    uint8_t lightest_ = 0;
+};
+
 // The moving average over an odd `window` of samples, with the end samples repeated.
 void ZVSmoothPixels(std::span<const uint8_t> source, std::span<uint8_t> destination, int window);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <span>
 
 namespace NSZentrova {
 namespace {
@@ -93,6 +94,44 @@ TEST(ScanLine, DilationIsTheMinimumOfEveryWindow) {
                 ASSERT_EQ(dilated[i], *std::min_element(source.begin() + std::max(i - radius, 0),
                                                         source.begin() + std::min(i + radius + 1, size)));
         }
+}
+
+// The window may rule a threshold out only where no run of the colour begins near the point: on lines at many angles
+// and steps across random bars, sharpened and dilated, every run's edge at every threshold is looked for from points up
+// to the distance away, along the line and aslant.
+TEST(ScanLine, EdgeWindowFindsEveryRunThatBeginsNearThePoint) {
+    std::mt19937 random(3);
+    ZVImage image = ZVImage::Filled(80, 80, 0);
+    for (uint8_t& pixel : std::span(image.pixels, static_cast<size_t>(image.width) * image.height))
+        pixel = static_cast<uint8_t>(random() % 256);
+    for (int column = 0; column < image.width; column += 1 + static_cast<int>(random() % 4))
+        ZVFillRectFast(image, static_cast<uint8_t>(random() % 256),
+                       {column, 0, 1 + static_cast<int>(random() % 3), 80});
+    constexpr float kDistance = 2;
+    std::uniform_real_distribution<float> share(-1, 1);
+    ScanLine line;
+    for (int trial = 0; trial < 60; ++trial) {
+        const ZVPoint from{5 + 10 * share(random), 40 + 30 * share(random)};
+        const ZVPoint to{75 + 4 * share(random), 40 + 30 * share(random)};
+        const float step = trial % 3 == 0 ? 1 : 0.5f;
+        const int dilation = trial % 4 == 0 ? 1 : 0;
+        ASSERT_TRUE(line.Construct(image, from, to, step, trial % 2 == 0));
+        const ZVPoint along = Normalized(line.sampleStep());
+        for (int threshold = ScanLine::kMinThreshold; threshold <= ScanLine::kMaxThreshold; threshold += 5) {
+            const int runs = line.GetElementsByThreshold(static_cast<float>(threshold), 0, dilation);
+            for (int run = 1; run < runs; ++run) {
+                const ZVPoint edge = line.elements().Point(run);
+                const bool dark = line.elements().IsDark(run);
+                for (const ZVPoint offset : {along * kDistance * 0.999f, along * -kDistance * 0.999f,
+                                             Perpendicular(along) * kDistance * 0.7f + along * kDistance * 0.7f,
+                                             ZVPoint{share(random), share(random)}}) {
+                    const EdgeWindow window(line, edge + offset, kDistance, dilation);
+                    ASSERT_TRUE(window.MayBeginRun(static_cast<float>(threshold), dark))
+                        << "trial " << trial << ", threshold " << threshold << ", run " << run;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

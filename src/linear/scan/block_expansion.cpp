@@ -1,6 +1,7 @@
 #include "linear/scan/block_expansion.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "linear/scan/blocks.h"
 
@@ -119,9 +120,17 @@ void BlockExpander::ExpandSide(ZVCharacterBlock& block, CharacterSpan side, floa
 bool BlockExpander::ReadLine(ZVCharacterBlock& block, ZVPoint expectedStart, CharacterCache* sideFinds) {
     const OnedParams& params = decoder_.params();
     const int thresholds = 1 + 2 * (block.kind == ZVCharacterTypeStart ? params.thresholdCount : kBlockThresholdCount);
+    // Where only a match in place counts, a line beyond the bars has no run there at most thresholds, which its samples
+    // tell more cheaply than its runs.
+    const bool onlyInPlace = sideFinds == nullptr && params.family != OnedFamily::kDatabar;
+    const std::optional<EdgeWindow> starts =
+        onlyInPlace ? std::optional<EdgeWindow>(std::in_place, line_, expectedStart, kMaxStartOffset,
+                                                decoder_.context().dilation)
+                    : std::nullopt;
     float bestError = kNoAgreement;
     for (int k = 0; k < thresholds; ++k) {
         const auto threshold = static_cast<float>(ThresholdAround(block.bestThreshold, params.thresholdStep, k));
+        if (starts && !starts->MayBeginRun(threshold, block.firstIsDark)) continue;
         const int count = line_.GetElementsByThreshold(threshold, 0, decoder_.context().dilation);
         if (count <= block.elementCount) continue;
 
