@@ -46,10 +46,13 @@ def streak(rng, length):
     return kernel / kernel.sum()
 
 
-def photograph(rng, ink, harshness):
+def photograph(rng, ink, harshness, legible=False):
     """The line on patterned paper as a camera sees it, with digits from 6 to 40 pixels high, mostly small, soft and
-    through JPEG at low quality, as documents are photographed."""
-    if rng.random() < 0.7 * harshness:
+    through JPEG at low quality, as documents are photographed. A legible line is as badly taken, but its print is of
+    8 to 13 pixels and no softer or more shaken than a person still reads."""
+    if legible:
+        digit_height = rng.uniform(8, 13)
+    elif rng.random() < 0.7 * harshness:
         digit_height = rng.uniform(5.5, 12.5)
     else:
         digit_height = 6 + 34 * rng.random() ** (1 + 1.5 * harshness)
@@ -61,12 +64,13 @@ def photograph(rng, ink, harshness):
         ends = [(rng.randrange(width), rng.randrange(-height, 2 * height)) for _ in range(2)]
         cv2.line(pattern, *ends, rng.randint(20, 90), 1, cv2.LINE_AA)
     image = (255 - pattern.astype(np.float32) * harshness) * (1 - ink * rng.uniform(0.6, 1))
+    softest, longest_streak = (0.9, 2.5) if legible else (1.3, 5)
     if rng.random() < 0.6 * harshness:
-        image = cv2.GaussianBlur(image, (0, 0), rng.uniform(0.3, 1.3) * min(digit_height / 8, 2))
+        image = cv2.GaussianBlur(image, (0, 0), rng.uniform(0.3, softest) * min(digit_height / 8, 2))
     else:
         image = cv2.GaussianBlur(image, (0, 0), 0.3 + rng.uniform(0, 0.2) * harshness * digit_height * 0.1)
     if rng.random() < 0.3 * harshness:
-        image = cv2.filter2D(image, -1, streak(rng, rng.uniform(1.5, 5) * min(digit_height / 8, 2)))
+        image = cv2.filter2D(image, -1, streak(rng, rng.uniform(1.5, longest_streak) * min(digit_height / 8, 2)))
     # Uneven light, and laminate glare in a band across the line that pales the ink under it.
     light = np.linspace(1, rng.uniform(0.75, 1.25), width, dtype=np.float32)
     image = image * (light if rng.random() < 0.5 else light[::-1])
@@ -158,10 +162,10 @@ def prepare(rng, strip, upscale):
     return strip
 
 
-def line_image(rng, text, harshness=1.0):
+def line_image(rng, text, harshness=1.0, legible=False):
     """The grey line, and each character's box in it as (left, top, right, bottom). Harshness is from 0 to 1."""
     ink = typeset(rng, text)
-    photo, camera_scale = photograph(rng, ink, harshness)
+    photo, camera_scale = photograph(rng, ink, harshness, legible)
     scale = rng.uniform(17, 28) / DIGIT_HEIGHT
     stretch, shear = 1 + rng.uniform(-0.15, 0.15) * harshness, rng.gauss(0, 0.07) * harshness
     slope = rng.gauss(0, 0.08) * harshness / len(text)

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Makes the two sets of Tesseract data that read machine-readable zones, from generated lines of OCR-B.
 
-    train_ocr.py WORK_FOLDER DATA_FOLDER [--only mrz|mrzfast]
+    train_ocr.py WORK_FOLDER DATA_FOLDER [--only mrz|mrzfast] [--continue TRAINEDDATA]
 
 mrz      a shape classifier for the legacy engine. It also knows ">", by which an upside-down zone shows.
 mrzfast  a line network for the neural engine. It is convolutional only: a zone has no language for a recurrent layer
-         to learn, only one to imagine. It is trained with PyTorch and written in Tesseract's format.
+         to learn, only one to imagine. It is trained with PyTorch and written in Tesseract's format. With
+         --continue it starts from the weights of a line network made before and trains on, on other lines, half of
+         them legible print badly photographed: what it misread in the zones it was given.
 """
 import argparse
 import random
@@ -25,6 +27,8 @@ import text_lines
 SEED = 1073
 SHAPE_LINES = 300
 STEPS, BATCH, PEAK_RATE = 8000, 32, 4e-3
+# Training on from a network that reads already: a gentler rate, and lines of another seed.
+CONTINUED_STEPS, CONTINUED_PEAK_RATE, CONTINUED_SEED, LEGIBLE_SHARE = 12000, 1e-3, "continued 1", 0.5
 LINE_HEIGHT, SAMPLE_WIDTH = 32, 144
 SPECIAL_LABELS = ["NULL", "Joined", "|Broken|0|1"]  # every Tesseract alphabet begins with these
 BLANK = 2
@@ -158,14 +162,18 @@ def black_and_white(image):
 class Batches(torch.utils.data.Dataset):
     """Lines cut and scaled as Tesseract does it: to the ink and a few pixels more, black -1 and white 1."""
 
+    def __init__(self, seed, legible_share):
+        self.seed, self.legible_share = seed, legible_share
+
     def __getitem__(self, step):
-        rng, images, labels = random.Random(f"{SEED} {step}"), [], []
+        rng, images, labels = random.Random(f"{self.seed} {step}"), [], []
         for _ in range(BATCH):
             # In digit heights. They are widest where the line is askew, or Tesseract leaves room for lower case.
             above, below = (rng.triangular(0.05, 0.8, 0.2) for _ in range(2))
             pitch = LINE_HEIGHT / (1 + above + below) * text_lines.CELL_WIDTH / text_lines.DIGIT_HEIGHT
             text = text_lines.sample_text(rng, round(SAMPLE_WIDTH / pitch - 0.3))
-            image, boxes = text_lines.line_image(rng, text)
+            legible = bool(self.legible_share) and rng.random() < self.legible_share
+            image, boxes = text_lines.line_image(rng, text, legible=legible)
             image, boxes = cv2.copyMakeBorder(image, 20, 20, 0, 0, cv2.BORDER_CONSTANT, value=255), boxes + (0, 20, 0, 20)
             height = (boxes[:, 3] - boxes[:, 1]).max()
             left, top = np.maximum(boxes[:, :2].min(0) - (rng.randint(1, 9), round(above * height)), 0)
@@ -177,15 +185,76 @@ class Batches(torch.utils.data.Dataset):
         return np.float32(np.stack(images)), np.concatenate(labels), np.array([len(text) for text in labels])
 
 
-def train_line_network(work, threads):
+def stored_tables(data):
+    """The weight tables of a line network as recognizer_file stores it, in the order of its layers."""
+    position, tables = 0, []
+
+    def take(size):
+        nonlocal position
+        position += size
+        return data[position - size:position]
+
+    def text():
+        return take(struct.unpack("<I", take(4))[0]).decode()
+
+    def layer():
+        take(1)
+        kind = text()
+        take(struct.calcsize("<bbiiii"))
+        text()
+        if kind == "Series":
+            for _ in range(struct.unpack("<I", take(4))[0]):
+                layer()
+        elif kind == "Input":
+            take(struct.calcsize("<5i"))
+        elif kind in ("Reconfig", "Maxpool", "Convolve"):
+            take(struct.calcsize("<ii"))
+        else:
+            _, rows, columns, _ = struct.unpack("<Biid", take(struct.calcsize("<Biid")))
+            table = np.frombuffer(take(8 * rows * columns), np.float64).reshape(rows, columns)
+            tables.append(torch.from_numpy(table.copy()))
+
+    layer()
+    return tables
+
+
+def load_line_network(network, traineddata, work):
+    """Sets the weights to those of a line network made before. The batch norms are folded into the convolutions
+    there, so here they pass on what they get as it comes, and must not learn their statistics again."""
+    run(work, "combine_tessdata", "-e", str(traineddata.resolve()), "continued.lstm")
+    tables = iter(stored_tables((work / "continued.lstm").read_bytes()))
+    with torch.no_grad():
+        for layer in network:
+            if isinstance(layer, Convolve):
+                table = next(tables).float()
+                conv, norm = layer.conv, layer.norm
+                outputs, inputs, rows, columns = conv.weight.shape
+                conv.weight.copy_(table[:, :-1].reshape(outputs, columns, rows, inputs).permute(0, 3, 2, 1))
+                norm.weight.fill_(1)
+                norm.bias.copy_(table[:, -1])
+                norm.running_mean.zero_()
+                norm.running_var.fill_(1 - norm.eps)
+            elif isinstance(layer, Classify):
+                table = next(tables).float()
+                layer.weight.copy_(table[:, :-1].reshape(layer.weight.shape))
+                layer.bias.copy_(table[:, -1])
+
+
+def train_line_network(work, threads, start=None):
     # One thread trains, the others draw the lines: drawing them costs more.
     torch.set_num_threads(1)
     torch.manual_seed(SEED)
     network = line_network()
+    steps, rate, lines = STEPS, PEAK_RATE, Batches(SEED, 0)
+    if start:
+        load_line_network(network, start, work)
+        steps, rate, lines = CONTINUED_STEPS, CONTINUED_PEAK_RATE, Batches(CONTINUED_SEED, LEGIBLE_SHARE)
+    frozen_norms = [layer.norm for layer in network if isinstance(layer, Convolve)] if start else []
     optimizer = torch.optim.AdamW(network.parameters(), weight_decay=0.05)
-    schedule = torch.optim.lr_scheduler.OneCycleLR(optimizer, PEAK_RATE, STEPS, pct_start=0.1)
-    batches, history = torch.utils.data.DataLoader(Batches(), None, sampler=range(STEPS),
-                                                            num_workers=threads - 1), []
+    schedule = torch.optim.lr_scheduler.OneCycleLR(optimizer, rate, steps, pct_start=0.1)
+    batches, history = torch.utils.data.DataLoader(lines, None, sampler=range(steps), num_workers=threads - 1), []
+    for norm in frozen_norms:
+        norm.eval()
     for step, (images, labels, lengths) in enumerate(batches, 1):
         scores = network(images)[:, :, 0].permute(2, 0, 1).log_softmax(2)
         loss = F.ctc_loss(scores, labels, torch.full((BATCH,), len(scores)), lengths, BLANK)
@@ -216,12 +285,16 @@ def main():
     parser.add_argument("data", type=Path)
     parser.add_argument("--only", choices=trainers)
     parser.add_argument("--threads", type=int, default=1, help="the lines are the same, the weights differ a little")
+    parser.add_argument("--continue", dest="start", type=Path, metavar="TRAINEDDATA",
+                        help="train the line network on from this one rather than from the start")
     args = parser.parse_args()
+    if args.start and args.only != "mrzfast":
+        parser.error("--continue trains only the line network: give --only mrzfast")
     for folder in (args.work, args.data):
         folder.mkdir(parents=True, exist_ok=True)
     cv2.setNumThreads(0)
     for name in [args.only] if args.only else trainers:
-        trainers[name](args.work, args.threads)
+        trainers[name](args.work, args.threads, *([args.start] if args.start else []))
         run(args.work, "combine_tessdata", f"{name}.")
         shutil.copy(args.work / f"{name}.traineddata", args.data)
 
