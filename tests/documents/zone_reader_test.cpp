@@ -172,6 +172,42 @@ TEST(ZoneReader, PrefersTheReadingOfTwoWithTheSameFieldsThatIsTheZoneAsPrinted) 
         EXPECT_EQ(PrefersOtherReading(text, other, kFields), prefersOther) << other;
 }
 
+TEST(ZoneReader, TakesAnotherReadingOfAFieldWithoutACheckDigitForAContradictionOnlyWhereAZoneCouldHoldIt) {
+    const std::string top = "P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<";
+    const std::string bottom = "L898902C36UTO7408122F1204159ZE184226B<<<<<10";
+    const std::string visaTop = "V<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<";
+    const std::string visaBottom = "L8988901C4UTO4009078F9612109ZE184226B<<<<<<<";
+    const auto with = [](std::string line, std::size_t position, std::string_view characters) {
+        return line.replace(position, characters.size(), characters);
+    };
+    struct Case {
+        const char* what;
+        std::string topRead, bottomRead;
+        bool visa, contradicts;
+    };
+    const Case cases[] = {
+        {"the same", top, bottom, false, false},
+        {"a name's letter", with(top, 6, "F"), bottom, false, true},
+        {"a name's letter as the digit the parser reads as it", with(top, 9, "55"), bottom, false, false},
+        {"a filler in a name", with(top, 16, "<"), bottom, false, true},
+        {"the nationality as another state's", top, with(bottom, 10, "D<<"), false, true},
+        {"the nationality as no state's", top, with(bottom, 10, "UTQ"), false, false},
+        {"the sex as none a zone gives", top, with(bottom, 20, "H"), false, false},
+        {"the sex as another", top, with(bottom, 20, "M"), false, true},
+        {"the document number, which its check digit covers", top, with(bottom, 2, "6"), false, false},
+        {"a line of another length", top + "<", bottom, false, false},
+        {"a visa's", visaTop, visaBottom, true, false},
+        {"a visa's optional data", visaTop, with(visaBottom, 36, "8"), true, true},
+    };
+    for (const Case& each : cases) {
+        const std::string text = each.visa ? visaTop + '\n' + visaBottom + '\n' : top + '\n' + bottom + '\n';
+        const std::vector<std::string> topReadings{each.topRead};
+        const std::vector<std::string> bottomReadings{each.bottomRead};
+        const std::vector<std::span<const std::string>> others{topReadings, bottomReadings};
+        EXPECT_EQ(IsContradictedBy(text, others, false), each.contradicts) << each.what;
+    }
+}
+
 TEST(ZoneReader, ReadsNothingFromBoxesWithoutAZone) {
     const ZVImage page = LoadPicture(kPassport.picture);
     for (const ZVRect& box : {ZVRect{}, ZVRect{60, 474, 690, 0}, ZVRect{60, 474, 1e6f, 2}, ZVRect{-900, -900, 690, 48},
@@ -255,6 +291,15 @@ TEST(CharacterFilters, FindDoubtOnlyWhereNoCheckDigitCovers) {
         line[each.position].confidence = 90;
         EXPECT_EQ(ZVHasUncheckedDoubt(line, each.line, each.lines), each.inDoubt)
             << each.lines << " lines, line " << each.line << ", position " << each.position;
+    }
+}
+
+TEST(CharacterFilters, TellDoubtBetweenOAndZeroFromOtherDoubt) {
+    for (const auto& [character, beyondRound] : {std::pair{'O', false}, {'0', false}, {'Q', true}, {'D', true}}) {
+        std::vector<ZVTessCharacter> line(44, {'A', {}, 99});
+        line[10] = {character, {}, 90};  // in the names
+        EXPECT_TRUE(ZVHasUncheckedDoubt(line, 0, 2)) << character;
+        EXPECT_EQ(ZVHasUncheckedDoubtBeyondRound(line, 0, 2), beyondRound) << character;
     }
 }
 

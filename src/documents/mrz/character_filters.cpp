@@ -101,11 +101,26 @@ void ZVRemoveMarksBeyondLine(std::vector<ZVTessCharacter>& characters, std::size
     }
 }
 
-bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {
+namespace {
+
+bool HasDoubtIn(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines,
+                std::string_view alike) {
     constexpr float kCertain = 94;
     for (std::size_t i = 0; i < characters.size(); ++i)
-        if (characters[i].confidence < kCertain && IsUnchecked(i, line, lines)) return true;
+        if (characters[i].confidence < kCertain && IsUnchecked(i, line, lines) &&
+            alike.find(characters[i].character) == std::string_view::npos)
+            return true;
     return false;
+}
+
+}  // namespace
+
+bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {
+    return HasDoubtIn(characters, line, lines, "");
+}
+
+bool ZVHasUncheckedDoubtBeyondRound(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {
+    return HasDoubtIn(characters, line, lines, "O0");
 }
 
 bool ZVDifferUnchecked(std::string_view a, std::string_view b, std::size_t line, std::size_t lines) {
@@ -113,6 +128,13 @@ bool ZVDifferUnchecked(std::string_view a, std::string_view b, std::size_t line,
     for (std::size_t i = 0; i < a.size(); ++i)
         if (AsLetter(a[i]) != AsLetter(b[i]) && IsUnchecked(i, line, lines)) return true;
     return false;
+}
+
+std::string ZVWithUncheckedOf(std::string_view a, std::string_view b, std::size_t line, std::size_t lines) {
+    std::string taken(a);
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (IsUnchecked(i, line, lines)) taken[i] = b[i];
+    return taken;
 }
 
 }  // namespace NSZentrova

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,8 +34,17 @@ void ZVRemoveMarksBeyondLine(std::vector<ZVTessCharacter>& characters, std::size
 // pass the parser.
 bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines);
 
+// The same, but for characters read as O or 0, which the line network is most often unsure between and which the
+// parser reads alike in those fields. Such a reading is no surer than one in doubt, but where it agrees with a sure
+// reading of another sampling, the one doubt it most likely holds makes no difference.
+bool ZVHasUncheckedDoubtBeyondRound(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines);
+
 // Whether two readings of line `line` of a zone of `lines`, of the same length, differ in a field without a check digit
 // as the parser reads them: it takes a digit there for the letter it looks like, a 0 for O.
 bool ZVDifferUnchecked(std::string_view a, std::string_view b, std::size_t line, std::size_t lines);
+
+// Reading `a` of line `line` of a zone of `lines` with the characters of `b`, of the same length, in the fields without
+// a check digit: the line as it would be if `b` read those fields rightly.
+std::string ZVWithUncheckedOf(std::string_view a, std::string_view b, std::size_t line, std::size_t lines);
 
 }  // namespace NSZentrova

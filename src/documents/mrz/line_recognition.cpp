@@ -60,9 +60,10 @@ std::string TextOf(std::span<const ZVTessCharacter> characters) {
     return text;
 }
 
-// The readings of one line: those believed, and all of them.
+// The readings of one line: those believed, those that may confirm another, and all of them.
 struct LineReadings {
     std::vector<std::string> believed;
+    std::vector<std::string> confirming;
     std::vector<std::string> all;
 };
 
@@ -81,23 +82,28 @@ LineReadings ReadLine(OcrEngine& engine, const ZVImage& image, std::size_t line,
     }
     const std::string plain = TextOf(characters);
     const bool plainInDoubt = weighDoubt && ZVHasUncheckedDoubt(characters, line, lines);
+    const bool plainConfirms = !weighDoubt || !ZVHasUncheckedDoubtBeyondRound(characters, line, lines);
     ZVRemoveOverlappingCharacters(characters);
     ZVRemoveOutOfLineCharacters(characters);
     ZVRemoveMarksBeyondLine(characters, lines);
     const bool filteredInDoubt = weighDoubt && ZVHasUncheckedDoubt(characters, line, lines);
+    const bool filteredConfirms = !weighDoubt || !ZVHasUncheckedDoubtBeyondRound(characters, line, lines);
     LineReadings readings{.all = {TextOf(characters)}};
     if (!filteredInDoubt) readings.believed.push_back(TextOf(characters));
+    if (filteredConfirms) readings.confirming.push_back(TextOf(characters));
     if (characters.size() != plain.size()) {
         readings.all.push_back(plain);
         if (!plainInDoubt) readings.believed.push_back(plain);
+        if (plainConfirms) readings.confirming.push_back(plain);
     }
     return readings;
 }
 
-// Each line on a thread of its own. Every reading, believed or not, is added to `allReadings` where it is given. None
-// once the deadline has passed, which may have cut a line short.
+// Each line on a thread of its own. Every reading, believed or not, is added to `allReadings` where it is given, and
+// those that may confirm another to `confirming`. None once the deadline has passed, which may have cut a line short.
 LineCandidates ReadLines(const EnginePerLine& engines, std::span<const ZVImage> lines, bool weighDoubt,
-                         Deadline deadline, std::size_t first = 0, LineCandidates* allReadings = nullptr) {
+                         Deadline deadline, std::size_t first = 0, LineCandidates* allReadings = nullptr,
+                         LineCandidates* confirming = nullptr) {
     if (lines.size() < 2 || lines.size() > kMaxZoneLines || deadline.Passed()) return {};
     std::array<std::future<LineReadings>, kMaxZoneLines> readings;
     for (std::size_t i = first; i < lines.size(); ++i)
@@ -110,6 +116,7 @@ LineCandidates ReadLines(const EnginePerLine& engines, std::span<const ZVImage> 
         LineReadings line = readings[i].get();
         candidates[i] = std::move(line.believed);
         if (allReadings) std::ranges::move(line.all, std::back_inserter((*allReadings)[i]));
+        if (confirming) std::ranges::move(line.confirming, std::back_inserter((*confirming)[i]));
     }
     if (deadline.Passed()) return {};
     return candidates;
@@ -158,10 +165,12 @@ LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp&
                      accurate ? &allReadings : nullptr);
 }
 
-LineCandidates ReadUprightStrip(const ZoneStrip& strip, LineCandidates& allReadings, Deadline deadline) {
+LineCandidates ReadUprightStrip(const ZoneStrip& strip, LineCandidates& allReadings, LineCandidates& confirming,
+                                Deadline deadline) {
     Engines& engines = SharedEngines();
     const std::lock_guard lock(engines.reading);
-    return ReadLines(engines.accurate, splitPixByValleys(strip.pix.get()), true, deadline, 0, &allReadings);
+    return ReadLines(engines.accurate, splitPixByValleys(strip.pix.get()), true, deadline, 0, &allReadings,
+                     &confirming);
 }
 
 }  // namespace NSZentrova

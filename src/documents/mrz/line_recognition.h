@@ -34,6 +34,9 @@ LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp&
                                       Deadline deadline = {});
 
 // Reads a strip that is known to be upright with the line network alone; as above with `allReadings` and the deadline.
-LineCandidates ReadUprightStrip(const ZoneStrip& strip, LineCandidates& allReadings, Deadline deadline = {});
+// The readings that may confirm another's, those believed and those whose only doubt lies between O and 0, are added
+// to `confirming`.
+LineCandidates ReadUprightStrip(const ZoneStrip& strip, LineCandidates& allReadings, LineCandidates& confirming,
+                                Deadline deadline = {});
 
 }  // namespace NSZentrova

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <optional>
+#include <span>
 
 #include "documents/detector/alignment.h"
 #include "documents/mrz/character_filters.h"
@@ -91,6 +92,12 @@ bool HasDocumentNumberInDoubt(std::string_view fields) {
                                    FieldOf(fields, "document_number_check_digit").value_or(""));
 }
 
+// What the parser takes for a zone, whose fields without a check digit also hold what a zone may hold there.
+bool CouldBeZone(const ZVMRZParserResultFull& parsed) {
+    return parsed.success && HasValidSex(parsed.normalResult) && HasKnownNationality(parsed.normalResult) &&
+           HasWellFormedNames(parsed.normalResult);
+}
+
 // In the parser's lines of "name: value".
 bool HasDocumentNumberAsRead(std::string_view text, std::string_view fields) {
     return IsDocumentNumberAsRead(text, FieldOf(fields, "document_number").value_or(""));
@@ -147,30 +154,22 @@ public:
         return candidates;
     }
 
-    // As ReadUprightStrip.
-    LineCandidates ReadUpright(const ZoneStrip& strip) {
-        if (const Seen* seen = Find(strip.pix.get(), Reader::kUpright)) return seen->candidates;
-        LineCandidates candidates = ReadUprightStrip(strip, allReadings_, deadline_);
-        seen_.push_back({PixPtr(pixCopy(nullptr, strip.pix.get())), Reader::kUpright, candidates, false});
-        return candidates;
+    // As ReadUprightStrip: the readings believed, and those that may confirm another's.
+    std::pair<LineCandidates, LineCandidates> ReadUpright(const ZoneStrip& strip) {
+        if (const Seen* seen = Find(strip.pix.get(), Reader::kUpright)) return {seen->candidates, seen->confirming};
+        LineCandidates confirming;
+        LineCandidates candidates = ReadUprightStrip(strip, allReadings_, confirming, deadline_);
+        seen_.push_back({PixPtr(pixCopy(nullptr, strip.pix.get())), Reader::kUpright, candidates, false, confirming});
+        return {std::move(candidates), std::move(confirming)};
     }
 
     // Whether the line network read a line of `text` (combined from `candidates`) otherwise in a field without a check
-    // digit, from any strip so far and believed or not: where preparations or samplings read a character differently,
-    // the one that passes is no surer than the others, however sure its own reading was.
-    bool IsContradicted(std::string_view text, const LineCandidates& candidates) const {
-        const std::vector<std::string_view> lines = LinesOf(text);
-        const bool visa = text.starts_with('V');
-        std::size_t line = 0;
-        for (std::size_t position = 0; position < kMaxZoneLines && line < lines.size(); ++position) {
-            if (candidates[position].empty()) continue;
-            for (const std::string& other : allReadings_[position])
-                if (ZVDifferUnchecked(lines[line], other, line, lines.size()) ||
-                    (visa && line == 1 && DifferInVisaOptionalData(lines[line], other)))
-                    return true;
-            ++line;
-        }
-        return false;
+    // digit, from any strip so far and believed or not; see IsContradictedBy.
+    bool IsContradicted(std::string_view text, const LineCandidates& candidates, bool masterChecksum) const {
+        std::vector<std::span<const std::string>> others;
+        for (std::size_t position = 0; position < kMaxZoneLines; ++position)
+            if (!candidates[position].empty()) others.emplace_back(allReadings_[position]);
+        return IsContradictedBy(text, others, masterChecksum);
     }
 
 private:
@@ -184,6 +183,7 @@ private:
         Reader reader = Reader::kShapes;
         LineCandidates candidates;
         bool turned = false;
+        LineCandidates confirming;  // kept for upright strips alone
     };
 
     const Seen* Find(Pix* pix, Reader reader) const {
@@ -219,15 +219,26 @@ public:
           masterChecksum_(masterChecksum),
           seen_(seen) {}
 
-    // The other reading that agrees with `first`, field for field; the samplings are read only as far as needed.
+    // The other reading that agrees with `first`, field for field; the samplings are read only as far as needed. A
+    // reading whose only doubt lies between O and 0, which alone would not be believed, still confirms what a sure one
+    // read. It confirms `first` as read, though, rather than standing for it.
     std::optional<Reading> Confirm(const Reading& first) {
         for (std::size_t i = 0; i < kSamplings.size(); ++i) {
-            if (i == texts_.size()) texts_.push_back(ZVCombineLines(Read(kSamplings[i])));
-            for (const std::string& text : texts_[i]) {
+            if (i == believed_.size()) {
+                auto [believed, confirming] = Read(kSamplings[i]);
+                believed_.push_back(ZVCombineLines(believed));
+                confirming_.push_back(ZVCombineLines(confirming));
+            }
+            for (const std::string& text : believed_[i]) {
                 if (text == first.text) return first;
                 auto parsed = ZVparseMRZ(text, masterChecksum_);
                 if (parsed.success && parsed.normalResult == first.parsed.normalResult)
                     return Reading{text, std::move(parsed)};
+            }
+            for (const std::string& text : confirming_[i]) {
+                if (text == first.text) return first;
+                const auto parsed = ZVparseMRZ(text, masterChecksum_);
+                if (parsed.success && parsed.normalResult == first.parsed.normalResult) return first;
             }
         }
         return std::nullopt;
@@ -236,11 +247,12 @@ public:
 private:
     static constexpr std::array kSamplings{0.85f, 1.2f};  // of the first reading's size
 
-    LineCandidates Read(float sampling) {
+    std::pair<LineCandidates, LineCandidates> Read(float sampling) {
         if (seen_.OutOfTime()) return {};
         const auto strip =
             normalizeQuadToRect(grey_, upright_, static_cast<int>(StripHeight(lines_) * sampling), levelling_);
-        return strip && HasShapeOfZone(*strip) ? seen_.ReadUpright(*strip) : LineCandidates{};
+        if (!strip || !HasShapeOfZone(*strip)) return {};
+        return seen_.ReadUpright(*strip);
     }
 
     const ZVImage& grey_;
@@ -249,7 +261,8 @@ private:
     Levelling levelling_;
     bool masterChecksum_;
     ReadingsSeen& seen_;
-    std::vector<std::vector<std::string>> texts_;  // of each sampling read so far
+    std::vector<std::vector<std::string>> believed_;    // the texts of each sampling read so far
+    std::vector<std::vector<std::string>> confirming_;  // the same, of the readings that may confirm
 };
 
 // Reads the zone from a strip prepared one way into `result`. False when no reading of it is believed, or none was
@@ -271,14 +284,12 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
                          seen);
     for (const std::string& text : ZVCombineLines(candidates)) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
-        if (!first.parsed.success || !HasValidSex(first.parsed.normalResult) ||
-            !HasKnownNationality(first.parsed.normalResult) || !HasWellFormedNames(first.parsed.normalResult) ||
-            HasDocumentNumberInDoubt(first.parsed.normalResult) ||
+        if (!CouldBeZone(first.parsed) || HasDocumentNumberInDoubt(first.parsed.normalResult) ||
             !HasDocumentNumberAsRead(text, first.parsed.normalResult))
             continue;
         if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
             continue;
-        if (seen.IsContradicted(text, candidates)) continue;
+        if (seen.IsContradicted(text, candidates, masterChecksum)) continue;
         auto confirmed = others.Confirm(first);
         // Once the deadline has passed, a later text that the readings so far confirm may not be the one that all of
         // them would have.
@@ -290,7 +301,8 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
             seen.ReadAnyWayUp(*uncut, ZVOCRSpeed::kAccurate);
             uncut.reset();  // read, and perhaps turned
         }
-        if (speed == ZVOCRSpeed::kFast && seen.IsContradicted(text, candidates)) continue;
+        // Nor is any reading believed that the samplings read for its confirmation contradict.
+        if (seen.IsContradicted(text, candidates, masterChecksum)) continue;
         const Reading& chosen =
             PrefersOtherReading(first.text, confirmed->text, first.parsed.normalResult) ? *confirmed : first;
         const ZVMRZParserResultFull& parsed = chosen.parsed;
@@ -321,6 +333,23 @@ bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigi
         for (std::size_t k = 0; k < lookAlikes.size(); ++k)
             if (swaps >> k & 1) read[lookAlikes[k]] = kTheirDigits[kDigitLikeLetters.find(number[lookAlikes[k]])];
         if (mrz::validateChecksum(read, kWeights, checkDigit)) return true;
+    }
+    return false;
+}
+
+bool IsContradictedBy(std::string_view text, std::span<const std::span<const std::string>> others,
+                      bool masterChecksum) {
+    const std::vector<std::string_view> lines = LinesOf(text);
+    const bool visa = text.starts_with('V');
+    for (std::size_t line = 0; line < std::min(lines.size(), others.size()); ++line) {
+        for (const std::string& other : others[line]) {
+            if (visa && line == 1 && DifferInVisaOptionalData(lines[line], other)) return true;
+            if (!ZVDifferUnchecked(lines[line], other, line, lines.size())) continue;
+            std::string otherwise(text);
+            otherwise.replace(lines[line].data() - text.data(), lines[line].size(),
+                              ZVWithUncheckedOf(lines[line], other, line, lines.size()));
+            if (CouldBeZone(ZVparseMRZ(otherwise, masterChecksum))) return true;
+        }
     }
     return false;
 }

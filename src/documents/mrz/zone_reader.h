@@ -1,6 +1,8 @@
 // From four corners to a parsed machine-readable zone.
 #pragma once
 
+#include <span>
+
 #include "documents/mrz/line_recognition.h"
 #include "model/config.h"
 #include "model/result.h"
@@ -21,6 +23,13 @@ bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigi
 // when `number` is found in `text` only with one of its O read as 0. A number that the parser joins from parts is
 // found in the text neither way, and is taken as read.
 bool IsDocumentNumberAsRead(std::string_view text, std::string_view number);
+
+// Whether another reading of a line of `text` (one ended by a line feed each), of the same length, reads a field
+// without a check digit otherwise, or a visa's optional data, which nothing covers; `others` holds those of each line
+// in turn. Where readings differ there, the one that passes is no surer than the others, however sure its own reading
+// was. But another reading of those fields that no zone could hold, a code of no state or a sex of no person, tells
+// only that it is wrong itself: it contradicts nothing.
+bool IsContradictedBy(std::string_view text, std::span<const std::span<const std::string>> others, bool masterChecksum);
 
 // Of two readings that give the same fields, whether `other` is more likely the zone as printed than `text`. Readings
 // with the same fields differ only where the parser reads a letter as a digit, O for 0 above all, and a zone has far
