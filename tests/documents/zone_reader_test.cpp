@@ -303,6 +303,25 @@ TEST(CharacterFilters, TellDoubtBetweenOAndZeroFromOtherDoubt) {
     }
 }
 
+TEST(CharacterFilters, WeighDoubtWhereNoCheckDigitMayCover) {
+    struct Case {
+        std::size_t position, line, lines;
+        bool weighed;
+    };
+    for (const auto& [position, line, lines, weighed] : {
+             Case{5, 1, 2, false},   // a document number, which its check digit covers
+             Case{11, 1, 2, true},   // the nationality
+             Case{30, 1, 2, true},   // a visa's optional data, or a passport's covered by the last check digit
+             Case{30, 0, 2, true},   // the names
+             Case{20, 1, 3, false},  // a card's optional data, covered by the last check digit
+             Case{20, 2, 3, true},   // a card's names
+         }) {
+        std::vector<ZVTessCharacter> read(lines == 3 ? 30 : 44, {'A', {}, 99});
+        read[position].confidence = 90;
+        EXPECT_EQ(ZVHasUncheckedDoubt(read, line, lines), weighed) << position << " of line " << line;
+    }
+}
+
 TEST(CharacterFilters, FindReadingsThatDifferOnlyWhereNoCheckDigitCovers) {
     // A passport's second line: the document number and its check digit, then the nationality.
     const std::string line = "L898902C36UTO7408122F1204159ZE184226B<<<<<10";

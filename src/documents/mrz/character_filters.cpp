@@ -103,11 +103,19 @@ void ZVRemoveMarksBeyondLine(std::vector<ZVTessCharacter>& characters, std::size
 
 namespace {
 
+// A visa's second line ends in optional data that no check digit covers, where a passport's and a card's are covered
+// by the last. A line read alone cannot tell which it is, so a doubt there counts for every zone of two lines.
+bool MayBeVisaOptionalData(std::size_t position, std::size_t line, std::size_t lines) {
+    constexpr std::size_t kFirstOptional = 28;
+    return lines == 2 && line == 1 && position >= kFirstOptional;
+}
+
 bool HasDoubtIn(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines,
                 std::string_view alike) {
     constexpr float kCertain = 94;
     for (std::size_t i = 0; i < characters.size(); ++i)
-        if (characters[i].confidence < kCertain && IsUnchecked(i, line, lines) &&
+        if (characters[i].confidence < kCertain &&
+            (IsUnchecked(i, line, lines) || MayBeVisaOptionalData(i, line, lines)) &&
             alike.find(characters[i].character) == std::string_view::npos)
             return true;
     return false;

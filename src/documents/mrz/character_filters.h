@@ -30,8 +30,8 @@ void ZVRemoveOutOfLineCharacters(std::vector<ZVTessCharacter>& characters);
 void ZVRemoveMarksBeyondLine(std::vector<ZVTessCharacter>& characters, std::size_t lines);
 
 // Whether line `line` of a zone of `lines` holds a character that the line network is unsure of in a field without a
-// check digit: the document's type and issuer, the names, the nationality and the sex. A misread character there would
-// pass the parser.
+// check digit: the document's type and issuer, the names, the nationality, the sex and the end of a visa's second line.
+// A misread character there would pass the parser.
 bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines);
 
 // The same, but for characters read as O or 0, which the line network is most often unsure between and which the
