@@ -1,11 +1,15 @@
 // The cases that real pictures make slow: a small photo of a QR or of a retail symbol, large frames with one QR or
-// none, a QR that fills its frame, and a texture of fine print that holds none. Each reports whether its symbol was
-// read, so that a faster reading that reads less shows.
+// none, a QR that fills its frame, a texture of fine print that holds none, and a large frame's first decode under a
+// short deadline. Each reports whether its symbol was read, so that a faster reading that reads less shows.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 
+#include "model/options.h"
 #include "support/scan.h"
+#include "support/scoped_option.h"
 
 namespace NSZentrova {
 namespace {
@@ -74,12 +78,38 @@ void TextureWithoutSymbol(benchmark::State& state) {
     Time(state, Texture(640, 480), CommonDecoders(static_cast<int>(state.range(0))), false);
 }
 
+// A thread's working images are its own, so on a new thread the decode writes to fresh memory, as the first large frame
+// of a process does; what runs on past the deadline shows in the time. The frame has edges everywhere, so that every
+// stage has work for more than the deadline.
+void LargeFrameFirstUnderDeadline(benchmark::State& state) {
+    constexpr int kTimeoutMs = 10;
+    const ScopedOption timeout(options::decodingTimeoutMs, kTimeoutMs);
+    const ZVImage frame = Texture(2080, 2192);
+    const Config config = CommonDecoders(static_cast<int>(state.range(0)));
+    std::size_t read = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        std::chrono::duration<double> elapsed{};
+        std::thread([&] {
+            const auto start = std::chrono::steady_clock::now();
+            read += !Scan(frame, config).empty();
+            elapsed = std::chrono::steady_clock::now() - start;
+        }).join();
+        state.SetIterationTime(elapsed.count());
+    }
+    state.counters["read"] = static_cast<double>(read);  // anything read here is wrong
+}
+
 BENCHMARK(SmallQRPhoto)->ArgName("speed")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallRetailPhoto)->ArgName("speed")->DenseRange(1, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(QRIn720p)->ArgName("speed")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(EmptyIn720p)->ArgName("speed")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(QRFillingTheFrame)->ArgName("speed")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TextureWithoutSymbol)->ArgName("speed")->DenseRange(1, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeFrameFirstUnderDeadline)
+    ->ArgName("speed")
+    ->DenseRange(1, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace NSZentrova

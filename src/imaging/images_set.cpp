@@ -120,8 +120,10 @@ void ZVImagesSet::MakeGradients(int scale, Gradients wanted) {
     const GradientRows rows = made == Gradients::kEvenRows ? GradientRows::kOdd
                               : wanted == Gradients::kAll  ? GradientRows::kAll
                                                            : GradientRows::kEven;
-    CreateAnglesMagnitudesImages(Grey(scale), angles_[level], magnitudes_[level], rows, deadline);
-    made = wanted;
+    const ZVImage& grey = Grey(scale);
+    CreateAnglesMagnitudesImages(grey, angles_[level], magnitudes_[level], rows, deadline);
+    // Edges that the deadline cut short are made whole again should they be asked for under a later one.
+    made = magnitudes_[level].height == grey.height ? wanted : Gradients::kNone;
 }
 
 const ZVImage& ZVImagesSet::Angles(int scale) {

@@ -41,7 +41,8 @@ public:
     const ZVImage& Grey(int scale = 1);
     // With slow changes of lighting removed: flat areas are 128.
     const ZVImage& Corrected(int scale = 1);
-    // The edges of the grey image; see CreateAnglesMagnitudesImages.
+    // The edges of the grey image; see CreateAnglesMagnitudesImages. Cut short by the deadline, they end above the
+    // first row not made, so a reader that keeps within them never sees an earlier frame's edges.
     const ZVImage& Angles(int scale = 1);
     const ZVImage& Magnitudes(int scale = 1);
     // The same with only the even rows made for certain, which is enough for sums over cells of even height and costs

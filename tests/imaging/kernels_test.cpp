@@ -181,18 +181,29 @@ TEST_P(Kernels, Gradients) {
     }
 }
 
-// A frame out of time finds no edges in the rows not computed, whatever the images held before; the other rows keep
-// theirs.
-TEST_P(Kernels, GradientsOutOfTimeHaveNoEdges) {
+// A frame out of time ends its edges above the first row not computed, so that nothing an earlier frame left below
+// can be read; the rows above keep theirs, and the edges of the picture are still clear.
+TEST_P(Kernels, GradientsOutOfTimeEndAboveTheRowsNotMade) {
+    const ZVImage earlier = Noise(100, 40);
     const ZVImage in = Noise(100, 40);
-    ZVImage angles;
-    ZVImage magnitudes;
-    CreateAnglesMagnitudesImages(in, angles, magnitudes, GradientRows::kEven);
-    const ZVImage evenMagnitudes = magnitudes.Clone();
-    CreateAnglesMagnitudesImages(in, angles, magnitudes, GradientRows::kOdd, Deadline(std::chrono::milliseconds(0)));
-    ExpectPixels(magnitudes, [&](int x, int y) { return y % 2 == 0 ? evenMagnitudes.At(x, y) : 0; });
-    ExpectPixels(angles, [&](int x, int y) { return y % 2 == 0 ? angles.At(x, y) : 0; });
-    EXPECT_TRUE(std::ranges::any_of(evenMagnitudes.Bytes(), [](uint8_t magnitude) { return magnitude > 0; }));
+    const Deadline passed(std::chrono::milliseconds(0));
+    for (const GradientRows rows : {GradientRows::kAll, GradientRows::kEven, GradientRows::kOdd}) {
+        ZVImage angles;
+        ZVImage magnitudes;
+        CreateAnglesMagnitudesImages(earlier, angles, magnitudes);
+        if (rows == GradientRows::kOdd) CreateAnglesMagnitudesImages(in, angles, magnitudes, GradientRows::kEven);
+        CreateAnglesMagnitudesImages(in, angles, magnitudes, rows, passed);
+        // The first row of the kind wanted, which a passed deadline leaves unmade.
+        const int firstWanted = rows == GradientRows::kEven ? 2 : 1;
+        for (const ZVImage* edges : {&angles, &magnitudes}) {
+            EXPECT_EQ(edges->width, in.width);
+            EXPECT_EQ(edges->height, firstWanted);
+            EXPECT_EQ(edges->contentWidth, in.contentWidth);
+            EXPECT_EQ(edges->contentHeight, firstWanted);
+            EXPECT_TRUE(std::ranges::all_of(std::span(edges->Row(0), edges->width), [](uint8_t v) { return v == 0; }));
+            for (int y = 0; y < edges->height; ++y) EXPECT_EQ(edges->At(0, y), 0);
+        }
+    }
 }
 
 TEST_P(Kernels, SamplesLinesBetweenPixels) {

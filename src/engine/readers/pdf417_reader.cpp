@@ -141,7 +141,11 @@ std::optional<BaseResult> ReadLevel(Frame& frame, const ZVRegion& region, Varian
     if (scale < kPyramidScales.front() || scale > kPyramidScales.back()) return std::nullopt;
     ZVImagesSet& images = frame.Images();
     const ZVImage& grey = look == kEvenlyLit ? images.Corrected(scale) : images.Grey(scale);
-    const View view{{grey, images.Angles(scale), images.Magnitudes(scale)}, static_cast<float>(scale)};
+    const ZVImage& angles = images.Angles(scale);
+    const ZVImage& magnitudes = images.Magnitudes(scale);
+    // Edges that the deadline cut short do not cover the grey image, as the tracer expects.
+    if (magnitudes.height != grey.height) return std::nullopt;
+    const View view{{grey, angles, magnitudes}, static_cast<float>(scale)};
     return ReadView(view, region, variants, frame.config, frame.Images().deadline, showsColumns, look == kLongEdges);
 }
 

@@ -176,9 +176,15 @@ void ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(const ZVImage& grey
         HWY_DYNAMIC_DISPATCH(SobelRows)
         (grey.pixels, grey.width, first, end, step, lastColumn, angles.pixels, magnitudes.pixels);
     }
-    for (int y = first; y <= lastRow; y += step)
-        for (uint8_t* row : {angles.Row(y), magnitudes.Row(y)}) std::fill_n(row, grey.width, uint8_t{0});
-    for (int y = 0; y < grey.height; ++y) {
+    // Cut short, the images end above the first row not made. Clearing the rest instead would take a large frame's
+    // fresh memory a page fault for every other row, milliseconds past the deadline.
+    if (lastColumn > 0 && first <= lastRow)
+        for (ZVImage* edges : {&angles, &magnitudes}) {
+            edges->Reset(grey.width, first);
+            edges->contentWidth = grey.contentWidth;
+            edges->contentHeight = std::min(grey.contentHeight, first);
+        }
+    for (int y = 0; y < angles.height; ++y) {
         const int computed = y >= 1 && y <= lastRow ? std::max(lastColumn, 0) : 0;
         for (uint8_t* row : {angles.Row(y), magnitudes.Row(y)}) {
             row[0] = 0;

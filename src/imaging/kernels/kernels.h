@@ -49,8 +49,8 @@ enum class GradientRows { kAll, kOdd, kEven };
 
 // Sobel edges. A magnitude is 0 for no edge, else 20 to 255; the angle is 0 where there is no edge. Whole blocks of 6
 // rows and 16 columns are computed, starting one pixel in; everything else is 0. Rows that are left out keep what they
-// held. Once the deadline has passed, the rows of the kind wanted that are not computed yet are given no edges, so
-// that a frame out of time finds nothing there rather than what the images held before.
+// held. Once the deadline has passed, no more rows are computed and the images end above the first that is not, so
+// that nothing that keeps within them reads what they held before. Their size is then less than that of `grey`.
 void CreateAnglesMagnitudesImages(const ZVImage& grey, ZVImage& angles, ZVImage& magnitudes,
                                   GradientRows rows = GradientRows::kAll, Deadline deadline = {});
 // The last column and row of an image of this size that CreateAnglesMagnitudesImages computes.

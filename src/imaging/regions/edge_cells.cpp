@@ -42,13 +42,18 @@ void EdgeCells::Measure(const ZVImage& angles, const ZVImage& magnitudes, Deadli
     const auto cellsOver = [](int content, int size) { return std::min((content + kSide - 1) / kSide, size / kSide); };
     columns_ = cellsOver(magnitudes.contentWidth, magnitudes.width) + 2;
     rows_ = cellsOver(magnitudes.contentHeight, magnitudes.height) + 2;
+    busy_.clear();
+    surroundings_.clear();
+    // Out of time, not even the storage is grown: the first large frame would fault in megabytes of cells for nothing.
+    if (deadline.Passed()) {
+        columns_ = rows_ = 0;
+        return;
+    }
     // Only the ring is cleared: the sums overwrite the rest.
     if (std::ssize(cells_) < Count()) cells_.resize(Count());
     std::fill_n(cells_.begin(), columns_, EdgeSums{});
     std::fill_n(cells_.begin() + Count() - columns_, columns_, EdgeSums{});
-    busy_.clear();
     band_.resize(columns_ - 2);
-    surroundings_.clear();
     for (int row = 1; row < rows_ - 1; ++row) {
         if (deadline.Passed()) {
             busy_.clear();

@@ -50,7 +50,7 @@ public:
     static constexpr int kSide = ZVImageProcessing_SW_SIMD::kCellSide;
 
     // Covers the content of the two images, of which it reads only the even rows. Storage is reused. Stopped by the
-    // deadline, it leaves no cell busy.
+    // deadline, it leaves no cell busy; begun after it, no cells at all.
     void Measure(const ZVImage& angles, const ZVImage& magnitudes, Deadline deadline = {});
 
     int Count() const { return columns_ * rows_; }

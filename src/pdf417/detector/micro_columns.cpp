@@ -27,10 +27,12 @@ enum Tier { kAmple, kAny };
 template <typename T>
 using PerTier = std::array<T, 2>;
 
-// The elements of a scan line, numbered in the direction of reading.
+// The elements of a scan line, numbered in the direction of reading. Read backwards, their widths are copied into
+// `reversed` in that order, so that a pattern's widths lie side by side either way.
 class DirectedElements {
 public:
-    DirectedElements(const LineElements& elements, bool backwards) : elements_(elements), backwards_(backwards) {}
+    DirectedElements(const LineElements& elements, bool backwards, std::vector<float>& reversed)
+        : elements_(elements), backwards_(backwards), widths_(Directed(elements.widths(), backwards, reversed)) {}
 
     // A symbol has quiet zones, so its outer patterns are among the first and the last few elements.
     PerTier<PerRap<std::optional<RapReading>>> ReadRaps() const {
@@ -55,8 +57,15 @@ public:
     }
 
 private:
+    static std::span<const float> Directed(std::span<const float> widths, bool backwards,
+                                           std::vector<float>& reversed) {
+        if (!backwards) return widths;
+        reversed.assign(widths.rbegin(), widths.rend());
+        return reversed;
+    }
+
     int Index(int element) const { return backwards_ ? elements_.count() - 1 - element : element; }
-    float Width(int element) const { return elements_.widths()[Index(element)]; }
+    float Width(int element) const { return widths_[element]; }
     ZVPoint EdgeBefore(int element) const { return elements_.Point(Index(element) + (backwards_ ? 1 : 0)); }
 
     PerTier<std::optional<RapReading>> BestIn(ZVMicroRAPType type, int from, int to) const {
@@ -81,9 +90,8 @@ private:
     }
 
     std::optional<RapMatch> Match(ZVMicroRAPType type, int first) const {
-        std::array<float, kRapElements> widths;
-        for (int i = 0; i < kRapElements; ++i) widths[i] = Width(first + i);
-        return CheckIndicatorMicro(widths, type, Width(type == kRight ? first + kRapElements + 1 : first - 1));
+        return CheckIndicatorMicro(widths_.subspan(first).first<kRapElements>(), type,
+                                   Width(type == kRight ? first + kRapElements + 1 : first - 1));
     }
 
     RapReading Reading(const RapMatch& match, int first) const {
@@ -104,6 +112,7 @@ private:
 
     const LineElements& elements_;
     bool backwards_;
+    std::span<const float> widths_;
 };
 
 template <typename T>
@@ -111,7 +120,7 @@ using PerDirection = std::array<PerRap<T>, 2>;
 
 // Adds the line's best reading of each pattern, in each direction and tier, to its column. True when a pattern was
 // read with no more than a tight quiet zone.
-bool ReadLine(ScanLine& line, PerTier<PerDirection<Symbols>>& columns) {
+bool ReadLine(ScanLine& line, PerTier<PerDirection<Symbols>>& columns, std::vector<float>& reversed) {
     constexpr int kThresholdStep = 16;
     constexpr int kThresholdRange = 48;
     constexpr int kMinElements = 20;
@@ -123,7 +132,7 @@ bool ReadLine(ScanLine& line, PerTier<PerDirection<Symbols>>& columns) {
         if (line.GetElementsByThreshold(threshold, kMaxElements) < kMinElements) return false;
         bool improved = false;
         for (const bool backwards : {false, true}) {
-            const auto raps = DirectedElements(line.elements(), backwards).ReadRaps();
+            const auto raps = DirectedElements(line.elements(), backwards, reversed).ReadRaps();
             for (const Tier tier : {kAmple, kAny})
                 for (const ZVMicroRAPType type : {kLeft, kRight, kCentre})
                     if (const auto& rap = raps[tier][type]) {
@@ -170,10 +179,11 @@ std::array<RapColumns, 4> GetMicroStartStopColumns(const ZVImage& image, const Z
     PerTier<PerDirection<Symbols>> symbols;
     bool anyTight = false;
     ScanLine line;
+    std::vector<float> reversed;
     for (int i = 0; i < lineCount; ++i) {
         const Segment path = Lerp(top, bottom, (i + 0.5f) / lineCount);
         line.Construct(image, path.start, path.end, kSampleStep);
-        anyTight |= ReadLine(line, symbols);
+        anyTight |= ReadLine(line, symbols, reversed);
     }
 
     const float height = (Length(box[3] - box[0]) + Length(box[2] - box[1])) / 2;
