@@ -93,6 +93,7 @@ std::vector<Patch> GrowPatches(const EdgeCells& cells, const Growth& growth, Dea
         }
         if (members.size() < kLeastFragmentCells) continue;
         Patch& patch = patches.emplace_back(Patch{members});
+        patch.centres.reserve(members.size());
         for (const int cell : members) {
             patch.sums += cells[cell];
             patch.centres.push_back(cells.Centre(cell));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "imaging/filters.h"
 #include "imaging/kernels/kernels.h"
@@ -81,11 +82,11 @@ bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& tr
     if (pixelSize < 1 && area.width * static_cast<float>(area.height) > kMostEnlargedPixels * pixelSize * pixelSize)
         return false;
 
-    const auto stretch = ContrastStretch(source.image, corners);
-    if (!stretch) return false;
-    CopyMapped(source.image, area, *stretch, image_);
+    // A morphed image is made again for each region it is asked for; the grey and corrected levels last the frame.
+    if (!Stretch(source.image, corners, area, !treatment.morphology)) return false;
     origin_ = source.ToFrame(ToPoint({area.x, area.y}));
     pixelSize_ = scale;
+    treated_ = false;
     if (treatment.sharpened) Sharpen();
     while (pixelSize_ > pixelSize) Enlarge();
 
@@ -94,9 +95,22 @@ bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& tr
     return true;
 }
 
+bool Patch::Stretch(const ZVImage& source, const ZVQuad& corners, ZVRectInt area, bool keepsPixels) {
+    const Stretched wanted{&source, corners, area, true};
+    if (keepsPixels && stretched_.source == wanted.source && stretched_.corners == wanted.corners &&
+        stretched_.area == wanted.area)
+        return stretched_.contrasted;
+    const auto stretch = ContrastStretch(source, corners);
+    stretched_ = keepsPixels ? wanted : Stretched{};
+    stretched_.contrasted = stretch.has_value();
+    if (stretch) CopyMapped(source, area, *stretch, stretchedImage_);
+    return stretch.has_value();
+}
+
 void Patch::Enlarge() {
-    ZVImageProcessing_SW_SIMD::ScaleUp2x(image_, scratch_);
+    ZVImageProcessing_SW_SIMD::ScaleUp2x(View().image, scratch_);
     std::swap(image_, scratch_);
+    treated_ = true;
     pixelSize_ /= 2;
     origin_ -= ZVPoint{pixelSize_, pixelSize_} / 2;
 }
@@ -106,11 +120,15 @@ void Patch::Sharpen() {
     constexpr float kSigma = 2;
     constexpr float kCutoff = 0.01f;
     constexpr int kGain = 2;
-    scratch_.ResetLike(image_);
-    ZVImageProcessing_SW::ApplyGausToImage(image_, scratch_, kSigma, kCutoff);
-    const std::span<uint8_t> greys = image_.Bytes();
-    const std::span<const uint8_t> blurred = scratch_.Bytes();
-    for (size_t i = 0; i < greys.size(); ++i) greys[i] = std::clamp(greys[i] + kGain * (greys[i] - blurred[i]), 0, 255);
+    scratch_.ResetLike(stretchedImage_);
+    ZVImageProcessing_SW::ApplyGausToImage(stretchedImage_, scratch_, kSigma, kCutoff);
+    image_.ResetLike(stretchedImage_);
+    const std::span<const uint8_t> greys = std::as_const(stretchedImage_).Bytes();
+    const std::span<const uint8_t> blurred = std::as_const(scratch_).Bytes();
+    const std::span<uint8_t> sharpened = image_.Bytes();
+    for (size_t i = 0; i < greys.size(); ++i)
+        sharpened[i] = std::clamp(greys[i] + kGain * (greys[i] - blurred[i]), 0, 255);
+    treated_ = true;
 }
 
 }  // namespace NSZentrova
