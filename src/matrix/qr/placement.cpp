@@ -1,11 +1,15 @@
 #include "matrix/qr/placement.h"
 
+#include <array>
+#include <mutex>
+#include <type_traits>
+
 namespace NSZentrova::qr {
 namespace {
 
 constexpr int kFormatLine = 8;
 
-bool IsMasked(int mask, int row, int column) {
+constexpr bool IsMasked(int mask, int row, int column) {
     const int sum = row + column;
     const int product = row * column;
     switch (mask) {
@@ -17,6 +21,21 @@ bool IsMasked(int mask, int row, int column) {
         case 5: return product % 6 == 0;
         case 6: return (product + product % 3) % 2 == 0;
         default: return (sum + product % 3) % 2 == 0;
+    }
+}
+
+// Calls `read` with the mask as a constant, so that the test of each module compiles to its own arithmetic.
+template <typename Read>
+void WithMask(int mask, Read read) {
+    switch (mask) {
+        case 0: return read(std::integral_constant<int, 0>{});
+        case 1: return read(std::integral_constant<int, 1>{});
+        case 2: return read(std::integral_constant<int, 2>{});
+        case 3: return read(std::integral_constant<int, 3>{});
+        case 4: return read(std::integral_constant<int, 4>{});
+        case 5: return read(std::integral_constant<int, 5>{});
+        case 6: return read(std::integral_constant<int, 6>{});
+        default: return read(std::integral_constant<int, 7>{});
     }
 }
 
@@ -41,6 +60,43 @@ ModuleGrid BuildFunctionPattern(const Version& version) {
         for (int column = 0; column < version.alignmentPatternCount; ++column)
             if (!version.IsFinderCrossing(column, row)) pattern.Fill(centers[column] - 2, centers[row] - 2, 5, 5, 1);
     return pattern;
+}
+
+// Where a module that carries data lies.
+struct DataModule {
+    uint8_t x = 0;
+    uint8_t y = 0;
+};
+
+// The data modules in reading order: upwards and downwards in pairs of columns from the right, stepping over the
+// vertical timing pattern.
+std::vector<DataModule> WalkDataModules(const Version& version) {
+    const int dimension = version.Dimension();
+    const ModuleGrid functionPattern = BuildFunctionPattern(version);
+    std::vector<DataModule> modules;
+    const auto visit = [&](int x, int y) {
+        if (functionPattern(x, y) == 0) modules.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+    };
+    bool upwards = true;
+    for (int right = dimension - 1; right > 0; right -= 2, upwards = !upwards) {
+        if (right == TimingLineOf(version)) --right;
+        for (int i = 0; i < dimension; ++i) {
+            const int y = upwards ? dimension - 1 - i : i;
+            visit(right, y);
+            visit(right - 1, y);
+        }
+    }
+    return modules;
+}
+
+// Every symbol of a version places its data alike, and a frame may read many grids of one version, so each version's
+// walk is made once, when it is first read.
+const std::vector<DataModule>& DataModules(const Version& version) {
+    static std::array<std::once_flag, kVersionM4> made;
+    static std::array<std::vector<DataModule>, kVersionM4> walks;
+    const size_t index = version.versionNumber - 1;
+    std::call_once(made.at(index), [&] { walks[index] = WalkDataModules(version); });
+    return walks[index];
 }
 
 // Along the format row to its corner, then up the format column, stepping over the timing patterns.
@@ -83,26 +139,18 @@ std::optional<FormatInformation> ReadFormatInformation(const ModuleGrid& bits, c
 }
 
 std::vector<uint8_t> ReadCodewords(const ModuleGrid& bits, const Version& version, const FormatInformation& format) {
-    const int dimension = version.Dimension();
-    const ModuleGrid functionPattern = BuildFunctionPattern(version);
     const int halfCodeword = HalfCodewordIndex(version, format.errorCorrectionLevel);
+    const int dataBits = 8 * version.totalCodewords;
     std::vector<uint8_t> codewords(version.totalCodewords);
-    int position = 0;
-    const auto readModule = [&](int x, int y) {
-        if (functionPattern(x, y) != 0 || position >= 8 * version.totalCodewords) return;
-        if ((bits(x, y) != 0) != IsMasked(format.dataMask, y, x)) codewords[position / 8] |= 0x80 >> position % 8;
-        if (++position == 8 * halfCodeword + 4) position += 4;
-    };
-
-    bool upwards = true;
-    for (int right = dimension - 1; right > 0; right -= 2, upwards = !upwards) {
-        if (right == TimingLineOf(version)) --right;
-        for (int i = 0; i < dimension; ++i) {
-            const int y = upwards ? dimension - 1 - i : i;
-            readModule(right, y);
-            readModule(right - 1, y);
+    WithMask(format.dataMask, [&](auto mask) {
+        int position = 0;
+        for (const DataModule& module : DataModules(version)) {
+            if (position >= dataBits) break;
+            if ((bits(module.x, module.y) != 0) != IsMasked(mask, module.y, module.x))
+                codewords[position / 8] |= 0x80 >> position % 8;
+            if (++position == 8 * halfCodeword + 4) position += 4;
         }
-    }
+    });
     return codewords;
 }
 
