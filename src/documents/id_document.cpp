@@ -127,7 +127,8 @@ std::optional<BaseResult> ReadZone(const Config& config, const ZVImage& grey, co
     const auto effort =
         config.decodingSpeed >= 1 && config.decodingSpeed <= 3 ? ZVOCRSpeed::kAccurate : ZVOCRSpeed::kFast;
     const ZVQuad fitted = FitZoneToText(grey, box.imageCorners, lines, deadline);
-    if (!MayBeSharpEnough(grey, fitted, boxes)) return std::nullopt;
+    // The sharpness takes as long as the fit, and past the deadline no zone is read whatever it measures.
+    if (deadline.Passed() || !MayBeSharpEnough(grey, fitted, boxes)) return std::nullopt;
     BaseResult zone = MRZInterface::DecodeMRZFromImage(config, grey, fitted, effort, lines, deadline);
     // A zone that the deadline left unread may be one that would have been read.
     if (zone.textualData.empty() && (options::restultLocationPreview == 0 || deadline.Passed())) return std::nullopt;

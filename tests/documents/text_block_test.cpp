@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "documents/mrz/strip.h"
 #include "documents/mrz/text_block.h"
@@ -55,6 +56,16 @@ TEST(TextBlock, GivesAStripTheWholeZone) {
     EXPECT_GT(corners[1].x, kText.x + kText.width);
     EXPECT_LT(corners[0].y, kText.y);
     EXPECT_GT(corners[3].y, kText.y + kText.height);
+}
+
+// A strip whose cut the deadline stopped may lack rows or the zone's ends, so none is given, however it is levelled.
+TEST(TextBlock, GivesNoStripOnceTheDeadlineHasPassed) {
+    const ZVImage frame = ZoneAmongSpecks(720, 140);
+    const Deadline passed(std::chrono::milliseconds(0));
+    for (const Levelling levelling : {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold}) {
+        EXPECT_TRUE(normalizeQuadToRect(frame, ToRect(kText).Corners(), 72, levelling));
+        EXPECT_FALSE(normalizeQuadToRect(frame, ToRect(kText).Corners(), 72, levelling, passed));
+    }
 }
 
 // A stroke of security print that runs from a character of the first line through the gap between the lines: in each

@@ -2,6 +2,8 @@
 
 #include <allheaders.h>
 
+#include <algorithm>
+
 #include "documents/detector/alignment.h"
 #include "documents/mrz/illumination.h"
 #include "documents/mrz/text_block.h"
@@ -54,11 +56,14 @@ bool HasShapeOfZone(const TextBlock& block) {
 
 // The text that hangs together at a fixed gap, unless it is not the shape of a zone or the text of the characters'
 // size is much wider: glare, specks and lines printed far apart break the first into pieces.
-std::optional<TextBlock> ZoneText(Pix* strip) {
+// None once the deadline has passed.
+std::optional<TextBlock> ZoneText(Pix* strip, Deadline deadline) {
     constexpr float kMuchWider = 1.25f;
     auto block = WidestText(strip, CropTextRegion);
+    if (deadline.Passed()) return std::nullopt;
     const bool blockFits = block && HasShapeOfZone(*block);
     auto sized = WidestText(strip, CropTextOfCharacterSize);
+    if (deadline.Passed()) return std::nullopt;
     if (!sized || !HasShapeOfZone(*sized)) return block;
     if (blockFits && sized->area.width <= kMuchWider * block->area.width) return block;
     return sized;
@@ -73,7 +78,9 @@ struct CutStrip {
     ZoneLineReach reach;
 };
 
-std::optional<CutStrip> CutZone(const ZVImage& grey, const ZVQuad& source, int targetHeight, Levelling levelling) {
+// None once the deadline has passed, as the warp and the levelling take most of the time.
+std::optional<CutStrip> CutZone(const ZVImage& grey, const ZVQuad& source, int targetHeight, Levelling levelling,
+                                Deadline deadline) {
     const int along = Truncate(Length(source[1] - source[0]));
     const int across = Truncate(Length(source[3] - source[0]));
     if (across <= 0 || along / across > kLongestStrip) return std::nullopt;
@@ -81,9 +88,11 @@ std::optional<CutStrip> CutZone(const ZVImage& grey, const ZVQuad& source, int t
     const int width = static_cast<int>(int64_t{along} * targetHeight / across);
     const auto toFrame = quadrilateralToQuadrilateral(ToRect({0, 0, width - 1, targetHeight - 1}).Corners(), source);
     const float upscale = static_cast<float>(targetHeight) / across;
-    const ZVImage warped = Warp(grey, toFrame, width, targetHeight);
+    const ZVImage warped = Warp(grey, toFrame, width, targetHeight, deadline);
+    if (deadline.Passed()) return std::nullopt;  // the warp may have left rows black
     const PixPtr even = Levelled(warped, upscale, levelling);
-    auto text = even ? ZoneText(even.get()) : std::nullopt;
+    if (deadline.Passed()) return std::nullopt;
+    auto text = even ? ZoneText(even.get(), deadline) : std::nullopt;
     if (!text) return std::nullopt;
     const int lines = static_cast<int>(CountLines(text->pix.get()));
     const ZoneLineReach reach = ReachZoneLength(even.get(), text->ink, lines, kFaintInk);
@@ -100,9 +109,13 @@ ZVQuad LongSideFirst(const ZVQuad& zone) {
     return upright ? ZVPointsRotateClockwise(zone, 1) : zone;
 }
 
-ZVImage Warp(const ZVImage& grey, const TransformationMatrix& toFrame, int width, int height) {
+ZVImage Warp(const ZVImage& grey, const TransformationMatrix& toFrame, int width, int height, Deadline deadline) {
     ZVImage strip(width, height);
     for (int y = 0; y < height; ++y) {
+        if (deadline.Passed()) {
+            std::ranges::fill(strip.Bytes().subspan(strip.Stride() * y), 0);
+            break;
+        }
         for (int x = 0; x < width; ++x) {
             const ZVPoint source = toFrame(ToPoint({x, y}));
             strip.At(x, y) = ZVIsPointInsideImage(source, grey, 0) ? Round(Bilinear(grey, source)) : 0;
@@ -112,18 +125,19 @@ ZVImage Warp(const ZVImage& grey, const TransformationMatrix& toFrame, int width
 }
 
 std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& zone, int targetHeight,
-                                             Levelling levelling) {
+                                             Levelling levelling, Deadline deadline) {
     ZVQuad source = WithMargins(LongSideFirst(zone));
-    auto cut = CutZone(grey, source, targetHeight, levelling);
+    auto cut = CutZone(grey, source, targetHeight, levelling, deadline);
     if (!cut) return std::nullopt;
     if (const ZoneLineReach& reach = cut->reach; reach.lackingBefore > 0 || reach.lackingAfter > 0) {
         const float before = 100 * reach.lackingBefore / cut->width;
         const float after = 100 * reach.lackingAfter / cut->width;
         ZVExpandLineDual(source[0], source[1], before, after);
         ZVExpandLineDual(source[3], source[2], before, after);
-        if (auto longer = CutZone(grey, source, targetHeight, levelling);
-            longer && longer->text.ink.width > cut->text.ink.width)
-            cut = std::move(longer);
+        auto longer = CutZone(grey, source, targetHeight, levelling, deadline);
+        // The shorter strip is not the one that a longer look would have given.
+        if (deadline.Passed()) return std::nullopt;
+        if (longer && longer->text.ink.width > cut->text.ink.width) cut = std::move(longer);
     }
     return ZoneStrip{std::move(cut->text.pix), cut->toFrame(ToRect(cut->text.area).Corners())};
 }

@@ -137,6 +137,7 @@ public:
     explicit ReadingsSeen(Deadline deadline) : deadline_(deadline) {}
 
     bool OutOfTime() const { return deadline_.Passed(); }
+    Deadline Until() const { return deadline_; }  // for the work between readings
 
     // As ZVExtractTextFromImage.
     LineCandidates ReadAnyWayUp(ZoneStrip& strip, ZVOCRSpeed speed) {
@@ -249,8 +250,8 @@ private:
 
     std::pair<LineCandidates, LineCandidates> Read(float sampling) {
         if (seen_.OutOfTime()) return {};
-        const auto strip =
-            normalizeQuadToRect(grey_, upright_, static_cast<int>(StripHeight(lines_) * sampling), levelling_);
+        const auto strip = normalizeQuadToRect(grey_, upright_, static_cast<int>(StripHeight(lines_) * sampling),
+                                               levelling_, seen_.Until());
         if (!strip || !HasShapeOfZone(*strip)) return {};
         return seen_.ReadUpright(*strip);
     }
@@ -270,7 +271,7 @@ private:
 bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone, ZVOCRSpeed speed, int lines,
                   Levelling levelling, ReadingsSeen& seen, BaseResult& result) {
     if (seen.OutOfTime()) return false;
-    auto strip = normalizeQuadToRect(grey, zone, StripHeight(lines), levelling);
+    auto strip = normalizeQuadToRect(grey, zone, StripHeight(lines), levelling, seen.Until());
     if (!strip || !HasShapeOfZone(*strip)) return false;
 
     const ZVQuad asCut = strip->corners;
