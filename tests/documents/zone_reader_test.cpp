@@ -279,11 +279,14 @@ TEST(CharacterFilters, FindDoubtOnlyWhereNoCheckDigitCovers) {
         std::size_t lines, line, position;
         bool inDoubt;
     };
-    // An unsure character in each field of a card's zone and of a passport's, and beside those fields.
+    // An unsure character in each field of a card's zone and of a passport's, and beside those fields. The end of a
+    // second line of two from position 28 is a visa's optional data, which no check digit covers, or a passport's,
+    // which the last covers; a line read alone cannot tell them apart.
     constexpr Case kCases[] = {
-        {3, 0, 4, true},   {3, 0, 5, false}, {3, 1, 7, true},   {3, 1, 8, false}, {3, 1, 15, true},
-        {3, 1, 18, false}, {3, 2, 29, true}, {2, 0, 43, true},  {2, 1, 9, false}, {2, 1, 12, true},
-        {2, 1, 13, false}, {2, 1, 20, true}, {2, 1, 21, false},
+        {3, 0, 4, true},   {3, 0, 5, false}, {3, 1, 7, true},  {3, 1, 8, false},  {3, 1, 15, true}, {3, 1, 18, false},
+        {3, 1, 20, false}, {3, 2, 20, true}, {3, 2, 29, true}, {2, 0, 30, true},  {2, 0, 43, true}, {2, 1, 5, false},
+        {2, 1, 9, false},  {2, 1, 11, true}, {2, 1, 12, true}, {2, 1, 13, false}, {2, 1, 20, true}, {2, 1, 21, false},
+        {2, 1, 27, false}, {2, 1, 28, true}, {2, 1, 30, true},
     };
     for (const Case& each : kCases) {
         std::vector<ZVTessCharacter> line(44, {'A', {}, 99});
@@ -300,25 +303,6 @@ TEST(CharacterFilters, TellDoubtBetweenOAndZeroFromOtherDoubt) {
         line[10] = {character, {}, 90};  // in the names
         EXPECT_TRUE(ZVHasUncheckedDoubt(line, 0, 2)) << character;
         EXPECT_EQ(ZVHasUncheckedDoubtBeyondRound(line, 0, 2), beyondRound) << character;
-    }
-}
-
-TEST(CharacterFilters, WeighDoubtWhereNoCheckDigitMayCover) {
-    struct Case {
-        std::size_t position, line, lines;
-        bool weighed;
-    };
-    for (const auto& [position, line, lines, weighed] : {
-             Case{5, 1, 2, false},   // a document number, which its check digit covers
-             Case{11, 1, 2, true},   // the nationality
-             Case{30, 1, 2, true},   // a visa's optional data, or a passport's covered by the last check digit
-             Case{30, 0, 2, true},   // the names
-             Case{20, 1, 3, false},  // a card's optional data, covered by the last check digit
-             Case{20, 2, 3, true},   // a card's names
-         }) {
-        std::vector<ZVTessCharacter> read(lines == 3 ? 30 : 44, {'A', {}, 99});
-        read[position].confidence = 90;
-        EXPECT_EQ(ZVHasUncheckedDoubt(read, line, lines), weighed) << position << " of line " << line;
     }
 }
 
