@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws documents as people photograph them, for measuring the zone reader, and writes what each one holds.
 
-    held_out.py FOLDER [--count N]
+    held_out.py FOLDER [--count N] [--seed TEXT]
 
 The pictures are small and badly taken: the data page 280 to 700 pixels wide, JPEG at low quality, soft focus, motion
 blur, uneven light and laminate glare, security print under the zone, pages turned and in perspective, some with no
@@ -197,11 +197,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     parser.add_argument("folder", type=Path)
     parser.add_argument("--count", type=int, default=250)
+    parser.add_argument("--seed", default=SEED, help="another seed draws a set to tune on; the default one is only measured")
     args = parser.parse_args()
     args.folder.mkdir(parents=True, exist_ok=True)
     truth = {}
     for index in range(args.count):
-        rng = random.Random(f"{SEED} {index}")
+        rng = random.Random(f"{args.seed} {index}")
         photo, quality, lines, facts = picture(rng, index)
         name = f"{index:04}.jpg"
         cv2.imwrite(str(args.folder / name), photo[..., ::-1], [cv2.IMWRITE_JPEG_QUALITY, quality])
