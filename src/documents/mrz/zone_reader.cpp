@@ -233,13 +233,11 @@ public:
             for (const std::string& text : believed_[i]) {
                 if (text == first.text) return first;
                 auto parsed = ZVparseMRZ(text, masterChecksum_);
-                if (parsed.success && parsed.normalResult == first.parsed.normalResult)
-                    return Reading{text, std::move(parsed)};
+                if (Agrees(text, parsed, first)) return Reading{text, std::move(parsed)};
             }
             for (const std::string& text : confirming_[i]) {
                 if (text == first.text) return first;
-                const auto parsed = ZVparseMRZ(text, masterChecksum_);
-                if (parsed.success && parsed.normalResult == first.parsed.normalResult) return first;
+                if (Agrees(text, ZVparseMRZ(text, masterChecksum_), first)) return first;
             }
         }
         return std::nullopt;
@@ -247,6 +245,10 @@ public:
 
 private:
     static constexpr std::array kSamplings{0.85f, 1.2f};  // of the first reading's size
+
+    static bool Agrees(std::string_view text, const ZVMRZParserResultFull& parsed, const Reading& first) {
+        return parsed.success && ConfirmsFields(text, parsed.normalResult, first.parsed.normalResult);
+    }
 
     std::pair<LineCandidates, LineCandidates> Read(float sampling) {
         if (seen_.OutOfTime()) return {};
@@ -353,6 +355,10 @@ bool IsContradictedBy(std::string_view text, std::span<const std::span<const std
         }
     }
     return false;
+}
+
+bool ConfirmsFields(std::string_view other, std::string_view otherFields, std::string_view fields) {
+    return otherFields == fields && HasDocumentNumberAsRead(other, otherFields);
 }
 
 bool PrefersOtherReading(std::string_view text, std::string_view other, std::string_view fields) {
