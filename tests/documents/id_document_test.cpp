@@ -57,6 +57,19 @@ TEST(IdDocument, ReadsAnUpsideDownPassportAtEverySpeed) {
     }
 }
 
+// A small visa photographed page only, as people photograph documents: the line network reads none of its strips so
+// that the reading is believed, but the shape classifier, which alone reads at the lowest speed, does. What the lowest
+// speed reads, every higher one reads too.
+TEST(IdDocument, ReadsAtEveryHigherSpeedAZoneThatTheLowestReads) {
+    const ZVImage frame = LoadColourPicture("small_visa.jpg");
+    const std::string zone = "V<ESPMWJUOWCZTFH<VRYROOF<<OUBLI<<<<<<<<<<<<<42883045M2ESP6712134F3511163<<<<<<<<<<<<<<<<";
+    for (const DecodingSpeed speed : {0, 1, 2, 3}) {
+        auto results = ScanDocument(frame, speed);
+        ASSERT_EQ(results.size(), 1) << speed;
+        EXPECT_EQ(results[0].extra["raw"], zone) << speed;
+    }
+}
+
 TEST(IdDocument, LocatesDocumentPictureAndSignatureFromTheirOwnTopLeft) {
     for (const float degrees : {-6.f, 190.f}) {
         SCOPED_TRACE(degrees);

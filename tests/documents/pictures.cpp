@@ -34,6 +34,25 @@ ZVImage LoadPicture(const std::string& name) {
     return ZVImageFromPIX(pix.get());
 }
 
+ZVImage LoadColourPicture(const std::string& name) {
+    const PixPtr pix(pixRead((DOCUMENT_PICTURES "/" + name).c_str()));
+    if (!pix || pixGetDepth(pix.get()) != 32) throw std::runtime_error("cannot read " + name + " in colour");
+    ZVImage colour(pixGetWidth(pix.get()), pixGetHeight(pix.get()), ZVColorFormat::kBGRA);
+    for (int y = 0; y < colour.height; ++y) {
+        const l_uint32* row = pixGetData(pix.get()) + y * pixGetWpl(pix.get());
+        uint8_t* bgra = colour.Row(y);
+        for (int x = 0; x < colour.width; ++x, bgra += 4) {
+            l_int32 red = 0, green = 0, blue = 0;
+            extractRGBValues(row[x], &red, &green, &blue);
+            bgra[0] = blue;
+            bgra[1] = green;
+            bgra[2] = red;
+            bgra[3] = 255;
+        }
+    }
+    return colour;
+}
+
 Photo::Photo(const Specimen& specimen, Pose pose)
     : flatPage(specimen.page.Corners()), frame(pose.frameSize.x, pose.frameSize.y) {
     constexpr uint8_t kTable = 60;

@@ -12,6 +12,8 @@
 namespace NSZentrova {
 
 ZVImage LoadPicture(const std::string& name);
+// A colour picture as a camera gives it, four bytes a pixel.
+ZVImage LoadColourPicture(const std::string& name);
 
 // A document lying flat; its parts are in the picture's pixels.
 struct Specimen {

@@ -6,6 +6,7 @@
 #include "documents/mrz/zone_fit.h"
 #include "documents/pictures.h"
 #include "imaging/kernels/kernels.h"
+#include "parsers/mrz/mrz.h"
 
 namespace NSZentrova {
 namespace {
@@ -155,6 +156,25 @@ TEST(ZoneReader, TellsADocumentNumberAsReadFromOneWithAZeroTakenForTheLetterO) {
              {"IDBELB1234567<8901<<<", "B12345678901", true},  // joined from two parts
          })
         EXPECT_EQ(IsDocumentNumberAsRead(text, number), asRead) << number;
+}
+
+TEST(ZoneReader, TakesNoReadingForAConfirmationThatAgreesOnlyThroughTheParsersGuess) {
+    // The number "L8989O2C3" passes its check digit 0; read "L898902C3", it passes only with its 0 taken for the O.
+    constexpr std::string_view kTop = "P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<\n";
+    const std::string withO = std::string(kTop) + "L8989O2C30UTO7408122F1204159ZE184226B<<<<<10\n";
+    const std::string withZero = std::string(kTop) + "L898902C30UTO7408122F1204159ZE184226B<<<<<10\n";
+    const std::string otherName =
+        std::string(kTop).replace(6, 1, "F") + "L8989O2C30UTO7408122F1204159ZE184226B<<<<<10\n";
+    const auto fieldsOf = [](std::string_view text) {
+        const auto parsed = ZVparseMRZ(text, false);
+        EXPECT_TRUE(parsed.success) << text;
+        return parsed.normalResult;
+    };
+    const std::string fields = fieldsOf(withO);
+    ASSERT_EQ(fieldsOf(withZero), fields);  // the parser's guess
+    EXPECT_TRUE(ConfirmsFields(withO, fields, fields));
+    EXPECT_FALSE(ConfirmsFields(withZero, fieldsOf(withZero), fields));
+    EXPECT_FALSE(ConfirmsFields(otherName, fieldsOf(otherName), fields));
 }
 
 TEST(ZoneReader, PrefersTheReadingOfTwoWithTheSameFieldsThatIsTheZoneAsPrinted) {

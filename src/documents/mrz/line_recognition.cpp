@@ -140,7 +140,7 @@ WayUp WayUpOf(const LineCandidates& candidates) {
 void ZVInitTesseract() { SharedEngines(); }
 
 LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp, LineCandidates& allReadings,
-                                      Deadline deadline) {
+                                      Deadline deadline, std::optional<LineCandidates>* shapes) {
     Engines& engines = SharedEngines();
     const std::lock_guard lock(engines.reading);
     const bool accurate = speed == ZVOCRSpeed::kAccurate;
@@ -150,9 +150,11 @@ LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp&
     LineCandidates glance;
     WayUp thisWay = wayUp;
     if (!accurate || wayUp == WayUp::kUnknown) {
-        glance = ReadLines(engines.fast, lines, false, deadline, accurate && lines.size() == kMaxZoneLines ? 1 : 0);
+        const std::size_t first = accurate && lines.size() == kMaxZoneLines ? 1 : 0;
+        glance = ReadLines(engines.fast, lines, false, deadline, first);
         thisWay = WayUpOf(glance);  // a glance read at every speed decides for its own strip
         if (thisWay != WayUp::kUnknown) wayUp = thisWay;
+        if (shapes && accurate && first == 0 && thisWay != WayUp::kUpsideDown && !deadline.Passed()) *shapes = glance;
     }
     if (thisWay == WayUp::kUpsideDown) {
         pixRotate180(strip.pix.get(), strip.pix.get());

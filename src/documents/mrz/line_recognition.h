@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,11 @@ enum class WayUp { kUnknown, kUpright, kUpsideDown };
 // Turns the strip, with its corners, when it proves to be upside down. Where `wayUp` is known from another strip of the
 // zone, the line network reads the strip that way up without a glance of its own; where it is not, a glance that tells
 // sets it. Every reading of a line by the line network, also one left out for doubt, is added to `allReadings`. Once
-// the deadline has passed, no line is read further and none is given.
+// the deadline has passed, no line is read further and none is given. Where the line network reads and the glance read
+// every line of a strip that it did not find upside down, `shapes` is given that reading, which is what the shape
+// classifier alone would read.
 LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp, LineCandidates& allReadings,
-                                      Deadline deadline = {});
+                                      Deadline deadline = {}, std::optional<LineCandidates>* shapes = nullptr);
 
 // Reads a strip that is known to be upright with the line network alone; as above with `allReadings` and the deadline.
 // The readings that may confirm another's, those believed and those whose only doubt lies between O and 0, are added

@@ -130,8 +130,9 @@ bool DifferInVisaOptionalData(std::string_view a, std::string_view b) {
 
 // The readings of one zone's strips so far. A preparation often leaves a strip as another left it, the bold levels
 // above all where the strip-wide ones whitened no ink, and the same pixels read the same: such a strip is not read
-// again. Nor is the way up, once a glance has told it, glanced at again. Once the deadline has passed, every reading
-// comes back empty.
+// again. Nor is the way up, once a glance has told it, glanced at again; and a glance that read every line of a strip
+// the right way up is the shape classifier's reading of it. Once the deadline has passed, every reading comes back
+// empty.
 class ReadingsSeen {
 public:
     explicit ReadingsSeen(Deadline deadline) : deadline_(deadline) {}
@@ -150,7 +151,9 @@ public:
         }
         PixPtr asCut(pixCopy(nullptr, strip.pix.get()));
         const ZVQuad corners = strip.corners;
-        LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_, allReadings_, deadline_);
+        std::optional<LineCandidates> shapes;
+        LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_, allReadings_, deadline_, &shapes);
+        if (shapes) seen_.push_back({PixPtr(pixCopy(nullptr, asCut.get())), Reader::kShapes, std::move(*shapes)});
         seen_.push_back({std::move(asCut), ReadBy(speed), candidates, strip.corners != corners});
         return candidates;
     }
@@ -233,13 +236,11 @@ public:
             for (const std::string& text : believed_[i]) {
                 if (text == first.text) return first;
                 auto parsed = ZVparseMRZ(text, masterChecksum_);
-                if (parsed.success && parsed.normalResult == first.parsed.normalResult)
-                    return Reading{text, std::move(parsed)};
+                if (Agrees(text, parsed, first)) return Reading{text, std::move(parsed)};
             }
             for (const std::string& text : confirming_[i]) {
                 if (text == first.text) return first;
-                const auto parsed = ZVparseMRZ(text, masterChecksum_);
-                if (parsed.success && parsed.normalResult == first.parsed.normalResult) return first;
+                if (Agrees(text, ZVparseMRZ(text, masterChecksum_), first)) return first;
             }
         }
         return std::nullopt;
@@ -247,6 +248,10 @@ public:
 
 private:
     static constexpr std::array kSamplings{0.85f, 1.2f};  // of the first reading's size
+
+    static bool Agrees(std::string_view text, const ZVMRZParserResultFull& parsed, const Reading& first) {
+        return parsed.success && ConfirmsFields(text, parsed.normalResult, first.parsed.normalResult);
+    }
 
     std::pair<LineCandidates, LineCandidates> Read(float sampling) {
         if (seen_.OutOfTime()) return {};
@@ -355,6 +360,10 @@ bool IsContradictedBy(std::string_view text, std::span<const std::span<const std
     return false;
 }
 
+bool ConfirmsFields(std::string_view other, std::string_view otherFields, std::string_view fields) {
+    return otherFields == fields && HasDocumentNumberAsRead(other, otherFields);
+}
+
 bool PrefersOtherReading(std::string_view text, std::string_view other, std::string_view fields) {
     return DigitsIn(other) > DigitsIn(text) && HasDocumentNumberAsRead(other, fields);
 }
@@ -392,13 +401,17 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     // the strip-wide levels leave unread.
     // The shape classifier misreads small and blurred print far more often than the line network, so at the lowest
     // speed its reading of the first strip is tried first, and where that is not believed the line network reads the
-    // zone as at the higher speeds.
+    // zone as at the higher speeds. A higher speed reads what the lowest does too: where none of the line network's
+    // readings is believed, it takes the shape classifier's, confirmed and weighed against them as the lowest speed
+    // does. Its glance at the first strip has most often read it already.
     ReadingsSeen seen(deadline);
     if (speed == ZVOCRSpeed::kFast &&
         ReadPrepared(config, grey, zone, speed, lines, Levelling::kStripWide, seen, result))
         return result;
     for (const Levelling levelling : {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold})
-        if (ReadPrepared(config, grey, zone, ZVOCRSpeed::kAccurate, lines, levelling, seen, result)) break;
+        if (ReadPrepared(config, grey, zone, ZVOCRSpeed::kAccurate, lines, levelling, seen, result)) return result;
+    if (speed != ZVOCRSpeed::kFast)
+        ReadPrepared(config, grey, zone, ZVOCRSpeed::kFast, lines, Levelling::kStripWide, seen, result);
     return result;
 }
 

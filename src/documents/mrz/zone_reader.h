@@ -31,6 +31,12 @@ bool IsDocumentNumberAsRead(std::string_view text, std::string_view number);
 // only that it is wrong itself: it contradicts nothing.
 bool IsContradictedBy(std::string_view text, std::span<const std::span<const std::string>> others, bool masterChecksum);
 
+// Whether another reading `other`, of which the parser made `otherFields`, confirms a reading that gave `fields`: the
+// same fields, with the document number as read. Where the parser passed the other's number only by reading a 0 of it
+// as the letter O, the two agree only through that guess, and the guess is what a zone printed with a wrong check
+// digit passes one time in ten.
+bool ConfirmsFields(std::string_view other, std::string_view otherFields, std::string_view fields);
+
 // Of two readings that give the same fields, whether `other` is more likely the zone as printed than `text`. Readings
 // with the same fields differ only where the parser reads a letter as a digit, O for 0 above all, and a zone has far
 // more digits than such letters; but where the parser restores a document number's letter O, the zone keeps the 0 as
