@@ -17,6 +17,7 @@
 #include <span>
 #include <sstream>
 
+#include "platform/images/leptonica_messages.h"
 #include "zentrova/bitmap.h"
 #include "zentrova/zentrova.h"
 
@@ -38,17 +39,6 @@ struct PixDeleter {
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
 using Bytes = std::span<const std::uint8_t>;
-
-void DropMessage(const char* /*message*/) {}
-
-// Leptonica's messages repeat what its results say: a null where something failed.
-void QuietLeptonica() {
-    static const bool kQuiet = [] {
-        leptSetStderrHandler(DropMessage);
-        return true;
-    }();
-    (void)kQuiet;
-}
 
 bool IsTooLarge(std::uint64_t width, std::uint64_t height) { return width * height > kMostPixels; }
 
@@ -208,7 +198,7 @@ PixPtr ReadPix(const std::filesystem::path& path) {
     if (StartsWith(bytes, {0xFF, 0xD8})) {
         if (auto pix = DecodeJpeg(bytes)) return std::move(*pix);
     }
-    QuietLeptonica();
+    NSZentrova::platform::QuietLeptonica();
     if (ClaimsMoreThanItHolds(bytes)) return nullptr;
     return PixPtr(pixReadMem(bytes.data(), bytes.size()));
 }
@@ -274,7 +264,7 @@ bool Bitmap::writePNG(const std::filesystem::path& path) const {
     const PixPtr pix = isEmpty() ? nullptr : ToPix(*this);
     l_uint8* bytes = nullptr;
     std::size_t size = 0;
-    QuietLeptonica();
+    NSZentrova::platform::QuietLeptonica();
     if (!pix || pixWriteMemPng(&bytes, &size, pix.get(), 0) != 0) return false;
     const std::unique_ptr<l_uint8, decltype(&lept_free)> owner(bytes, lept_free);
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/images/leptonica_messages.h"
 #include "platform/recognition/module.h"
 
 namespace NSZentrova::platform {
@@ -63,6 +64,7 @@ std::optional<OcrSymbol> SymbolAt(const tesseract::ResultIterator& position, boo
 class TesseractEngine final : public OcrEngine {
 public:
     explicit TesseractEngine(const OcrSettings& settings) : weighsOthers_(settings.weighsOtherReadings) {
+        QuietLeptonica();
         // Given to Init, because the switches of the dictionaries have no effect afterwards.
         std::vector<std::string> names{"debug_file"};
         std::vector<std::string> values{"/dev/null"};
