@@ -397,7 +397,8 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     if (speed == ZVOCRSpeed::kFast &&
         ReadPrepared(config, grey, zone, speed, lines, Levelling::kStripWide, seen, result))
         return result;
-    for (const Levelling levelling : {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold})
+    for (const Levelling levelling :
+         {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold, Levelling::kStripWideCloser})
         if (ReadPrepared(config, grey, zone, ZVOCRSpeed::kAccurate, lines, levelling, seen, result)) break;
     return result;
 }
