@@ -68,6 +68,45 @@ TEST(TextBlock, GivesNoStripOnceTheDeadlineHasPassed) {
     }
 }
 
+// A text block of two lines of 28 characters, 12 by 20 pixels, `pitch` apart.
+PixPtr BlockOfCharacters(int pitch) {
+    ZVImage block = ZVImage::Filled(20 + 27 * pitch + 12, 84, 255);
+    for (int column = 0; column < 28; ++column)
+        for (const int y : {10, 54}) Paint(block, {10 + column * pitch, y, 12, 20}, kInk);
+    return ZVPixFromZVImage(block);
+}
+
+// The last column with ink in the rows from `top` to `bottom`.
+int RightmostInk(const ZVImage& image, int top, int bottom) {
+    int rightmost = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.At(x, y) < 128) rightmost = std::max(rightmost, x);
+    return rightmost;
+}
+
+// Print lower than its pitch leaves wide gaps between its characters, which are narrowed to a little over a third of
+// the print's height in each line; print about as high as its pitch is left as it is, and gives no such block.
+TEST(TextBlock, NarrowsTheGapsOfPrintLowerThanItsPitch) {
+    struct Case {
+        int pitch;
+        int gap;  // between the characters of the narrowed lines; 0 for none
+    };
+    for (const auto [pitch, gap] : {Case{16, 0}, Case{20, 0}, Case{23, 7}, Case{30, 7}}) {
+        const PixPtr block = BlockOfCharacters(pitch);
+        const PixPtr closer = WithCharactersCloser(block.get());
+        if (gap == 0) {
+            EXPECT_FALSE(closer) << pitch;
+            continue;
+        }
+        ASSERT_TRUE(closer) << pitch;
+        const ZVImage lines = ZVImageFromPIX(closer.get());
+        for (const int top : {0, 42})
+            EXPECT_EQ(RightmostInk(lines, top, top + 42), 10 + 28 * 12 + 27 * gap - 1) << pitch;
+        EXPECT_THAT(splitPixByValleys(closer.get()), testing::SizeIs(2)) << pitch;
+    }
+}
+
 // A stroke of security print that runs from a character of the first line through the gap between the lines: in each
 // line's image it reaches the edge in that character's columns, and the recognizer's box of the character would then
 // reach it too, as if the image cut the character.

@@ -23,7 +23,7 @@ from pathlib import Path
 
 ZONE = 29
 BATCH = 25
-CHARACTER_PIXELS = [(0, 8, "<8 px"), (8, 10, "8-10 px"), (10, 99, ">=10 px")]
+CHARACTER_PIXELS = [(0, 8, "<8 px"), (8, 10, "8-10 px"), (10, 16, "10-16 px"), (16, float("inf"), ">=16 px")]
 JPEG = [(0, 40, "JPEG <40"), (40, 101, "JPEG >=40")]
 
 
@@ -36,6 +36,8 @@ def legibility(entry):
 def groups(truth, valid):
     """Each group's name and the valid zones in it, in the order they are printed."""
     by = {"legibility": legibility, "layout": lambda e: e["layout"], "framing": lambda e: e["framing"]}
+    if all("size" in truth[name] for name in valid):  # the pictures of specimens.py, small to 12 megapixels
+        by["picture size"] = lambda e: e["size"]
     for kind, key in by.items():
         members = {}
         for name in sorted(valid):

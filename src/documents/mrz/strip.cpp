@@ -41,7 +41,8 @@ std::optional<TextBlock> WidestText(Pix* strip, TextCrop crop) {
 
 PixPtr Levelled(const ZVImage& strip, float upscale, Levelling levelling) {
     switch (levelling) {
-        case Levelling::kStripWide: return equalizeIllumination(strip, upscale);
+        case Levelling::kStripWide:
+        case Levelling::kStripWideCloser: return equalizeIllumination(strip, upscale);
         case Levelling::kLocal: return equalizeIlluminationLocally(strip, upscale);
         case Levelling::kStripWideBold: return equalizeIlluminationBold(strip, upscale);
     }
@@ -138,6 +139,11 @@ std::optional<ZoneStrip> normalizeQuadToRect(const ZVImage& grey, const ZVQuad& 
         // The shorter strip is not the one that a longer look would have given.
         if (deadline.Passed()) return std::nullopt;
         if (longer && longer->text.ink.width > cut->text.ink.width) cut = std::move(longer);
+    }
+    if (levelling == Levelling::kStripWideCloser) {
+        PixPtr closer = WithCharactersCloser(cut->text.pix.get());
+        if (!closer) return std::nullopt;
+        cut->text.pix = std::move(closer);
     }
     return ZoneStrip{std::move(cut->text.pix), cut->toFrame(ToRect(cut->text.area).Corners())};
 }

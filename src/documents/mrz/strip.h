@@ -26,8 +26,9 @@ struct ZoneStrip {
 };
 
 // How the strip's greys are mapped to ink and paper: from levels of the whole strip, from those round each pixel, or
-// from those of the whole strip with more of the greys taken for ink (see illumination.h).
-enum class Levelling { kStripWide, kLocal, kStripWideBold };
+// from those of the whole strip with more of the greys taken for ink (see illumination.h); or from levels of the whole
+// strip, with the gaps between characters printed lower than their pitch narrowed (none where they are not).
+enum class Levelling { kStripWide, kLocal, kStripWideBold, kStripWideCloser };
 
 // Cuts the zone out of a one-byte frame, along the longer sides of `zone` (clockwise), scaled so that it is
 // `targetHeight` pixels high with a narrow margin. None when there is no text, or when the deadline passes before the

@@ -308,6 +308,53 @@ void ZVClearBeyondPrint(Pix* line) {
     WhitenRows(line, rows->second + margin + 1, pixGetHeight(line));
 }
 
+// The columns of a line's image, within its print's rows, that hold ink.
+std::vector<bool> InkColumns(const ZVImage& line, int top, int bottom) {
+    constexpr int kInkBelow = 160;
+    std::vector<bool> ink(line.width, false);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < line.width; ++x)
+            if (line.At(x, y) < kInkBelow) ink[x] = true;
+    return ink;
+}
+
+// The runs of inkless columns between inked ones, as first column and width.
+std::vector<std::pair<int, int>> GapsBetweenInk(const std::vector<bool>& ink) {
+    std::vector<std::pair<int, int>> gaps;
+    const auto first = std::ranges::find(ink, true);
+    int start = -1;
+    for (auto x = first - ink.begin(); x < std::ssize(ink); ++x) {
+        if (!ink[x] && start < 0) start = static_cast<int>(x);
+        if (ink[x] && start >= 0) {
+            gaps.emplace_back(start, static_cast<int>(x) - start);
+            start = -1;
+        }
+    }
+    return gaps;
+}
+
+// The image without the middle columns of each gap wider than `kept`; the gap's soft edges on both sides stay.
+ZVImage WithGapsNarrowed(const ZVImage& line, std::span<const std::pair<int, int>> gaps, int kept) {
+    std::vector<int> columns;
+    std::size_t next = 0;
+    for (int x = 0; x < line.width;) {
+        if (next == gaps.size() || gaps[next].first != x) {
+            columns.push_back(x++);
+            continue;
+        }
+        const auto [start, width] = gaps[next++];
+        const int left = std::min(width, (kept + 1) / 2);
+        const int right = std::min(width, kept) - left;
+        for (int i = 0; i < left; ++i) columns.push_back(start + i);
+        for (int i = right; i > 0; --i) columns.push_back(start + width - i);
+        x = start + width;
+    }
+    ZVImage narrowed(static_cast<int>(columns.size()), line.height);
+    for (int y = 0; y < line.height; ++y)
+        for (int x = 0; x < narrowed.width; ++x) narrowed.At(x, y) = line.At(columns[x], y);
+    return narrowed;
+}
+
 // The text grown by the most of the blobs beside it, nearest first at either end, within the line's length: a speck or
 // a mark beside one end is fewer than the characters that glare parted from the other.
 ZVRectInt WithMostCharacters(ZVRectInt text, std::span<const ZVRectInt> beside, float longest) {
@@ -400,6 +447,47 @@ ZoneLineReach ReachZoneLength(Pix* strip, ZVRectInt text, int lines, int thresho
     });
     reach.text = WithMostCharacters(text, beside, longest);
     return reach;
+}
+
+PixPtr WithCharactersCloser(Pix* block) {
+    // The width of the gaps between characters, over the height of their print, that are told apart from print as
+    // high as its pitch, which leaves gaps of about 0.31 of it, and what they are narrowed to.
+    constexpr float kWideGap = 0.42f;
+    constexpr float kClosedGap = 0.35f;
+    constexpr std::size_t kFewestGaps = 10;  // too few to tell the print's spacing
+    const auto splits = SplitRowsOf(block);
+    if (!splits) return nullptr;
+    const ZVImage whole = ZVImageFromPIX(block);
+    std::vector<int> bands{0};
+    std::ranges::copy(*splits, std::back_inserter(bands));
+    bands.push_back(whole.height);
+
+    // Each line's rows, with its gaps; the print's height is the tallest line's, as a line of fillers measures lower.
+    std::vector<ZVImage> lines;
+    std::vector<std::vector<std::pair<int, int>>> gaps;
+    std::vector<int> widths;
+    int printHeight = 0;
+    for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
+        ZVImage line(whole.width, bands[i + 1] - bands[i]);
+        for (int y = 0; y < line.height; ++y) std::copy_n(whole.Row(bands[i] + y), whole.width, line.Row(y));
+        const auto rows = PrintRowsOf(line);
+        gaps.push_back(rows ? GapsBetweenInk(InkColumns(line, rows->first, rows->second))
+                            : std::vector<std::pair<int, int>>{});
+        for (const auto& gap : gaps.back()) widths.push_back(gap.second);
+        if (rows) printHeight = std::max(printHeight, rows->second - rows->first + 1);
+        lines.push_back(std::move(line));
+    }
+    if (widths.size() < kFewestGaps) return nullptr;
+    std::ranges::nth_element(widths, widths.begin() + widths.size() / 2);
+    if (widths[widths.size() / 2] <= kWideGap * printHeight) return nullptr;
+
+    const int kept = std::max(1, Round(kClosedGap * printHeight));
+    ZVImage closer = ZVImage::Filled(whole.width, whole.height, 255);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ZVImage line = WithGapsNarrowed(lines[i], gaps[i], kept);
+        for (int y = 0; y < line.height; ++y) std::copy_n(line.Row(y), line.width, closer.Row(bands[i] + y));
+    }
+    return ZVPixFromZVImage(closer);
 }
 
 std::size_t CountLines(Pix* block) {

@@ -37,6 +37,12 @@ ZoneLineReach ReachZoneLength(Pix* strip, ZVRectInt text, int lines, int thresho
 // The text within a white border, with the pixel of soft edge that a threshold leaves outside its boxes.
 TextBlock TextWithBorder(Pix* strip, ZVRectInt text);
 
+// Machines print a zone's characters lower than their pitch, some by a seventh, with the gaps between them that much
+// wider, and the line network then reads most 0s as Os: OCR-B's 0 is taller than its O by about 7%, and in lower print
+// it stands no higher against the pitch than an O as high as its pitch. The block with each line's gaps narrowed to
+// those of such print, where they are mostly that wide; else none.
+PixPtr WithCharactersCloser(Pix* block);
+
 // How many lines splitPixByValleys cuts a text block into, without cutting them out.
 std::size_t CountLines(Pix* block);
 

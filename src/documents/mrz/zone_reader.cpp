@@ -397,8 +397,9 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     BaseResult result{.location = zone};
     result.SetType(BarcodeType::kMRZ);
     // Levelled locally, the strokes under glare keep their ink, but so does the security print between them; with more
-    // ink, small print keeps its thin strokes, but characters run together. Those preparations are for the zones that
-    // the strip-wide levels leave unread.
+    // ink, small print keeps its thin strokes, but characters run together; with the gaps of print lower than its pitch
+    // narrowed, the line network tells its 0s from Os. Those preparations are for the zones that the strip-wide levels
+    // leave unread.
     // The shape classifier misreads small and blurred print far more often than the line network, so at the lowest
     // speed its reading of the first strip is tried first, and where that is not believed the line network reads the
     // zone as at the higher speeds. A higher speed reads what the lowest does too: where none of the line network's
@@ -408,7 +409,8 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     if (speed == ZVOCRSpeed::kFast &&
         ReadPrepared(config, grey, zone, speed, lines, Levelling::kStripWide, seen, result))
         return result;
-    for (const Levelling levelling : {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold})
+    for (const Levelling levelling :
+         {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold, Levelling::kStripWideCloser})
         if (ReadPrepared(config, grey, zone, ZVOCRSpeed::kAccurate, lines, levelling, seen, result)) return result;
     if (speed != ZVOCRSpeed::kFast)
         ReadPrepared(config, grey, zone, ZVOCRSpeed::kFast, lines, Levelling::kStripWide, seen, result);
