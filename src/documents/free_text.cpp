@@ -381,6 +381,70 @@ std::optional<std::string> CharactersForIs(std::string_view word, std::string_vi
     return standFor;
 }
 
+namespace {
+
+// Beside letters, Tesseract reads a 5 as an S so often that the check digit, which counts them differently, is often
+// passed by chance; read alone, without letters around it to lean on, a 5 comes out as one. An S is read as a 5 only
+// where readings at both of these heights of its ink agree, since a single reading is swayed by its neighbours' edges.
+constexpr std::array<float, 2> kCharacterHeights{24, 32};  // pixels
+constexpr float kCharacterMargin = 0.3f;                   // of the character's height, on every side
+
+// What a reading of one character's crop, which may hold pieces of its neighbours, read it as: 5, S or neither.
+char FiveOrS(const std::vector<platform::TextObservation>& lines) {
+    const auto holds = [&](char c) {
+        return std::ranges::any_of(lines, [&](const auto& line) { return line.text.find(c) != std::string::npos; });
+    };
+    if (holds('5') == holds('S')) return 0;
+    return holds('5') ? '5' : 'S';
+}
+
+// What a character of the line, read alone at each of kCharacterHeights, is read as alike: 5, S or neither.
+char ReadAlone(const platform::TextObservation& line, const platform::TextObservation::Character& character,
+               const ZVImage& picture, Deadline deadline) {
+    const ZVRect box = ZVPointsToRectangle(line.toPicture(character.box.Corners()));
+    const float margin = kCharacterMargin * box.height;
+    const int left = std::max(0, Truncate(box.x - margin));
+    const int top = std::max(0, Truncate(box.y - margin));
+    const int right = std::min(picture.width, Round(box.x + box.width + margin));
+    const int bottom = std::min(picture.height, Round(box.y + box.height + margin));
+    if (right <= left || bottom <= top) return 0;
+    const ZVImage alone = ZVGetCroppedImage(picture, {left, top, right - left, bottom - top});
+    char agreed = 0;
+    for (const float inkHeight : kCharacterHeights) {
+        // The line it lies in was already tall enough.
+        const char read = FiveOrS(platform::RecognizeText(alone, 0, platform::Characters::kOfVins,
+                                                          platform::Certainty::kAny, deadline, inkHeight));
+        if (read == 0 || (agreed != 0 && read != agreed)) return 0;
+        agreed = read;
+    }
+    return agreed;
+}
+
+// The line with the S of each word of about a VIN's length read as 5 where that character read alone is one, and every
+// other S of the word is one: where an S cannot be told, the word may hold more misreadings than its Ss, and a word
+// changed is a new chance for those to pass the check digit.
+platform::TextObservation WithFivesReadAlone(const platform::TextObservation& line, const ZVImage& picture,
+                                             Deadline deadline) {
+    platform::TextObservation mended = line;
+    for (const Word& word : VinSizedWords(line, {picture.width, picture.height})) {
+        std::vector<std::size_t> fives;
+        bool told = true;
+        for (const auto& character : line.characters) {
+            if (character.offset < word.start || character.offset >= word.start + word.text.size() ||
+                line.text[character.offset] != 'S')
+                continue;
+            const char read = ReadAlone(line, character, picture, deadline);
+            if (read == '5') fives.push_back(character.offset);
+            told = told && read != 0;
+        }
+        if (told)
+            for (const std::size_t offset : fives) mended.text[offset] = '5';
+    }
+    return mended;
+}
+
+}  // namespace
+
 std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const ZVImage& grey, ZVRectInt area,
                                                     Deadline deadline) {
     ZVOCRExceptionCheck();
@@ -401,8 +465,10 @@ std::vector<BaseResult> OCRText::DecodeOCRTextImage(const Config& config, const 
         return results;
     };
     const ZVRectInt whole{0, 0, area.width, area.height};
-    const auto lines = platform::RecognizeText(picture, minimumHeight, platform::Characters::kAny,
-                                               platform::Certainty::kSure, deadline);
+    auto lines = platform::RecognizeText(picture, minimumHeight, platform::Characters::kAny, platform::Certainty::kSure,
+                                         deadline);
+    if (matcher)
+        for (auto& line : lines) line = WithFivesReadAlone(line, picture, deadline);
     auto results = matches(lines, whole, matcher);
     if (!results.empty() || !matcher) return results;
     // Where no VIN was found, the words that may be one misread are read again alone, the recognizer choosing among

@@ -113,6 +113,17 @@ TEST(FreeText, TakesTheDigitThatTheRecognizerNearlyRead) {
                 ReadsOnly(BarcodeType::kOCRText, "DGMAN1CV3BV11N341"));
 }
 
+// Small print read "VIN: SNF11S2E0Y25KW592", and a label whose check digit does not hold "VIN: SBGSRSCL4EP1G1455",
+// which passes it by chance. Read alone, the first S of each is a 5 and the others are Ss.
+TEST(FreeText, ReadsAloneAnSThatMayBeAFive) {
+    const ScopedOption allowed(options::enableOCRFunctionality, 1);
+    Config config = ConfigFor({DecoderType::kOCRText});
+    config.enableVINRestrictions = true;
+    EXPECT_THAT(Scan(LoadPicture("small_vin_5_read_s.png"), config),
+                ReadsOnly(BarcodeType::kOCRText, "5NF11S2E0Y25KW592"));
+    EXPECT_THAT(Scan(LoadPicture("tilted_wrong_check_5_read_s.png"), config), IsEmpty());
+}
+
 struct Weighed {
     std::size_t offset;
     std::vector<platform::OcrSymbol::Reading> others;

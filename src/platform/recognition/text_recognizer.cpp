@@ -48,6 +48,8 @@ constexpr float kAngleStep = 0.5f;
 // Small print is enlarged to the size that Tesseract reads best.
 constexpr float kSmallPrint = 16;  // pixels from the top of a line's ink to its bottom
 constexpr float kEnlargement = 2;
+// A caller's height of ink is not reached from specks: a larger picture costs time and gains nothing.
+constexpr float kMostEnlargement = 8;
 
 struct TextLayout {
     float degrees = 0;     // clockwise
@@ -132,6 +134,13 @@ Resampled Resample(const ZVImage& grey, float degrees, float scale, Deadline dea
     return resampled;
 }
 
+// How much to enlarge a picture of that layout: to give its lines' ink `inkHeight` pixels when that is not 0.
+float ScaleFor(const TextLayout& layout, float inkHeight) {
+    if (layout.lineHeight <= 0) return 1;
+    if (inkHeight > 0) return std::min(inkHeight / layout.lineHeight, kMostEnlargement);
+    return layout.lineHeight < kSmallPrint ? kEnlargement : 1;
+}
+
 std::optional<TextObservation> Observe(const OcrLine& line, const TransformationMatrix& toPicture, bool sure) {
     TextObservation observation{.toPicture = toPicture};
     float evidence = 0;
@@ -162,12 +171,12 @@ std::optional<ZVQuad> TextObservation::CornersOf(std::size_t start, std::size_t 
 bool PrepareTextRecognizer() { return SharedRecognizer().engine != nullptr; }
 
 std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight, Characters characters,
-                                           Certainty certainty, Deadline deadline) {
+                                           Certainty certainty, Deadline deadline, float inkHeight) {
     if (deadline.Passed()) return {};
     Recognizer& recognizer = SharedRecognizer();
     const TextLayout layout = LayoutOf(grey, deadline);
     const float degrees = std::abs(layout.degrees) >= kLevelEnough ? layout.degrees : 0;
-    const float scale = layout.lineHeight > 0 && layout.lineHeight < kSmallPrint ? kEnlargement : 1;
+    const float scale = ScaleFor(layout, inkHeight);
     const auto resampled =
         degrees != 0 || scale != 1 ? std::optional(Resample(grey, degrees, scale, deadline)) : std::nullopt;
     if (deadline.Passed()) return {};

@@ -46,8 +46,11 @@ enum class Certainty {
 
 // The lines of a one-byte image that are at least `minimumHeight` pixels high and read with the certainty asked for. A
 // failure is logged and gives none. So, without the log, does a deadline that passes before every word is read.
+// `inkHeight`, when not 0, is the height in pixels that the image is scaled to give its lines' ink before it is read;
+// otherwise only small print is enlarged.
 std::vector<TextObservation> RecognizeText(const ZVImage& grey, float minimumHeight,
                                            Characters characters = Characters::kAny,
-                                           Certainty certainty = Certainty::kSure, Deadline deadline = {});
+                                           Certainty certainty = Certainty::kSure, Deadline deadline = {},
+                                           float inkHeight = 0);
 
 }  // namespace NSZentrova::platform
