@@ -411,7 +411,6 @@ char ReadAlone(const platform::TextObservation& line, const platform::TextObserv
     const ZVImage alone = ZVGetCroppedImage(picture, {left, top, right - left, bottom - top});
     char agreed = 0;
     for (const float inkHeight : kCharacterHeights) {
-        // The line it lies in was already tall enough.
         const char read = FiveOrS(platform::RecognizeText(alone, 0, platform::Characters::kOfVins,
                                                           platform::Certainty::kAny, deadline, inkHeight));
         if (read == 0 || (agreed != 0 && read != agreed)) return 0;
