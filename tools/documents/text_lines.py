@@ -29,11 +29,19 @@ def sample_text(rng, length):
     return "".join(rng.choices(rng.choice((ALPHABET, ALPHABET, LOOK_ALIKES)), k=length))
 
 
-def typeset(rng, text):
-    """Ink coverage from 0 to 1, with one blank cell at each end, in a stroke weight from thin to heavy."""
+def spaced(cell, pitch):
+    """A glyph's cell widened to the pitch, the glyph in its middle."""
+    extra = pitch - CELL_WIDTH
+    return np.pad(cell, ((0, 0), (extra // 2, extra - extra // 2))) if extra > 0 else cell
+
+
+def typeset(rng, text, pitch=CELL_WIDTH):
+    """Ink coverage from 0 to 1, with one blank cell at each end, in a stroke weight from thin to heavy, the characters
+    `pitch` master pixels apart."""
     face, wander = rng.choice(FACES), rng.choice((0, 0, rng.uniform(0, 0.05) * DIGIT_HEIGHT))
     # Some machines let each character stray a little from the baseline.
-    cells = [np.roll(glyph(face, c), round(rng.gauss(0, wander)), 0) if wander else glyph(face, c) for c in f" {text} "]
+    cells = [spaced(np.roll(glyph(face, c), round(rng.gauss(0, wander)), 0) if wander else glyph(face, c), pitch)
+             for c in f" {text} "]
     ink = cv2.GaussianBlur(np.hstack(cells), (0, 0), 1.6)
     return np.clip((ink - rng.uniform(0.2, 0.72)) * 5 + 0.5, 0, 1)
 
@@ -162,9 +170,11 @@ def prepare(rng, strip, upscale):
     return strip
 
 
-def line_image(rng, text, harshness=1.0, legible=False):
-    """The grey line, and each character's box in it as (left, top, right, bottom). Harshness is from 0 to 1."""
-    ink = typeset(rng, text)
+def line_image(rng, text, harshness=1.0, legible=False, spacing=1.0):
+    """The grey line, and each character's box in it as (left, top, right, bottom). Harshness is from 0 to 1; spacing
+    is the pitch as a share of the glyphs' own."""
+    pitch = round(CELL_WIDTH * spacing)
+    ink = typeset(rng, text, pitch)
     photo, camera_scale = photograph(rng, ink, harshness, legible)
     scale = rng.uniform(17, 28) / DIGIT_HEIGHT
     stretch, shear = 1 + rng.uniform(-0.15, 0.15) * harshness, rng.gauss(0, 0.07) * harshness
@@ -177,7 +187,7 @@ def line_image(rng, text, harshness=1.0, legible=False):
 
     boxes = []
     for index in range(1, len(text) + 1):
-        x, y, w, h = cv2.boundingRect((ink[:, index * CELL_WIDTH:(index + 1) * CELL_WIDTH] > 0.5).view(np.uint8))
-        x += index * CELL_WIDTH
+        x, y, w, h = cv2.boundingRect((ink[:, index * pitch:(index + 1) * pitch] > 0.5).view(np.uint8))
+        x += index * pitch
         boxes.append((*warp @ (x, y, 1), *warp @ (x + w, y + h, 1)))
     return strip, np.rint(boxes).astype(int)

@@ -7,7 +7,8 @@ mrz      a shape classifier for the legacy engine. It also knows ">", by which a
 mrzfast  a line network for the neural engine. It is convolutional only: a zone has no language for a recurrent layer
          to learn, only one to imagine. It is trained with PyTorch and written in Tesseract's format. With
          --continue it starts from the weights of a line network made before and trains on, on other lines, half of
-         them legible print badly photographed: what it misread in the zones it was given.
+         them legible print badly photographed and set as far apart as issued zones print it: what it misread in
+         the zones it was given.
 """
 import argparse
 import random
@@ -30,6 +31,7 @@ STEPS, BATCH, PEAK_RATE = 8000, 32, 4e-3
 # Training on from a network that reads already: a gentler rate, and lines of another seed.
 CONTINUED_STEPS, CONTINUED_PEAK_RATE, CONTINUED_SEED, LEGIBLE_SHARE = 12000, 1e-3, "continued 1", 0.5
 LINE_HEIGHT, SAMPLE_WIDTH = 32, 144
+ISSUED_SPACING = (1.0, 1.3)  # of the font's advance: print from as high as its pitch to 0.82 of it
 SPECIAL_LABELS = ["NULL", "Joined", "|Broken|0|1"]  # every Tesseract alphabet begins with these
 BLANK = 2
 
@@ -170,10 +172,13 @@ class Batches(torch.utils.data.Dataset):
         for _ in range(BATCH):
             # In digit heights. They are widest where the line is askew, or Tesseract leaves room for lower case.
             above, below = (rng.triangular(0.05, 0.8, 0.2) for _ in range(2))
-            pitch = LINE_HEIGHT / (1 + above + below) * text_lines.CELL_WIDTH / text_lines.DIGIT_HEIGHT
-            text = text_lines.sample_text(rng, round(SAMPLE_WIDTH / pitch - 0.3))
             legible = bool(self.legible_share) and rng.random() < self.legible_share
-            image, boxes = text_lines.line_image(rng, text, legible=legible)
+            # Issued zones print characters 2.2 to 2.5 mm high at a pitch of 2.54 mm, further apart than the font's
+            # own advance sets them.
+            spacing = rng.uniform(*ISSUED_SPACING) if legible else 1.0
+            pitch = LINE_HEIGHT / (1 + above + below) * text_lines.CELL_WIDTH * spacing / text_lines.DIGIT_HEIGHT
+            text = text_lines.sample_text(rng, round(SAMPLE_WIDTH / pitch - 0.3))
+            image, boxes = text_lines.line_image(rng, text, legible=legible, spacing=spacing)
             image, boxes = cv2.copyMakeBorder(image, 20, 20, 0, 0, cv2.BORDER_CONSTANT, value=255), boxes + (0, 20, 0, 20)
             height = (boxes[:, 3] - boxes[:, 1]).max()
             left, top = np.maximum(boxes[:, :2].min(0) - (rng.randint(1, 9), round(above * height)), 0)
