@@ -403,12 +403,11 @@ char ReadAlone(const platform::TextObservation& line, const platform::TextObserv
                const ZVImage& picture, Deadline deadline) {
     const ZVRect box = ZVPointsToRectangle(line.toPicture(character.box.Corners()));
     const float margin = kCharacterMargin * box.height;
-    const int left = std::max(0, Truncate(box.x - margin));
-    const int top = std::max(0, Truncate(box.y - margin));
-    const int right = std::min(picture.width, Round(box.x + box.width + margin));
-    const int bottom = std::min(picture.height, Round(box.y + box.height + margin));
-    if (right <= left || bottom <= top) return 0;
-    const ZVImage alone = ZVGetCroppedImage(picture, {left, top, right - left, bottom - top});
+    const int left = Truncate(box.x - margin), top = Truncate(box.y - margin);
+    const ZVRectInt around{left, top, Round(box.x + box.width + margin) - left,
+                           Round(box.y + box.height + margin) - top};
+    const ZVImage alone = ZVGetCroppedImage(picture, around);
+    if (alone.width == 0 || alone.height == 0) return 0;
     char agreed = 0;
     for (const float inkHeight : kCharacterHeights) {
         const char read = FiveOrS(platform::RecognizeText(alone, 0, platform::Characters::kOfVins,

@@ -468,8 +468,7 @@ PixPtr WithCharactersCloser(Pix* block) {
     std::vector<int> widths;
     int printHeight = 0;
     for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
-        ZVImage line(whole.width, bands[i + 1] - bands[i]);
-        for (int y = 0; y < line.height; ++y) std::copy_n(whole.Row(bands[i] + y), whole.width, line.Row(y));
+        ZVImage line = ZVGetCroppedImage(whole, {0, bands[i], whole.width, bands[i + 1] - bands[i]});
         const auto rows = PrintRowsOf(line);
         gaps.push_back(rows ? GapsBetweenInk(InkColumns(line, rows->first, rows->second))
                             : std::vector<std::pair<int, int>>{});
