@@ -326,6 +326,58 @@ TEST(CharacterFilters, TellDoubtBetweenOAndZeroFromOtherDoubt) {
     }
 }
 
+TEST(CharacterFilters, FindCloseLookAlikesOnlyAmongLettersWithoutACheckDigit) {
+    // A passport's second line: the document number, its check digit, the nationality, the birth date and the sex.
+    const std::string read = "L898902C36UTO7408122F1204159ZE184226B<<<<<10";
+    const auto lookAlike = [&read](std::size_t position, char runnerUp, float confidence) {
+        std::vector<ZVTessCharacter> line;
+        for (const char each : read) line.push_back({each, {}, 98});
+        line[position].runnerUp = runnerUp;
+        line[position].runnerUpConfidence = confidence;
+        return ZVCloseLookAlikes(line, 1, 2)[position];
+    };
+    EXPECT_EQ(lookAlike(11, 'D', 75), 'D');  // the nationality's T nearly read as another letter
+    EXPECT_EQ(lookAlike(11, 'D', 60), ' ');  // not close
+    EXPECT_EQ(lookAlike(11, '<', 75), '<');  // a filler parts a name or ends a code
+    EXPECT_EQ(lookAlike(11, '1', 80), ' ');  // the nationality holds no digit
+    EXPECT_EQ(lookAlike(12, '0', 80), ' ');  // nor is O nearly read as 0 another letter there
+    EXPECT_EQ(lookAlike(12, 'Q', 80), 'Q');
+    EXPECT_EQ(lookAlike(2, 'S', 90), ' ');   // the document number's check digit tells
+    EXPECT_EQ(lookAlike(20, 'E', 80), 'E');  // the sex
+}
+
+TEST(CharacterFilters, DoubtALetterThatTheLineNetworkNearlyReadAsAnotherWhereTheShapesReadOtherwise) {
+    // A surname's Y read T in every reading, its runner-up the Y.
+    const auto with = [](std::string text, char character) {
+        text.resize(44, text.front() == ' ' ? ' ' : '<');
+        text[5] = character;
+        return text;
+    };
+    const std::string line = with("P<UTO?AMA<<ANNA", 'T');
+    const std::string close = with(" ", 'Y');
+    const std::string far = with(" ", ' ');
+    const std::string shapeY = with("P<UTO?AMA<<ANNA", 'Y');
+    struct Case {
+        const char* what;
+        std::vector<std::string> lookAlikes, shapes;
+        bool inDoubt;
+    };
+    const Case cases[] = {
+        {"close twice, read otherwise by the shapes", {close, close, far}, {shapeY}, true},
+        {"close once", {close, far, far}, {shapeY}, false},
+        {"close in fewer than half", {close, close, far, far, far}, {shapeY}, false},
+        {"close in readings of another length", {close + ' ', close + ' ', far}, {shapeY}, false},
+        {"read alike by the shapes", {close, close}, {line}, false},
+        {"read by the shapes at another length", {close, close}, {shapeY + '<'}, false},
+        {"not read by the shapes", {close, close}, {}, false},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(ZVHasLookAlikeInDoubt(line, each.lookAlikes, each.shapes), each.inDoubt) << each.what;
+    // A 5 read by the shapes is the S that the parser takes it for.
+    EXPECT_FALSE(ZVHasLookAlikeInDoubt(with("P<UTO?AMA<<ANNA", 'S'), std::vector{close, close},
+                                       std::vector{with("P<UTO?AMA<<ANNA", '5')}));
+}
+
 TEST(CharacterFilters, FindReadingsThatDifferOnlyWhereNoCheckDigitCovers) {
     // A passport's second line: the document number and its check digit, then the nationality.
     const std::string line = "L898902C36UTO7408122F1204159ZE184226B<<<<<10";

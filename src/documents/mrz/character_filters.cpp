@@ -131,6 +131,40 @@ bool ZVHasUncheckedDoubtBeyondRound(std::span<const ZVTessCharacter> characters,
     return HasDoubtIn(characters, line, lines, "O0");
 }
 
+std::string ZVCloseLookAlikes(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {
+    // The runner-up of a letter read right seldom comes so close; that of a misread letter most often does.
+    constexpr float kCloseSecond = 70;
+    std::string lookAlikes(characters.size(), ' ');
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const ZVTessCharacter& each = characters[i];
+        const bool letter = (each.runnerUp >= 'A' && each.runnerUp <= 'Z') || each.runnerUp == '<';
+        if (letter && each.runnerUpConfidence >= kCloseSecond && AsLetter(each.runnerUp) != AsLetter(each.character) &&
+            IsUnchecked(i, line, lines))
+            lookAlikes[i] = each.runnerUp;
+    }
+    return lookAlikes;
+}
+
+bool ZVHasLookAlikeInDoubt(std::string_view line, std::span<const std::string> lookAlikes,
+                           std::span<const std::string> shapes) {
+    constexpr std::size_t kFewestClose = 2;
+    std::vector<std::size_t> close(line.size());
+    std::size_t readings = 0;
+    for (const std::string& each : lookAlikes) {
+        if (each.size() != line.size()) continue;
+        ++readings;
+        for (std::size_t i = 0; i < each.size(); ++i) close[i] += each[i] != ' ';
+    }
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (close[i] < kFewestClose || 2 * close[i] < readings) continue;
+        if (std::ranges::any_of(shapes, [&](const std::string& shape) {
+                return shape.size() == line.size() && AsLetter(shape[i]) != AsLetter(line[i]);
+            }))
+            return true;
+    }
+    return false;
+}
+
 bool ZVDifferUnchecked(std::string_view a, std::string_view b, std::size_t line, std::size_t lines) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)

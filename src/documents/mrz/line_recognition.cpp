@@ -30,7 +30,8 @@ EnginePerLine MakeEngines(ZVOCRSpeed speed) {
                          .layout = OcrSettings::Layout::kSingleLine,
                          .variables = {{"tessedit_char_whitelist", fast ? alphabet + '>' : alphabet},
                                        {"tessedit_unrej_any_wd", fast ? "1" : "0"},
-                                       {"preserve_interword_spaces", "1"}}};
+                                       {"preserve_interword_spaces", "1"}},
+                         .weighsOtherReadings = !fast};  // for the letters that each character nearly was
     // A zone is in no language, and one reading must not colour the next.
     for (const char* feature :
          {"tessedit_enable_dict_correction", "tessedit_enable_bigram_correction", "load_system_dawg", "load_freq_dawg",
@@ -60,12 +61,24 @@ std::string TextOf(std::span<const ZVTessCharacter> characters) {
     return text;
 }
 
-// The readings of one line: those believed, those that may confirm another, and all of them.
+// The readings of one line: those believed, those that may confirm another, and all of them with their close
+// look-alikes.
 struct LineReadings {
     std::vector<std::string> believed;
     std::vector<std::string> confirming;
     std::vector<std::string> all;
+    std::vector<std::string> lookAlikes;
 };
+
+// With the recognizer's likeliest other reading of it, where that is a character of a zone.
+ZVTessCharacter CharacterOf(const platform::OcrSymbol& symbol) {
+    ZVTessCharacter character{symbol.text[0], *symbol.box, symbol.confidence};
+    if (!symbol.others.empty() && symbol.others.front().text.size() == 1) {
+        character.runnerUp = symbol.others.front().text[0];
+        character.runnerUpConfidence = symbol.others.front().confidence;
+    }
+    return character;
+}
 
 // The filtered reading, and then the plain one where that differs. None when the line's image cuts a character. A
 // reading by the line network that is unsure of a character without a check digit is not believed.
@@ -77,10 +90,11 @@ LineReadings ReadLine(OcrEngine& engine, const ZVImage& image, std::size_t line,
     for (const platform::OcrLine& each : *recognized) {
         for (const platform::OcrSymbol& symbol : each.symbols) {
             if (!symbol.box || symbol.box->y <= 1 || symbol.box->y + symbol.box->height >= image.height - 1) return {};
-            if (symbol.text != " ") characters.push_back({symbol.text[0], *symbol.box, symbol.confidence});
+            if (symbol.text != " ") characters.push_back(CharacterOf(symbol));
         }
     }
     const std::string plain = TextOf(characters);
+    const std::string plainLookAlikes = ZVCloseLookAlikes(characters, line, lines);
     const bool plainInDoubt = weighDoubt && ZVHasUncheckedDoubt(characters, line, lines);
     const bool plainConfirms = !weighDoubt || !ZVHasUncheckedDoubtBeyondRound(characters, line, lines);
     ZVRemoveOverlappingCharacters(characters);
@@ -88,11 +102,12 @@ LineReadings ReadLine(OcrEngine& engine, const ZVImage& image, std::size_t line,
     ZVRemoveMarksBeyondLine(characters, lines);
     const bool filteredInDoubt = weighDoubt && ZVHasUncheckedDoubt(characters, line, lines);
     const bool filteredConfirms = !weighDoubt || !ZVHasUncheckedDoubtBeyondRound(characters, line, lines);
-    LineReadings readings{.all = {TextOf(characters)}};
+    LineReadings readings{.all = {TextOf(characters)}, .lookAlikes = {ZVCloseLookAlikes(characters, line, lines)}};
     if (!filteredInDoubt) readings.believed.push_back(TextOf(characters));
     if (filteredConfirms) readings.confirming.push_back(TextOf(characters));
     if (characters.size() != plain.size()) {
         readings.all.push_back(plain);
+        readings.lookAlikes.push_back(plainLookAlikes);
         if (!plainInDoubt) readings.believed.push_back(plain);
         if (plainConfirms) readings.confirming.push_back(plain);
     }
@@ -102,7 +117,7 @@ LineReadings ReadLine(OcrEngine& engine, const ZVImage& image, std::size_t line,
 // Each line on a thread of its own. Every reading, believed or not, is added to `allReadings` where it is given, and
 // those that may confirm another to `confirming`. None once the deadline has passed, which may have cut a line short.
 LineCandidates ReadLines(const EnginePerLine& engines, std::span<const ZVImage> lines, bool weighDoubt,
-                         Deadline deadline, std::size_t first = 0, LineCandidates* allReadings = nullptr,
+                         Deadline deadline, std::size_t first = 0, AllReadings* allReadings = nullptr,
                          LineCandidates* confirming = nullptr) {
     if (lines.size() < 2 || lines.size() > kMaxZoneLines || deadline.Passed()) return {};
     std::array<std::future<LineReadings>, kMaxZoneLines> readings;
@@ -115,7 +130,10 @@ LineCandidates ReadLines(const EnginePerLine& engines, std::span<const ZVImage> 
         if (!readings[i].valid()) continue;
         LineReadings line = readings[i].get();
         candidates[i] = std::move(line.believed);
-        if (allReadings) std::ranges::move(line.all, std::back_inserter((*allReadings)[i]));
+        if (allReadings) {
+            std::ranges::move(line.all, std::back_inserter(allReadings->texts[i]));
+            std::ranges::move(line.lookAlikes, std::back_inserter(allReadings->lookAlikes[i]));
+        }
         if (confirming) std::ranges::move(line.confirming, std::back_inserter((*confirming)[i]));
     }
     if (deadline.Passed()) return {};
@@ -139,7 +157,7 @@ WayUp WayUpOf(const LineCandidates& candidates) {
 
 void ZVInitTesseract() { SharedEngines(); }
 
-LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp, LineCandidates& allReadings,
+LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp& wayUp, AllReadings& allReadings,
                                       Deadline deadline, std::optional<LineCandidates>* shapes) {
     Engines& engines = SharedEngines();
     const std::lock_guard lock(engines.reading);
@@ -155,6 +173,9 @@ LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp&
         thisWay = WayUpOf(glance);  // a glance read at every speed decides for its own strip
         if (thisWay != WayUp::kUnknown) wayUp = thisWay;
         if (shapes && accurate && first == 0 && thisWay != WayUp::kUpsideDown && !deadline.Passed()) *shapes = glance;
+        if (thisWay != WayUp::kUpsideDown)
+            for (std::size_t i = 0; i < kMaxZoneLines; ++i)
+                std::ranges::copy(glance[i], std::back_inserter(allReadings.shapes[i]));
     }
     if (thisWay == WayUp::kUpsideDown) {
         pixRotate180(strip.pix.get(), strip.pix.get());
@@ -167,7 +188,7 @@ LineCandidates ZVExtractTextFromImage(ZoneStrip& strip, ZVOCRSpeed speed, WayUp&
                      accurate ? &allReadings : nullptr);
 }
 
-LineCandidates ReadUprightStrip(const ZoneStrip& strip, LineCandidates& allReadings, LineCandidates& confirming,
+LineCandidates ReadUprightStrip(const ZoneStrip& strip, AllReadings& allReadings, LineCandidates& confirming,
                                 Deadline deadline) {
     Engines& engines = SharedEngines();
     const std::lock_guard lock(engines.reading);

@@ -170,15 +170,27 @@ public:
     // Whether the line network read a line of `text` (combined from `candidates`) otherwise in a field without a check
     // digit, from any strip so far and believed or not; see IsContradictedBy.
     bool IsContradicted(std::string_view text, const LineCandidates& candidates, bool masterChecksum) const {
-        std::vector<std::span<const std::string>> others;
-        for (std::size_t position = 0; position < kMaxZoneLines; ++position)
-            if (!candidates[position].empty()) others.emplace_back(allReadings_[position]);
-        return IsContradictedBy(text, others, masterChecksum);
+        return IsContradictedBy(text, OfLinesIn(candidates, allReadings_.texts), masterChecksum);
+    }
+
+    // Whether the readings so far of the lines of `text` leave a letter of it in doubt; see IsInLookAlikeDoubt.
+    bool IsInLookAlikeDoubt(std::string_view text, const LineCandidates& candidates) const {
+        return NSZentrova::IsInLookAlikeDoubt(text, OfLinesIn(candidates, allReadings_.lookAlikes),
+                                              OfLinesIn(candidates, allReadings_.shapes));
     }
 
 private:
     // What read a strip: the shape classifier after a glance, the line network after one, or the line network alone.
     enum class Reader { kShapes, kLines, kUpright };
+
+    // Of each line of a reading combined from `candidates`, in turn, what `readings` hold for it.
+    static std::vector<std::span<const std::string>> OfLinesIn(const LineCandidates& candidates,
+                                                               const LineCandidates& readings) {
+        std::vector<std::span<const std::string>> lines;
+        for (std::size_t position = 0; position < kMaxZoneLines; ++position)
+            if (!candidates[position].empty()) lines.emplace_back(readings[position]);
+        return lines;
+    }
 
     static Reader ReadBy(ZVOCRSpeed speed) { return speed == ZVOCRSpeed::kFast ? Reader::kShapes : Reader::kLines; }
 
@@ -205,7 +217,7 @@ private:
     Deadline deadline_;
     std::vector<Seen> seen_;
     WayUp wayUp_ = WayUp::kUnknown;
-    LineCandidates allReadings_;  // by the line network, of each line
+    AllReadings allReadings_;
 };
 
 // Names and optional data carry no check digit, so a misread letter there would pass the parser. A reading is
@@ -307,8 +319,10 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
             seen.ReadAnyWayUp(*uncut, ZVOCRSpeed::kAccurate);
             uncut.reset();  // read, and perhaps turned
         }
-        // Nor is any reading believed that the samplings read for its confirmation contradict.
-        if (seen.IsContradicted(text, candidates, masterChecksum)) continue;
+        // Nor is any reading believed that the samplings read for its confirmation contradict, or in which they came
+        // close to another letter where no check digit tells.
+        if (seen.IsContradicted(text, candidates, masterChecksum) || seen.IsInLookAlikeDoubt(text, candidates))
+            continue;
         const Reading& chosen =
             PrefersOtherReading(first.text, confirmed->text, first.parsed.normalResult) ? *confirmed : first;
         const ZVMRZParserResultFull& parsed = chosen.parsed;
@@ -357,6 +371,14 @@ bool IsContradictedBy(std::string_view text, std::span<const std::span<const std
             if (CouldBeZone(ZVparseMRZ(otherwise, masterChecksum))) return true;
         }
     }
+    return false;
+}
+
+bool IsInLookAlikeDoubt(std::string_view text, std::span<const std::span<const std::string>> lookAlikes,
+                        std::span<const std::span<const std::string>> shapes) {
+    const std::vector<std::string_view> lines = LinesOf(text);
+    for (std::size_t line = 0; line < std::min({lines.size(), lookAlikes.size(), shapes.size()}); ++line)
+        if (ZVHasLookAlikeInDoubt(lines[line], lookAlikes[line], shapes[line])) return true;
     return false;
 }
 

@@ -31,6 +31,13 @@ bool IsDocumentNumberAsRead(std::string_view text, std::string_view number);
 // only that it is wrong itself: it contradicts nothing.
 bool IsContradictedBy(std::string_view text, std::span<const std::span<const std::string>> others, bool masterChecksum);
 
+// Whether the line network cannot tell two letters apart at a character of a line of `text` (one ended by a line feed
+// each) in a field without a check digit; see ZVHasLookAlikeInDoubt. `lookAlikes` and `shapes` hold, for each line in
+// turn, the close look-alikes of every reading of it by the line network and every reading of it by the shape
+// classifier.
+bool IsInLookAlikeDoubt(std::string_view text, std::span<const std::span<const std::string>> lookAlikes,
+                        std::span<const std::span<const std::string>> shapes);
+
 // Whether another reading `other`, of which the parser made `otherFields`, confirms a reading that gave `fields`: the
 // same fields, with the document number as read. Where the parser passed the other's number only by reading a 0 of it
 // as the letter O, the two agree only through that guess, and the guess is what a zone printed with a wrong check
