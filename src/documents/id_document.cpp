@@ -126,14 +126,25 @@ std::optional<BaseResult> ReadZone(const Config& config, const ZVImage& grey, co
     const int lines = box.classId == kZoneOfTwoLines ? 2 : 3;
     const auto effort =
         config.decodingSpeed >= 1 && config.decodingSpeed <= 3 ? ZVOCRSpeed::kAccurate : ZVOCRSpeed::kFast;
-    const ZVQuad fitted = FitZoneToText(grey, box.imageCorners, lines, deadline);
-    // The sharpness takes as long as the fit, and past the deadline no zone is read whatever it measures.
-    if (deadline.Passed() || !MayBeSharpEnough(grey, fitted, boxes)) return std::nullopt;
-    BaseResult zone = MRZInterface::DecodeMRZFromImage(config, grey, fitted, effort, lines, deadline);
+    // The fit that reaches along the text beyond the box is the likelier one, but where it holds a mark beside the zone
+    // as well, the fit within the box reads what it did before.
+    const std::vector<ZVQuad> fits = FitZoneToTextAlong(grey, box.imageCorners, lines, deadline);
+    std::optional<BaseResult> unread;
+    for (const ZVQuad& fitted : fits) {
+        // The sharpness takes as long as the fit, and past the deadline no zone is read whatever it measures.
+        if (deadline.Passed() || !MayBeSharpEnough(grey, fitted, boxes)) continue;
+        BaseResult zone = MRZInterface::DecodeMRZFromImage(config, grey, fitted, effort, lines, deadline);
+        if (zone.textualData.empty()) {
+            unread = std::move(zone);
+            continue;
+        }
+        if (!LocateAroundZone(zone, grey, boxes, deadline)) return std::nullopt;
+        return zone;
+    }
     // A zone that the deadline left unread may be one that would have been read.
-    if (zone.textualData.empty() && (options::restultLocationPreview == 0 || deadline.Passed())) return std::nullopt;
-    if (!LocateAroundZone(zone, grey, boxes, deadline)) return std::nullopt;
-    return zone;
+    if (!unread || options::restultLocationPreview == 0 || deadline.Passed()) return std::nullopt;
+    if (!LocateAroundZone(*unread, grey, boxes, deadline)) return std::nullopt;
+    return unread;
 }
 
 }  // namespace

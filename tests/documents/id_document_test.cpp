@@ -105,6 +105,20 @@ TEST(IdDocument, WithholdsAZoneWhoseDocumentIsLessSharpThanDemanded) {
     EXPECT_THAT(ScanDocument(photo.frame), IsEmpty());
 }
 
+// The strip's margin holds the start of a zone whose box stops a little short of it, but not of this one.
+TEST(IdDocument, ReadsAZoneWhoseBoxStopsFarShortOfIt) {
+    const Photo photo(kPassport, {.degrees = 5});
+    const ZVQuad zone = photo.Locate(kPassport.zone);
+    constexpr float kStart = 0.4f;  // of the zone's length
+    const ZVAngledBox box{.classId = DetectorClass::kZoneOfTwoLines,
+                          .imageCorners = {zone[0] + kStart * (zone[1] - zone[0]), zone[1], zone[2],
+                                           zone[3] + kStart * (zone[2] - zone[3])},
+                          .aspectRatio = 9};
+    const auto result = OCR::DecodeBoxes(ConfigFor({DecoderType::kIDDocument}), photo.frame, {&box, 1});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(AsText(result->binaryData), kPassport.zoneText);
+}
+
 TEST(IdDocument, ReportsAnUnreadZoneOnlyAsAPreview) {
     const ZVImage blank = ZVImage::Filled(640, 480, 200);
     const ZVAngledBox zone{.classId = DetectorClass::kZoneOfTwoLines,

@@ -243,6 +243,38 @@ TEST(ZoneFit, FindsTheTextFromABoxThatIsOffAndAskew) {
     EXPECT_THAT(FitZoneToText(photo.frame, rough, 3), IsNear(truth, 9));
 }
 
+// The detector's box may stop a third of the zone's length short of either end; the text shows about where the zone
+// ends, and the strip's margin holds the rest.
+TEST(ZoneFit, ReachesAlongTheTextBeyondABoxThatStopsShort) {
+    struct Case {
+        const Specimen* specimen;
+        int lines;
+        float start, end;  // of the box, as shares of the zone's length
+    };
+    for (const Case& each : {Case{&kPassport, 2, 0.35f, 1}, Case{&kPassport, 2, 0, 0.65f}, Case{&kCard, 3, 0.3f, 1}}) {
+        SCOPED_TRACE(each.specimen->picture + " from " + std::to_string(each.start) + " to " +
+                     std::to_string(each.end));
+        const Photo photo(*each.specimen, {.degrees = 8, .tilt = 0.05f});
+        const ZVQuad truth = photo.Locate(each.specimen->zone);
+        const auto at = [&truth](float share, bool top) {
+            const ZVPoint& start = top ? truth[0] : truth[3];
+            const ZVPoint& end = top ? truth[1] : truth[2];
+            return start + share * (end - start);
+        };
+        const ZVQuad box{at(each.start, true), at(each.end, true), at(each.end, false), at(each.start, false)};
+        const std::vector<ZVQuad> fits = FitZoneToTextAlong(photo.frame, box, each.lines);
+        ASSERT_EQ(fits.size(), 2u);
+        const float pitch = Length(truth[1] - truth[0]) / (each.lines == 2 ? 44 : 30);
+        EXPECT_THAT(fits.front(), IsNear(truth, 5 * pitch));
+        EXPECT_THAT(fits.back(), IsNear(FitZoneToText(photo.frame, box, each.lines), 0.01f));
+    }
+    // A box that holds the whole zone is fitted as it is, and so is one off the text.
+    const Photo photo(kPassport, {.degrees = 8});
+    const ZVQuad whole = photo.Locate(kPassport.zone);
+    EXPECT_EQ(FitZoneToTextAlong(photo.frame, whole, 2).size(), 1u);
+    EXPECT_EQ(FitZoneToTextAlong(photo.frame, photo.Locate(kPassport.face), 2).size(), 1u);
+}
+
 TEST(ZoneReader, CombinesTheCandidatesThatAreLongEnough) {
     const std::string a(20, 'A'), b(20, 'B'), c(20, 'C'), tooShort(19, 'S');
     EXPECT_THAT(ZVCombineLines({{{a, tooShort, b}, {}, {c}}}), ElementsAre(a + '\n' + c + '\n', b + '\n' + c + '\n'));

@@ -100,13 +100,135 @@ ZVQuad WithUprightEnds(const ZVImage& grey, const ZVQuad& zone, int width) {
     return toFrame(ZVQuad{{-left, 0}, {width - right, 0}, {width + right, kZoneRows}, {left, kZoneRows}});
 }
 
-}  // namespace
+// How many strong changes along the rows each column of a band holds in its least busy line. A zone fills every place
+// of every line with a character, fillers too, so its text has ink in each line; beyond it, a stroke of security
+// print, the page's edge or a word printed beside it seldom crosses every line, and the faint strokes of security
+// print make no strong changes. Strong is measured against the changes in the columns of the box.
+std::vector<float> LeastLineInk(const ZVImage& band, int lines, int firstInBox, int endInBox) {
+    constexpr float kStrongShare = 0.05f;  // of the changes within the box are the strongest
+    constexpr float kStrong = 0.4f;        // of the level of those
+    std::vector<int> changes;
+    for (int y = 0; y < band.height; ++y)
+        for (int x = firstInBox; x + 2 < endInBox; ++x) changes.push_back(std::abs(band.At(x + 2, y) - band.At(x, y)));
+    if (changes.empty()) return std::vector<float>(band.width);
+    const auto level = changes.begin() + Round((1 - kStrongShare) * (changes.size() - 1));
+    std::ranges::nth_element(changes, level);
+    const int strong = std::max(Round(kStrong * *level), 1);
+    std::vector<float> least(band.width, std::numeric_limits<float>::max());
+    std::vector<float> line(band.width);
+    for (int part = 0; part < lines; ++part) {
+        std::ranges::fill(line, 0.f);
+        for (int y = band.height * part / lines; y < band.height * (part + 1) / lines; ++y)
+            for (int x = 0; x + 2 < band.width; ++x)
+                line[x + 1] += std::abs(band.At(x + 2, y) - band.At(x, y)) >= strong;
+        for (int x = 0; x < band.width; ++x) least[x] = std::min(least[x], line[x]);
+    }
+    return least;
+}
 
-ZVQuad FitZoneToText(const ZVImage& grey, const ZVQuad& box, int lines, Deadline deadline) {
+// The mean over `window` columns round each one, so that the gaps within and between characters count as text.
+std::vector<float> Smoothed(std::span<const float> values, int window) {
+    std::vector<float> sums(values.size() + 1);
+    for (std::size_t i = 0; i < values.size(); ++i) sums[i + 1] = sums[i] + values[i];
+    const int n = static_cast<int>(values.size());
+    std::vector<float> smoothed(n);
+    for (int i = 0; i < n; ++i) {
+        const int first = std::max(i - window / 2, 0);
+        const int end = std::min(i + window / 2 + 1, n);
+        smoothed[i] = (sums[end] - sums[first]) / (end - first);
+    }
+    return smoothed;
+}
+
+float MedianOf(std::vector<float> values) {
+    const auto middle = values.begin() + values.size() / 2;
+    std::ranges::nth_element(values, middle);
+    return *middle;
+}
+
+// The grey of each column's paper: the level that most of its rows reach, as ink covers less than half of them.
+std::vector<float> PaperOfColumns(const ZVImage& band) {
+    constexpr float kPaperRank = 0.8f;
+    std::vector<float> paper(band.width);
+    std::vector<uint8_t> column(band.height);
+    for (int x = 0; x < band.width; ++x) {
+        for (int y = 0; y < band.height; ++y) column[y] = band.At(x, y);
+        const auto rank = column.begin() + Round(kPaperRank * (band.height - 1));
+        std::ranges::nth_element(column, rank);
+        paper[x] = *rank;
+    }
+    return paper;
+}
+
+// The columns of a band that lie in the picture on paper about as light as the zone's: beyond the page's edge, the
+// scene may hold print and patterns of its own.
+std::vector<bool> OnZonePaper(const ZVImage& grey, const ZVImage& band, const TransformationMatrix& toFrame,
+                              int firstInBox, int endInBox) {
+    constexpr float kPaperTolerance = 0.3f;  // of the zone's paper grey
+    const std::vector<float> paper = PaperOfColumns(band);
+    const float zonePaper = MedianOf({paper.begin() + firstInBox, paper.begin() + endInBox});
+    std::vector<bool> on(band.width);
+    for (int x = 0; x < band.width; ++x)
+        on[x] = ZVIsPointInsideImage(toFrame({x + 0.5f, 0}), grey, 0) &&
+                ZVIsPointInsideImage(toFrame({x + 0.5f, kZoneRows - 1.f}), grey, 0) &&
+                std::abs(paper[x] - zonePaper) <= kPaperTolerance * zonePaper;
+    return on;
+}
+
+// A zone (clockwise, from a long side's start) and its length in a level view of it kZoneRows high.
+struct LevelFit {
+    ZVQuad zone;
+    int width = 0;
+};
+
+// From column `from` on in steps of `step`, the last column of text before a gap wider than `widestGap`, or before the
+// picture's edge.
+int LastTextColumn(std::span<const float> textness, const std::vector<bool>& onPaper, float floor, int from, int step,
+                   int widestGap) {
+    int last = from;
+    for (int x = from; x >= 0 && x < std::ssize(textness); x += step) {
+        if (textness[x] >= floor && onPaper[x])
+            last = x;
+        else if (std::abs(x - last) > widestGap)
+            break;
+    }
+    return last;
+}
+
+// The zone reaching out along its text to where the text ends, where that lies well beyond an end: the detector's box
+// sometimes stops a quarter of the zone's length short of it, and the strip's margin then holds all but its first or
+// last characters. None where the text ends near the box's ends, which the margin holds.
+std::optional<LevelFit> AlongText(const ZVImage& grey, const LevelFit& fit, int lines) {
+    constexpr float kFurthest = 0.5f;   // of the zone's length, beyond each end
+    constexpr float kTextFloor = 0.7f;  // of the ink of the box's text
+    constexpr float kWidestGap = 1.0f;  // in characters; a zone has none so wide
+    constexpr float kShortfall = 3.5f;  // in characters; the text found ends a character or two off its end
+    // A line's ink is about as high as a character's pitch is wide.
+    const int pitch = kZoneRows / (lines + 1);
+    const int width = fit.width;
+    const int reach = Round(width * kFurthest);
+    const auto toFrame = quadrilateralToQuadrilateral(ToRect({reach, 0, width, kZoneRows}).Corners(), fit.zone);
+    const ZVImage band = Warp(grey, toFrame, width + 2 * reach, kZoneRows);
+    const int firstInBox = reach + width / 10;  // where the box surely holds text
+    const int endInBox = reach + width * 9 / 10;
+    if (endInBox <= firstInBox) return std::nullopt;
+    const std::vector<bool> onPaper = OnZonePaper(grey, band, toFrame, reach, reach + width);
+    const std::vector<float> textness = Smoothed(LeastLineInk(band, lines, reach, reach + width), pitch);
+    const float floor = kTextFloor * MedianOf({textness.begin() + firstInBox, textness.begin() + endInBox});
+    const int widestGap = Round(kWidestGap * pitch);
+    const int first = LastTextColumn(textness, onPaper, floor, reach, -1, widestGap);
+    const int last = LastTextColumn(textness, onPaper, floor, reach + width - 1, 1, widestGap) + 1;
+    const float left = reach - first > kShortfall * pitch ? first : reach;
+    const float right = last - (reach + width) > kShortfall * pitch ? last : reach + width;
+    if (left == reach && right == reach + width) return std::nullopt;
+    return LevelFit{toFrame(ZVQuad{{left, 0}, {right, 0}, {right, kZoneRows}, {left, kZoneRows}}), Round(right - left)};
+}
+
+std::optional<LevelFit> FitTopAndBottom(const ZVImage& grey, const ZVQuad& box, int lines, Deadline deadline) {
     constexpr float kLongestView = 100;  // in heights
     const ZVQuad level = LongSideFirst(box);
     const float elongation = ZVPositiveDeviation(Length(level[1] - level[0]), Length(level[3] - level[0]));
-    if (!(elongation <= kLongestView)) return box;  // also when the box is too large to measure
+    if (!(elongation <= kLongestView)) return std::nullopt;  // also when the box is too large to measure
     const int width = Round(elongation * kZoneRows);
     const auto toFrame = quadrilateralToQuadrilateral(ToRect({0, kMarginRows, width, kZoneRows}).Corners(), level);
     const ZVImage view = Warp(grey, toFrame, width, kViewRows);
@@ -114,7 +236,7 @@ ZVQuad FitZoneToText(const ZVImage& grey, const ZVQuad& box, int lines, Deadline
     std::vector<ZVPoint> tops;
     std::vector<ZVPoint> bottoms;
     for (int slice = 0; slice < kSlices; ++slice) {
-        if (deadline.Passed()) return box;
+        if (deadline.Passed()) return std::nullopt;
         const int first = width * slice / kSlices;
         const int end = width * (slice + 1) / kSlices;
         const Extent text = BestBands(TextnessSums(view, first, end), lines);
@@ -123,10 +245,26 @@ ZVQuad FitZoneToText(const ZVImage& grey, const ZVQuad& box, int lines, Deadline
     }
     const auto top = EdgeThrough(tops);
     const auto bottom = EdgeThrough(bottoms);
-    if (!top || !bottom || deadline.Passed()) return box;
+    if (!top || !bottom || deadline.Passed()) return std::nullopt;
     const auto at = [](const ZVLine& edge, float x) { return ZVPoint{x, edge.slope * x + edge.intercept}; };
-    const ZVQuad fitted = toFrame(ZVQuad{at(*top, 0), at(*top, width), at(*bottom, width), at(*bottom, 0)});
-    return WithUprightEnds(grey, fitted, width);
+    return LevelFit{toFrame(ZVQuad{at(*top, 0), at(*top, width), at(*bottom, width), at(*bottom, 0)}), width};
+}
+
+}  // namespace
+
+ZVQuad FitZoneToText(const ZVImage& grey, const ZVQuad& box, int lines, Deadline deadline) {
+    const auto fit = FitTopAndBottom(grey, box, lines, deadline);
+    return fit ? WithUprightEnds(grey, fit->zone, fit->width) : box;
+}
+
+std::vector<ZVQuad> FitZoneToTextAlong(const ZVImage& grey, const ZVQuad& box, int lines, Deadline deadline) {
+    const auto fit = FitTopAndBottom(grey, box, lines, deadline);
+    if (!fit) return {box};
+    std::vector<ZVQuad> fits;
+    if (const auto along = AlongText(grey, *fit, lines); along && !deadline.Passed())
+        fits.push_back(WithUprightEnds(grey, along->zone, along->width));
+    fits.push_back(WithUprightEnds(grey, fit->zone, fit->width));
+    return fits;
 }
 
 }  // namespace NSZentrova
