@@ -275,6 +275,20 @@ TEST(ZoneFit, ReachesAlongTheTextBeyondABoxThatStopsShort) {
     EXPECT_EQ(FitZoneToTextAlong(photo.frame, photo.Locate(kPassport.face), 2).size(), 1u);
 }
 
+TEST(ZoneFit, KeepsTheEdgesParallelWhereSecurityPrintBesideOneEndDrawsOneAway) {
+    ZVImage page = LoadPicture(kPassport.picture);
+    // Dark diagonal strokes over the paper above the zone's first half, in a band that widens towards the zone's
+    // start, as a guilloche may run there.
+    const int left = Truncate(kPassport.zone.x);
+    const int top = Truncate(kPassport.zone.y);
+    const int half = Truncate(kPassport.zone.width / 2);
+    for (int x = left; x < left + half; ++x)
+        for (int y = top - 3 - 40 * (left + half - x) / half; y < top - 3; ++y)
+            if ((x + y) % 7 < 2) page.At(x, y) = 40;
+    EXPECT_EQ(AsText(ReadTwoLines(page, FitZoneToText(page, kPassport.zone.Corners(), 2)).binaryData),
+              kPassport.zoneText);
+}
+
 TEST(ZoneReader, CombinesTheCandidatesThatAreLongEnough) {
     const std::string a(20, 'A'), b(20, 'B'), c(20, 'C'), tooShort(19, 'S');
     EXPECT_THAT(ZVCombineLines({{{a, tooShort, b}, {}, {c}}}), ElementsAre(a + '\n' + c + '\n', b + '\n' + c + '\n'));

@@ -1,5 +1,8 @@
 #include "documents/mrz/zone_fit.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "documents/mrz/strip.h"
 #include "foundation/fit.h"
 #include "foundation/geometry.h"
@@ -98,6 +101,29 @@ ZVQuad WithUprightEnds(const ZVImage& grey, const ZVQuad& zone, int width) {
     const float left = std::lerp(leftHalf, rightHalf, -0.5f) * kZoneRows / 2;
     const float right = std::lerp(leftHalf, rightHalf, 1.5f) * kZoneRows / 2;
     return toFrame(ZVQuad{{-left, 0}, {width - right, 0}, {width + right, kZoneRows}, {left, kZoneRows}});
+}
+
+// A zone's top and bottom run nearly parallel even on a page tilted towards the camera. A zone fitted much higher at
+// one end than at the other has an edge that followed security print or a line of the page beside it rather than the
+// text: small print has too few rows of text to outweigh them.
+bool HasEndsOfAZone(const ZVQuad& zone) {
+    // Perspective makes one end of a zone up to about 1.3 times as high as the other in the pictures we read.
+    constexpr float kMostHeightRatio = 1.5f;
+    const float start = Length(zone[3] - zone[0]);
+    const float end = Length(zone[2] - zone[1]);
+    return std::max(start, end) <= kMostHeightRatio * std::min(start, end);
+}
+
+// Both edges turned about the middle of the zone to the mean of their slopes, where a fit of both with one slope would
+// put them, as both are fitted through the same columns. The edge gone astray then takes the zone only half as far.
+std::pair<ZVLine, ZVLine> WithCommonSlope(ZVLine top, ZVLine bottom, int width) {
+    const float middle = width / 2.f;
+    const float slope = (top.slope + bottom.slope) / 2;
+    for (ZVLine* edge : {&top, &bottom}) {
+        edge->intercept += (edge->slope - slope) * middle;
+        edge->slope = slope;
+    }
+    return {top, bottom};
 }
 
 // How many strong changes along the rows each column of a band holds in its least busy line. A zone fills every place
@@ -247,7 +273,15 @@ std::optional<LevelFit> FitTopAndBottom(const ZVImage& grey, const ZVQuad& box, 
     const auto bottom = EdgeThrough(bottoms);
     if (!top || !bottom || deadline.Passed()) return std::nullopt;
     const auto at = [](const ZVLine& edge, float x) { return ZVPoint{x, edge.slope * x + edge.intercept}; };
-    return LevelFit{toFrame(ZVQuad{at(*top, 0), at(*top, width), at(*bottom, width), at(*bottom, 0)}), width};
+    const auto between = [&](const ZVLine& upper, const ZVLine& lower) {
+        return toFrame(ZVQuad{at(upper, 0), at(upper, width), at(lower, width), at(lower, 0)});
+    };
+    ZVQuad fitted = between(*top, *bottom);
+    if (!HasEndsOfAZone(fitted)) {
+        const auto [upper, lower] = WithCommonSlope(*top, *bottom, width);
+        fitted = between(upper, lower);
+    }
+    return LevelFit{fitted, width};
 }
 
 }  // namespace
