@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <numeric>
 
 #include "imaging/kernels/two_colours.h"
@@ -61,8 +62,21 @@ ZVPoint RadialRuns::FirstBeyond(int ring) const {
 
 namespace {
 
+// The steps from p to the picture's border, which lies half a pixel beyond its outermost pixels' centres. None when
+// p is sampled as it is: then it is not where ink goes untold.
+std::optional<int> StepsToBorder(const ZVImage& image, ZVPoint p, ZVPoint step) {
+    if (IsSampleable(image, p)) return std::nullopt;
+    const auto stepsAlong = [](float position, float stride, int size) {
+        constexpr float kStandingStill = 1e-8f;
+        if (std::abs(stride) < kStandingStill) return std::numeric_limits<float>::max();
+        return ((stride > 0 ? size - 0.5f : -0.5f) - position) / stride;
+    };
+    const float steps = std::min(stepsAlong(p.x, step.x, image.width), stepsAlong(p.y, step.y, image.height));
+    return std::max(0, static_cast<int>(std::ceil(steps)));
+}
+
 // `maxTotal` is the limit on the total that the margin leaves.
-std::optional<RadialRuns> Walk(InkRay ray, ZVPoint start, ZVPoint step, int maxTotal, int rings,
+std::optional<RadialRuns> Walk(const Ink& ink, InkRay ray, ZVPoint start, ZVPoint step, int maxTotal, int rings,
                                const WalkLimits& limits) {
     RadialRuns runs{.start = start, .step = step};
     for (int ring = 0; ring <= rings; ++ring) {
@@ -70,6 +84,13 @@ std::optional<RadialRuns> Walk(InkRay ray, ZVPoint start, ZVPoint step, int maxT
         runs.counts[ring] = ray.Pass(ring % 2 == 0, ray.Position() + tooLong);
         if (runs.counts[ring] >= tooLong) return std::nullopt;
     }
+    if (limits.lastRingToBorder && rings % 2 == 0)
+        if (const auto beyond = StepsToBorder(ink.image, start + step * ray.Position(), step)) {
+            runs.counts[rings] += *beyond;
+            if (runs.counts[rings] >= limits.ring) return std::nullopt;
+            runs.total = ray.Position() + *beyond;
+            return runs;
+        }
     runs.total = ray.Position();
     return runs;
 }
@@ -80,12 +101,12 @@ std::optional<RadialRuns> WalkRadius(const Ink& ink, ZVPoint start, ZVPoint step
     const int maxTotal = limits.margin == 0
                              ? limits.total
                              : GetMaxStepsInsideBoundaries(ink.image, limits.total, limits.margin, start, step);
-    return Walk(InkRay(ink, start, step), start, step, maxTotal, rings, limits);
+    return Walk(ink, InkRay(ink, start, step), start, step, maxTotal, rings, limits);
 }
 
 std::optional<RadialRuns> WalkRadius(const Ink& ink, SampledRay& ray, int rings, const WalkLimits& limits) {
     const int maxTotal = limits.margin == 0 ? limits.total : ray.StepsInside(limits.total, limits.margin);
-    return Walk(InkRay(ink, ray), ray.Start(), ray.Step(), maxTotal, rings, limits);
+    return Walk(ink, InkRay(ink, ray), ray.Start(), ray.Step(), maxTotal, rings, limits);
 }
 
 std::optional<Diameter> WalkDiameter(const Ink& ink, ZVPoint center, ZVPoint step, int rings,

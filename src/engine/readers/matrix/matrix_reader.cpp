@@ -153,14 +153,25 @@ private:
             if (frame.IsFinished() || WantedFinders(frame).Empty()) return;
             // The finders of the coarsest level are so large that the correction takes them for lighting.
             const bool coarsest = scale == kPyramidScales.back();
-            const FrameView view =
-                FrameView::OfLevel(coarsest ? frame.Images().Grey(scale) : frame.Images().Corrected(scale), scale);
+            const FrameView view = FrameView::OfLevel(
+                PictureOf(frame, coarsest ? frame.Images().Grey(scale) : frame.Images().Corrected(scale), scale),
+                scale);
             std::vector<ZVFinder> finders;
             ZVCommon2D::SearchForFinderPatternsInRegion(
                 SearchOf(frame, view, scale), frame.WholeArea(ZVRegionType::kFinderArea).ScaledDown(scale).corners,
                 std::span(kThresholds).first(kThresholdsBySpeed[speed]), finders);
             ReadFinders(frame, view, finders);
         }
+    }
+
+    // A level without the columns and rows that repeat the scan area's last ones: beyond the picture lies paper, which
+    // the finders of a symbol printed to its edge need, and not more of their rings.
+    const ZVImage& PictureOf(const Frame& frame, const ZVImage& level, int scale) {
+        const ZVPointInt size{(frame.scanArea.width + scale - 1) / scale, (frame.scanArea.height + scale - 1) / scale};
+        if (size.x >= level.width && size.y >= level.height) return level;
+        picture_.Reset(size.x, size.y);
+        ZVExpandImage(level, {0, 0, size.x, size.y}, picture_);
+        return picture_;
     }
 
     void Attempt(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
@@ -221,6 +232,7 @@ private:
     }
 
     Patch patch_;
+    ZVImage picture_;
     ZVCommon2D::WorkAllowance allowance_;
 };
 
