@@ -233,6 +233,20 @@ TEST(FinderSearch, OffersEveryRunThatTheRowTestAcceptsWithALargeEnoughModuleAndN
     EXPECT_GT(accepted, 1000);
 }
 
+// Beyond the picture lies paper: a finder whose outer ring the picture's edge ends is still a finder, and so is one
+// whose ring the edge cuts by a pixel, if that leaves most of the ring.
+TEST(FinderSearch, FindsTheFindersOfASymbolThatThePictureEndsAt) {
+    for (const auto& [pitch, cut] : {std::pair{2.f, 0}, std::pair{3.f, 0}, std::pair{4.f, 0}, std::pair{4.f, 1}}) {
+        RenderOptions options{.pitch = pitch};
+        const ZVPoint size = PrintedSize(BARCODE_QRCODE, "edge", options);
+        options.frameWidth = Round(size.x) - cut;
+        options.frameHeight = Round(size.y) - cut;
+        options.centre = size / 2;
+        EXPECT_THAT(GetQRFinderTriplets(FindAll(Render(BARCODE_QRCODE, "edge", options))), SizeIs(1))
+            << pitch << ' ' << cut;
+    }
+}
+
 TEST(FinderSearch, LeavesWorkForOthersOnACheckerboard) {
     ZVImage image(1280, 720);
     for (int y = 0; y < image.height; ++y)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <numeric>
 
 #include "imaging/kernels/two_colours.h"
@@ -62,17 +61,14 @@ ZVPoint RadialRuns::FirstBeyond(int ring) const {
 
 namespace {
 
-// The steps from p to the picture's border, which lies half a pixel beyond its outermost pixels' centres. None when
-// p is sampled as it is: then it is not where ink goes untold.
-std::optional<int> StepsToBorder(const ZVImage& image, ZVPoint p, ZVPoint step) {
-    if (IsSampleable(image, p)) return std::nullopt;
-    const auto stepsAlong = [](float position, float stride, int size) {
-        constexpr float kStandingStill = 1e-8f;
-        if (std::abs(stride) < kStandingStill) return std::numeric_limits<float>::max();
-        return ((stride > 0 ? size - 0.5f : -0.5f) - position) / stride;
-    };
-    const float steps = std::min(stepsAlong(p.x, step.x, image.width), stepsAlong(p.y, step.y, image.height));
-    return std::max(0, static_cast<int>(std::ceil(steps)));
+// Ink is not told within a pixel of the picture's border, so a ring that reaches there is followed on to the border
+// sample by sample. How many samples from p on are ink; none when p is told.
+int UntoldInk(const Ink& ink, ZVPoint p, ZVPoint step) {
+    constexpr float kBorder = -0.5f;  // half a pixel beyond the outermost pixels' centres
+    if (IsSampleable(ink.image, p)) return 0;
+    int steps = 0;
+    for (ZVPoint q = p; IsSampleable(ink.image, q, kBorder) && ink.IsInk(Bilinear(ink.image, q)); q += step) ++steps;
+    return steps;
 }
 
 // `maxTotal` is the limit on the total that the margin leaves.
@@ -84,14 +80,11 @@ std::optional<RadialRuns> Walk(const Ink& ink, InkRay ray, ZVPoint start, ZVPoin
         runs.counts[ring] = ray.Pass(ring % 2 == 0, ray.Position() + tooLong);
         if (runs.counts[ring] >= tooLong) return std::nullopt;
     }
-    if (limits.lastRingToBorder && rings % 2 == 0)
-        if (const auto beyond = StepsToBorder(ink.image, start + step * ray.Position(), step)) {
-            runs.counts[rings] += *beyond;
-            if (runs.counts[rings] >= limits.ring) return std::nullopt;
-            runs.total = ray.Position() + *beyond;
-            return runs;
-        }
-    runs.total = ray.Position();
+    const int beyond =
+        limits.lastRingToBorder && rings % 2 == 0 ? UntoldInk(ink, start + step * ray.Position(), step) : 0;
+    runs.counts[rings] += beyond;
+    if (beyond > 0 && runs.counts[rings] >= limits.ring) return std::nullopt;
+    runs.total = ray.Position() + beyond;
     return runs;
 }
 

@@ -147,8 +147,8 @@ struct WalkLimits {
     int ring = kNone;
     int total = kNone;  // on either side
     int margin = 0;     // when not 0, the walk also fails this many pixels from the image's border
-    // Ink is not told within a pixel of the picture's border, where its last pixels are only half sampled: when this
-    // cuts the last ring short, the ring reaches as far as the picture does.
+    // Ink is not told within a pixel of the picture's border: when this cuts the last ring short, the ring is followed
+    // on as far as the picture shows it, which lets a symbol printed to the picture's edge end its finder there.
     bool lastRingToBorder = false;
 };
 

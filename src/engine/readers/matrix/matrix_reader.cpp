@@ -101,6 +101,10 @@ class MatrixReader : public Reader {
 public:
     void ReadScanArea(Frame& frame) override {
         allowance_ = ZVCommon2D::WorkAllowance::ForPixels(int64_t{frame.scanArea.width} * frame.scanArea.height);
+        if (!frame.SeeksFindersOnly()) return;
+        SearchScanArea(frame);
+        // Modules of a pixel or so show no finder; at speed 1 a frame that gives nothing gets the regions' look.
+        if (frame.config.Speed() >= 1 && frame.Results().empty()) frame.SeekRegionsToo();
     }
 
     void ReadRegion(Frame& frame, ZVRegion& region) override {
@@ -109,7 +113,7 @@ public:
     }
 
     void ReadRemainder(Frame& frame) override {
-        SearchScanArea(frame);
+        if (!searchedScanArea_) SearchScanArea(frame);
         for (const ZVRegion& region : frame.Regions())
             if (region.type == ZVRegionType::kMatrix) RetryRegion(frame, region);
         if (IsStillSeekingDots(frame)) ReadDotArea(frame);
@@ -142,32 +146,66 @@ private:
             if (!frame.IsFinished() && !frame.IsRead(area.Centre())) Attempt(frame, area, {.morphology = morphology});
     }
 
-    // Finds symbols whose surroundings are too busy for the region finder to outline them.
+    // Finds symbols whose surroundings are too busy for the region finder to outline them, and, where the frame seeks
+    // finders only, every symbol.
     void SearchScanArea(Frame& frame) {
         // Flat areas of the corrected image are 128, and their noise would make runs at that threshold.
         constexpr std::array kThresholds{116, 140, 93, 163};
         constexpr std::array<size_t, 4> kThresholdsBySpeed{0, 1, 2, 4};
+        // The auto-levelled grey costs no blur, and the correction takes a symbol that fills a small picture for
+        // lighting: a frame that nothing else reads gets this look too. A symbol on a sign or a screen lies well to one
+        // side of the frame's middle grey.
+        constexpr std::array kGreyThresholds{128, 163, 93};
+        constexpr DecodingSpeed kFirstSpeedWithBoth = 2;
         const int speed = frame.config.Speed();
+        searchedScanArea_ = true;
+        if (frame.SeeksFindersOnly()) {
+            if (SearchLevels(frame, Look::kGrey, kGreyThresholds)) frame.SeekRegionsToo();
+            return;
+        }
         if (speed == 0 || (speed == 1 && !frame.Results().empty())) return;
+        SearchLevels(frame, Look::kCorrected, std::span(kThresholds).first(kThresholdsBySpeed[speed]));
+        if (speed >= kFirstSpeedWithBoth && frame.Results().empty() && WantedFinders(frame).Has(FinderKind::kQR))
+            SearchLevels(frame, Look::kGreyForQR, kGreyThresholds);
+    }
+
+    enum class Look { kGrey, kCorrected, kGreyForQR };
+
+    // Searches every level of the scan area and reads what it finds. True when a QR finder read nothing: it may be of
+    // a symbol that its outline reads.
+    bool SearchLevels(Frame& frame, Look look, std::span<const int> thresholds) {
+        bool unread = false;
         for (const int scale : kPyramidScales) {
-            if (frame.IsFinished() || WantedFinders(frame).Empty()) return;
+            if (frame.IsFinished() || WantedFinders(frame).Empty()) break;
             // The finders of the coarsest level are so large that the correction takes them for lighting.
             const bool coarsest = scale == kPyramidScales.back();
-            const FrameView view = FrameView::OfLevel(
-                PictureOf(frame, coarsest ? frame.Images().Grey(scale) : frame.Images().Corrected(scale), scale),
-                scale);
+            const ZVImage& level =
+                coarsest || look != Look::kCorrected ? frame.Images().Grey(scale) : frame.Images().Corrected(scale);
+            const FrameView view = FrameView::OfLevel(level, scale);
+            const FrameView picture = FrameView::OfLevel(PictureOf(frame, level, scale), scale);
+            const ZVQuad area = frame.WholeArea(ZVRegionType::kFinderArea).ScaledDown(scale).corners;
+            // A QR finder ends where the picture does; the bull's-eyes' decoders rely on the repeated border.
+            ZVCommon2D::FinderSearch search = SearchOf(frame, view, scale);
             std::vector<ZVFinder> finders;
-            ZVCommon2D::SearchForFinderPatternsInRegion(
-                SearchOf(frame, view, scale), frame.WholeArea(ZVRegionType::kFinderArea).ScaledDown(scale).corners,
-                std::span(kThresholds).first(kThresholdsBySpeed[speed]), finders);
-            ReadFinders(frame, view, finders);
+            search.kinds.Remove(FinderKind::kQR);
+            if (look != Look::kGreyForQR && !search.kinds.Empty())
+                ZVCommon2D::SearchForFinderPatternsInRegion(search, area, thresholds, finders);
+            if (WantedFinders(frame).Has(FinderKind::kQR)) {
+                ZVCommon2D::FinderSearch qrSearch = SearchOf(frame, picture, scale);
+                qrSearch.kinds = FinderKind::kQR;
+                ZVCommon2D::SearchForFinderPatternsInRegion(qrSearch, area, thresholds, finders);
+            }
+            ReadFinders(frame, picture, finders, view);
+            unread =
+                unread || std::ranges::any_of(finders, [](const ZVFinder& f) { return f.kind == FinderKind::kQR; });
         }
+        return unread;
     }
 
     // A level without the columns and rows that repeat the scan area's last ones: beyond the picture lies paper, which
     // the finders of a symbol printed to its edge need, and not more of their rings.
-    const ZVImage& PictureOf(const Frame& frame, const ZVImage& level, int scale) {
-        const ZVPointInt size{(frame.scanArea.width + scale - 1) / scale, (frame.scanArea.height + scale - 1) / scale};
+    const ZVImage& PictureOf(Frame& frame, const ZVImage& level, int scale) {
+        const ZVPointInt size = frame.Images().PictureSize(scale);
         if (size.x >= level.width && size.y >= level.height) return level;
         picture_.Reset(size.x, size.y);
         ZVExpandImage(level, {0, 0, size.x, size.y}, picture_);
@@ -233,6 +271,7 @@ private:
 
     Patch patch_;
     ZVImage picture_;
+    bool searchedScanArea_ = false;
     ZVCommon2D::WorkAllowance allowance_;
 };
 

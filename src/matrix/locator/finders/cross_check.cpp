@@ -54,7 +54,8 @@ void QRCrossCheck::Aim(ZVPoint center, int radius) {
     step_ = std::max(radius / kSamplesPerRadius, kShortestStep);
     const float samplesPerModule = radius / step_ / kFinderModules;
     // Beyond the picture lies paper, so a finder printed to the picture's edge ends its outer ring there.
-    limits_ = {.center = Truncate(9 * samplesPerModule), .ring = Truncate(3 * samplesPerModule), .lastRingToBorder = true};
+    limits_ = {
+        .center = Truncate(9 * samplesPerModule), .ring = Truncate(3 * samplesPerModule), .lastRingToBorder = true};
     lines_.Aim(center);
 }
 
