@@ -113,7 +113,8 @@ public:
     }
 
     void ReadRemainder(Frame& frame) override {
-        if (!searchedScanArea_) SearchScanArea(frame);
+        // Where the finders alone did not do, the region finder's look includes this.
+        if (!frame.SeeksFindersOnly()) SearchScanArea(frame);
         for (const ZVRegion& region : frame.Regions())
             if (region.type == ZVRegionType::kMatrix) RetryRegion(frame, region);
         if (IsStillSeekingDots(frame)) ReadDotArea(frame);
@@ -158,7 +159,6 @@ private:
         constexpr std::array kGreyThresholds{128, 163, 93};
         constexpr DecodingSpeed kFirstSpeedWithBoth = 2;
         const int speed = frame.config.Speed();
-        searchedScanArea_ = true;
         if (frame.SeeksFindersOnly()) {
             if (SearchLevels(frame, Look::kGrey, kGreyThresholds)) frame.SeekRegionsToo();
             return;
@@ -271,7 +271,6 @@ private:
 
     Patch patch_;
     ZVImage picture_;
-    bool searchedScanArea_ = false;
     ZVCommon2D::WorkAllowance allowance_;
 };
 
