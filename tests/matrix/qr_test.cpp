@@ -11,6 +11,7 @@ using testing::Contains;
 using testing::IsEmpty;
 using testing::Optional;
 using testing::Pair;
+using testing::SizeIs;
 using testing::UnorderedElementsAre;
 
 std::optional<BaseResult> Decode(const Modules& modules, std::string_view characterSet = "") {
@@ -224,6 +225,17 @@ TEST(QR, LocatesEachOfSeveralSymbolsFromItsTopLeft) {
 
 // At speed 1 the finders are sought alone, and a finder that reads nothing calls in the region finder. (At speed 0 a
 // symbol without a finder is not sought.)
+// Where the finders alone are sought, every symbol is read by them, however many there are.
+TEST(QR, ReadsEverySymbolOfAWall) {
+    constexpr int kColumns = 12;
+    constexpr int kSymbols = 120;
+    Scene scene(kColumns * 64 + 16, kSymbols / kColumns * 64 + 16);
+    for (int i = 0; i < kSymbols; ++i)
+        scene.Place(BARCODE_QRCODE, "W" + std::to_string(i),
+                    {.pitch = 2.5f, .centre = ToPoint({40 + i % kColumns * 64, 40 + i / kColumns * 64})});
+    for (int speed = 0; speed <= 1; ++speed) EXPECT_THAT(ScanQR(scene.Photograph(), speed), SizeIs(kSymbols)) << speed;
+}
+
 TEST(QR, ReadsByItsOutlineWhenAFinderIsGone) {
     for (const int symbology : {BARCODE_QRCODE, BARCODE_MICROQR}) {
         Modules modules = Encode(symbology, "NO FINDER 123");

@@ -20,9 +20,6 @@ constexpr int kBullseyeCheckCost = 250;     // it walks every ring along many di
 constexpr int kFinderCost = 2000;           // with the attempts to decode it
 constexpr int kMaxiCodeFinderCost = 20000;  // whose decoder tries many placements of the grid
 
-// The work of forming triplets grows with the cube of this.
-constexpr size_t kMaxFinders = 300;
-
 // The step between rows of the quicker searches.
 constexpr int kCoarseStep = 2;
 
@@ -301,8 +298,7 @@ void SearchForFinderPatternsInRegion(const FinderSearch& search, const ZVQuad& a
         for (const int threshold : thresholds) {
             RowScanner scanner(search, threshold, finders);
             for (int y = (top / search.step + 1) * search.step; y <= bottom; y += search.step) {
-                if (finders.size() >= kMaxFinders || search.allowance.Left() <= reserve || search.deadline.Passed())
-                    return;
+                if (search.allowance.Left() <= reserve || search.deadline.Passed()) return;
                 const FinderKinds kinds = kindsOnPass(y, rest);
                 if (!kinds.Empty()) scanner.ScanRow(y, left, right, kinds);
             }
