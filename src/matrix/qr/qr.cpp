@@ -33,10 +33,7 @@ std::optional<BaseResult> SampleAndDecode(const QRContainer& symbol, Transformat
         return result;
     };
     if (deadline.Passed()) return std::nullopt;
-    OutlineFit outline(symbol, toImage);
-    if (auto result = decodeThrough(outline.Best())) return result;
-    if (deadline.Passed()) return std::nullopt;
-    return outline.Widen() ? decodeThrough(outline.Best()) : std::nullopt;
+    return decodeThrough(OutlineFit(symbol, toImage).Best());
 }
 
 std::optional<BaseResult> DecodeStandardGrid(const ZVImage& image, const Config& config, const Version& version,
