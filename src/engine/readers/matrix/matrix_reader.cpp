@@ -221,7 +221,14 @@ private:
         constexpr std::array kFinderThresholds{128, 163, 93};
         std::vector<ZVFinder> finders;
         SearchPatch(frame, std::span(kFinderThresholds).first(1), finders);
-        if (isOpen() && frame.Wants(DecoderType::kDatamatrix)) ReadDatamatrix(frame, thorough);
+        if (isOpen() && frame.Wants(DecoderType::kDatamatrix)) {
+            // A Data Matrix printed to the picture's edge needs paper beyond it; a QR finder's border, repeated, can
+            // lead its outline there.
+            Treatment onPaper = treatment;
+            onPaper.paperBeyond = true;
+            const bool paper = patch_.ReachesBeyond() && paperPatch_.Cut(frame.Images(), region, onPaper);
+            ReadDatamatrix(frame, paper ? paperPatch_ : patch_, thorough);
+        }
         if (isOpen() && thorough) SearchPatch(frame, std::span(kFinderThresholds).subspan(1), finders);
         if (isOpen() && thorough && WantedFinders(frame).Has(FinderKind::kQR)) ReadQROutline(frame);
     }
@@ -248,14 +255,14 @@ private:
     }
 
     // The wrong polarity outlines the label instead of the symbol, so the other one would not get its turn.
-    void ReadDatamatrix(Frame& frame, bool thorough) const {
-        const FrameView view = patch_.View();
+    static void ReadDatamatrix(Frame& frame, const Patch& patch, bool thorough) {
+        const FrameView view = patch.View();
         const Datamatrix decoder(view.image, frame.config, frame.Images().deadline);
-        const Polarity likely = PolarityOf(patch_);
-        if (Report(frame, view, decoder.Decode(patch_.Region(), likely)) || !thorough || frame.config.Speed() < 2)
+        const Polarity likely = PolarityOf(patch);
+        if (Report(frame, view, decoder.Decode(patch.Region(), likely)) || !thorough || frame.config.Speed() < 2)
             return;
         const Polarity other = likely == Polarity::kDarkOnLight ? Polarity::kLightOnDark : Polarity::kDarkOnLight;
-        Report(frame, view, decoder.Decode(patch_.Region(), other));
+        Report(frame, view, decoder.Decode(patch.Region(), other));
     }
 
     // A symbol that has been read gives its finders again, and these would only read it again.
@@ -270,6 +277,7 @@ private:
     }
 
     Patch patch_;
+    Patch paperPatch_;
     ZVImage picture_;
     ZVCommon2D::WorkAllowance allowance_;
 };
