@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "support/bitmaps.h"
 
@@ -14,6 +16,28 @@ namespace {
 
 using testing::HasSubstr;
 using testing::MatchesRegex;
+using namespace std::string_literals;
+
+// A PNG file whose header claims a size, with too few rows for it.
+std::string PngClaiming(const std::filesystem::path& small, std::uint32_t width, std::uint32_t height) {
+    std::ostringstream contents;
+    contents << std::ifstream(small, std::ios::binary).rdbuf();
+    std::string png = std::move(contents).str();
+    const auto put = [&png](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    };
+    constexpr std::size_t kHeaderType = 12;  // then the width and height, and the checksum of the four and the rest
+    constexpr std::size_t kHeaderChecksum = 29;
+    put(kHeaderType + 4, width);
+    put(kHeaderType + 8, height);
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = kHeaderType; i < kHeaderChecksum; ++i) {
+        crc ^= static_cast<std::uint8_t>(png[i]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+    }
+    put(kHeaderChecksum, ~crc);
+    return png;
+}
 
 class Programs : public testing::Test {
 protected:
@@ -63,13 +87,20 @@ TEST_F(Programs, ExitStatusTellsNothingReadFromBadInput) {
     const std::tuple<const char*, int, const char*> cases[] = {
         {"zentrova scan --types qr code.png", 1, ""},
         {"zentrova scan --set code128.minimumLength=9 code.png", 1, ""},
-        {"zentrova scan missing.png code.png", 2, "'missing.png' as an image\ncode.png: Code 128"},
+        {"zentrova scan missing.png code.png", 2, "'missing.png' does not exist\ncode.png: Code 128"},
         {"zentrova scan wide.png code.png", 2,
          "'wide.png' is 40000 x 1 pixels, more than can be decoded: at most 32768 on a side and 268435456 in all\n"
          "code.png: Code 128"},
         {"zentrova scan --types barcode code.png", 2, "'barcode'"},
+        {"zentrova scan --types QR code.png", 2, "'QR': did you mean 'qr'?"},
         {"zentrova scan --set qr.checksum=1 code.png", 2, "'qr.checksum'"},
         {"zentrova scan --set formatting=yes code.png", 2, "'yes'"},
+        {"zentrova scan --set formatting=99999999999999 code.png", 2, "out of range, which is 0 to 4"},
+        {"zentrova scan --set maximumResultsCount=-3 code.png", 2, "out of range, which is at least 1"},
+        {"zentrova scan --set decoding_timeout_ms=-5 code.png", 2, "out of range, which is at least 0"},
+        {"zentrova scan --set upcEanDeblur=7 code.png", 2, "out of range, which is 0 or 1"},
+        {"zentrova scan --types qr,ocrText code.png", 2, "--set enable_ocr_functionality=1"},
+        {"zentrova scna code.png", 2, "unknown command 'scna'"},
         {"zentrova scan --speed 4 code.png", 2, "--speed"},
         {"zentrova-camera --snapshot out.png missing.mp4", 2, "'missing.mp4'"},
         {"zentrova-camera --template none code.png", 2, "'none'"},
@@ -78,6 +109,32 @@ TEST_F(Programs, ExitStatusTellsNothingReadFromBadInput) {
         EXPECT_EQ(Run(command), status) << command;
         EXPECT_THAT(output, HasSubstr(message));
     }
+}
+
+TEST_F(Programs, ScanSaysWhyAFileIsNotRead) {
+    std::filesystem::create_directory(folder / "pictures");
+    std::ofstream(folder / "empty.png").flush();
+    std::ofstream(folder / "letter.png") << "This is a letter, not a picture.";
+    std::ofstream(folder / "huge.png", std::ios::binary) << PngClaiming(folder / "code.png", 17000, 17000);
+    std::ofstream(folder / "cut.png", std::ios::binary) << PngClaiming(folder / "code.png", 100, 10000);
+    const std::pair<const char*, const char*> cases[] = {
+        {"pictures", "'pictures' is a folder"},
+        {"empty.png", "'empty.png' is empty"},
+        {"/dev/null", "'/dev/null' is empty"},
+        {"letter.png", "'letter.png' is not a picture in a format that is read"},
+        {"huge.png", "'huge.png' is 17000 x 17000 pixels, more than can be decoded"},
+        {"cut.png", "'cut.png' is damaged or cut short"},
+    };
+    for (const auto& [file, message] : cases) {
+        EXPECT_EQ(Run("zentrova scan "s + file), 2) << file;
+        EXPECT_THAT(output, HasSubstr(message));
+    }
+    // A JPEG file that ends early is made whole, as a camera's frame would be, and scanned; but not in silence.
+    std::ifstream sample(ZENTROVA_SAMPLES "/parcel.jpg", std::ios::binary);
+    const std::string photo{std::istreambuf_iterator<char>(sample), {}};
+    std::ofstream(folder / "cut.jpg", std::ios::binary) << photo.substr(0, photo.size() * 9 / 10);
+    EXPECT_EQ(Run("zentrova scan cut.jpg"), 2);
+    EXPECT_THAT(output, HasSubstr("'cut.jpg' is cut short: only the part that it holds was scanned"));
 }
 
 TEST_F(Programs, CameraPlaysAVideoToItsEndAndSavesTheView) {
