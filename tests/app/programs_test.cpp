@@ -1,5 +1,9 @@
 // Runs the sample applications as a user would.
 #include <gmock/gmock.h>
+#include <rapidjson/document.h>
+#include <rapidjson/istreamwrapper.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,9 +61,12 @@ protected:
         for (int i = 0; i < frames; ++i) video << "FRAME\n" << std::string(frame.Bytes().begin(), frame.Bytes().end());
     }
 
-    int Run(const std::string& command) {
+    /// `environment` goes before the program, as "env -u DISPLAY".
+    int Run(const std::string& command, const std::string& environment = "") {
         FILE* pipe =
-            popen(("cd '" + folder.string() + "' && '" ZENTROVA_PROGRAMS "'/" + command + " 2>&1").c_str(), "r");
+            popen(("cd '" + folder.string() + "' && " + environment + " '" ZENTROVA_PROGRAMS "'/" + command + " 2>&1")
+                      .c_str(),
+                  "r");
         output.clear();
         for (int c = 0; (c = fgetc(pipe)) != EOF;) output += static_cast<char>(c);
         const int status = pclose(pipe);
@@ -161,6 +168,61 @@ TEST_F(Programs, CameraShowsEverySymbolInView) {
     WriteVideo("three.y4m", scene.Photograph());
     EXPECT_EQ(Run("zentrova-camera --snapshot view.png three.y4m | sort"), 0);
     EXPECT_EQ(output, "Code 128: Right\nData Matrix: Middle\nQR: Left\n");
+}
+
+TEST_F(Programs, CameraSaysWhatASettingsFileHoldsThatIsNotTaken) {
+    const std::tuple<const char*, int, std::vector<const char*>> cases[] = {
+        {"[1, 2]", 2, {"'settings.json' holds a list, where settings are a JSON object"}},
+        {"{\n \"decoder\": {\n  \"QR\": {\"enabled\": tru}}}",
+         2,
+         {"'settings.json' is not JSON: Invalid value. (line 3, column 24)"}},
+        {R"({"decoder": {"QR": {"enabled": "yes"}, "general": {"fooBar": 2}}, "colour": 1})",
+         1,
+         {"decoder > QR > enabled is \"yes\", where a number or true or false is read, and so QR is disabled",
+          "'fooBar' in decoder > general is not a setting", "'colour' is not a setting"}},
+    };
+    WriteVideo("blank.y4m", Scene(64, 64).Photograph(), 2);
+    for (const auto& [json, status, messages] : cases) {
+        std::ofstream(folder / "settings.json") << json;
+        EXPECT_EQ(Run("zentrova-camera --config settings.json --snapshot view.png blank.y4m"), status) << json;
+        for (const char* message : messages) EXPECT_THAT(output, HasSubstr(message));
+    }
+}
+
+TEST_F(Programs, CameraReadsAsMuchWithATemplateAsWithItsSettingsInAFile) {
+    std::ifstream templates(ZENTROVA_RESOURCES "/templates.json");
+    rapidjson::IStreamWrapper stream(templates);
+    rapidjson::Document all;
+    all.ParseStream(stream);
+    rapidjson::StringBuffer qr;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(qr);
+    all["qr"].Accept(writer);
+    std::ofstream(folder / "qr.json") << qr.GetString();
+
+    std::ofstream video(folder / "two.y4m", std::ios::binary);
+    video << "YUV4MPEG2 W480 H270 F25:1 Cmono\n";
+    for (const char* text : {"First", "Second"}) {
+        const ZVImage frame = Render(BARCODE_QRCODE, text, {.frameWidth = 480, .frameHeight = 270});
+        for (int i = 0; i < 15; ++i) video << "FRAME\n" << std::string(frame.Bytes().begin(), frame.Bytes().end());
+    }
+    video.close();
+    EXPECT_EQ(Run("zentrova-camera --template qr --snapshot view.png two.y4m"), 0);
+    EXPECT_EQ(output, "QR: First\nQR: Second\n");
+    EXPECT_EQ(Run("zentrova-camera --config qr.json --snapshot view.png two.y4m"), 0);
+    EXPECT_EQ(output, "QR: First\nQR: Second\n");
+}
+
+TEST_F(Programs, CameraSaysWhatItNeedsBeforeItPlays) {
+    WriteVideo("code.y4m", Render(BARCODE_QRCODE, "Unseen", {.frameWidth = 320, .frameHeight = 180}));
+    // Without a display, nothing but our own words.
+    EXPECT_EQ(Run("zentrova-camera code.y4m", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"), 2);
+    EXPECT_EQ(output,
+              "zentrova-camera: cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY) to show it on; "
+              "--snapshot OUT.png scans without one\n");
+    EXPECT_EQ(Run("zentrova-camera --snapshot missing/view.png code.y4m"), 2);
+    EXPECT_EQ(output, "zentrova-camera: cannot write 'missing/view.png': No such file or directory\n");
+    EXPECT_EQ(Run("zentrova-camera --snapshot view.png code.png"), 1);
+    EXPECT_THAT(output, HasSubstr("'code.png' gave 1 frame, and the view reads none of the first 5"));
 }
 
 // The frames are grey, so whatever has colour in the view is the overlay.
