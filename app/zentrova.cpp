@@ -119,38 +119,14 @@ std::shared_ptr<Config> MakeConfig(const Options& options) {
     return config;
 }
 
-// Why a file is not scanned, or not scanned whole; empty when it is.
-std::string Complaint(const std::string& file, const ZentrovaCore::BitmapFile& reading) {
-    using Problem = Bitmap::FileProblem;
-    const std::string name = "'" + file + "'";
-    switch (reading.problem) {
-        case Problem::kNone: break;
-        case Problem::kMissing: return name + " does not exist";
-        case Problem::kNotAFile: return name + " is a folder, not a picture";
-        case Problem::kUnreadable: return "cannot open " + name + " for reading";
-        case Problem::kEmpty: return name + " is empty";
-        case Problem::kUnknownFormat:
-            return name + " is not a picture in a format that is read (PNG, JPEG, TIFF, BMP, GIF, WebP or PNM)";
-        case Problem::kDamaged: return name + " is damaged or cut short, and cannot be decoded";
-        case Problem::kCutShort: return name + " is cut short: only the part that it holds was scanned";
-        case Problem::kTooLarge: break;
-    }
-    const bool tooLarge = reading.width > iZentrova::kLongestSide || reading.height > iZentrova::kLongestSide ||
-                          std::int64_t{reading.width} * reading.height > iZentrova::kMostPixels;
-    if (!tooLarge) return "";
-    return name + " is " + std::to_string(reading.width) + " x " + std::to_string(reading.height) +
-           " pixels, more than can be decoded: at most " + std::to_string(iZentrova::kLongestSide) + " on a side and " +
-           std::to_string(iZentrova::kMostPixels) + " in all";
-}
-
 ExitStatus Scan(const Options& options) {
     const auto config = MakeConfig(options);
     bool anyRead = false;
     bool anyUnreadable = false;
     for (const std::string& file : options.files) {
         const ZentrovaCore::BitmapFile reading = Bitmap::readFile(file);
-        if (const std::string complaint = Complaint(file, reading); !complaint.empty()) {
-            std::cerr << "zentrova: " << complaint << '\n';
+        if (const std::string reason = reading.reason(); !reason.empty()) {
+            std::cerr << "zentrova: '" << file << "' " << reason << '\n';
             anyUnreadable = true;
             if (reading.problem != Bitmap::FileProblem::kCutShort) continue;
         }

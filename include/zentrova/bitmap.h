@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "zentrova/export.h"
@@ -94,11 +95,15 @@ private:
 
 /// A file as Bitmap::readFile found it. The size is that of the picture, or the size that the file's header claims when
 /// it could be read; otherwise 0 x 0.
-struct BitmapFile {
+struct ZENTROVA_API BitmapFile {
     std::optional<Bitmap> bitmap;
     Bitmap::FileProblem problem = Bitmap::FileProblem::kNone;
     int width = 0;
     int height = 0;
+
+    /// Why the file is not decoded, or not whole, as words that follow its name ("is empty"); also for a picture with
+    /// a side longer than iZentrova::kLongestSide. Empty when it is decoded whole.
+    [[nodiscard]] std::string reason() const;
 };
 
 }  // namespace ZentrovaCore

@@ -141,7 +141,7 @@ TEST_F(Programs, ScanSaysWhyAFileIsNotRead) {
     const std::string photo{std::istreambuf_iterator<char>(sample), {}};
     std::ofstream(folder / "cut.jpg", std::ios::binary) << photo.substr(0, photo.size() * 9 / 10);
     EXPECT_EQ(Run("zentrova scan cut.jpg"), 2);
-    EXPECT_THAT(output, HasSubstr("'cut.jpg' is cut short: only the part that it holds was scanned"));
+    EXPECT_THAT(output, HasSubstr("'cut.jpg' is cut short: only the part that it holds is decoded"));
 }
 
 TEST_F(Programs, CameraPlaysAVideoToItsEndAndSavesTheView) {

@@ -309,6 +309,27 @@ BitmapFile Bitmap::readFile(const std::filesystem::path& path) {
 
 std::optional<Bitmap> Bitmap::fromFile(const std::filesystem::path& path) { return readFile(path).bitmap; }
 
+std::string BitmapFile::reason() const {
+    switch (problem) {
+        case Problem::kNone:
+        case Problem::kTooLarge: break;
+        case Problem::kMissing: return "does not exist";
+        case Problem::kNotAFile: return "is a folder, not a picture";
+        case Problem::kUnreadable: return "cannot be opened for reading";
+        case Problem::kEmpty: return "is empty";
+        case Problem::kUnknownFormat:
+            return "is not a picture in a format that is read (PNG, JPEG, TIFF, BMP, GIF, WebP or PNM)";
+        case Problem::kDamaged: return "is damaged or cut short, and cannot be decoded";
+        case Problem::kCutShort: return "is cut short: only the part that it holds is decoded";
+    }
+    const bool tooLarge = width > iZentrova::kLongestSide || height > iZentrova::kLongestSide ||
+                          std::int64_t{width} * height > iZentrova::kMostPixels;
+    if (!tooLarge) return "";
+    return "is " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than can be decoded: at most " + std::to_string(iZentrova::kLongestSide) + " on a side and " +
+           std::to_string(iZentrova::kMostPixels) + " in all";
+}
+
 bool Bitmap::writePNG(const std::filesystem::path& path) const {
     const PixPtr pix = isEmpty() ? nullptr : ToPix(*this);
     l_uint8* bytes = nullptr;
