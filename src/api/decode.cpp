@@ -121,6 +121,9 @@ Results iZentrova::decodeImageInMemory(const Config& config, const std::uint8_t*
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return {};
+    } catch (const char* error) {  // how the big-integer arithmetic fails
+        std::cerr << error << '\n';
+        return {};
     }
 }
 
