@@ -54,7 +54,7 @@ public:
     void Check(const Value& given, const Value& known, const std::string& place) const {
         for (const auto& member : given.GetObject()) {
             const std::string name(NameOf(member.name));
-            const std::string where = place.empty() ? name : place + " > " + name;
+            const std::string where = place.empty() ? name : std::string(place).append(" > ").append(name);
             const auto found = known.FindMember(member.name);
             if (found == known.MemberEnd()) {
                 std::cerr << file_ << "'" << name << "' " << (place.empty() ? "" : "in " + place + " ")
