@@ -170,7 +170,8 @@ ExitStatus Run(int argc, char** argv) {
     app.footer(
         "Templates:\n  all all_1d all_2d ar composite dotcode dpm gallery_scan industrial_1d mrz\n  pdf_optimized "
         "postal_codes qr retail_1d vin\n\n"
-        "It scans to the end of the video, and prints what it reads as it reads it. The window needs a display;\n"
+        "Either way it scans to the end of the video, up to 200 symbols a frame, whatever the settings say of\n"
+        "closing the session, and prints what it reads as it reads it. The window needs a display;\n"
         "--snapshot needs none. The view passes over the first 5 frames, so a still picture is for 'zentrova "
         "scan'.\n\n" +
         std::string(kExitStatusHelp));
