@@ -7,12 +7,14 @@
 #include "engine/readers/document_readers.h"
 #include "foundation/vin.h"
 #include "linear/deblur/template_bank.h"
+#include "matrix/dots/dots_info.h"
 #include "model/options.h"
 
 namespace NSZentrova {
 
 ConfigResponse CreateConfig() {
     linear::Templates::InitTemplatesSets();  // now, so that no frame pays for it
+    ZVFFTInitTables();
     PrepareIdDocuments(options::lazyInitialization != 0);
     return {0, "OK", std::make_shared<Config>()};
 }
@@ -35,6 +37,9 @@ std::vector<BaseResult> DecodeOrLog(const Config& config, const ZVImage& input) 
         return DecodeFrame(config, input);
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
+        return {};
+    } catch (const char* error) {  // how the big-integer arithmetic fails
+        std::cerr << error << '\n';
         return {};
     }
 }
