@@ -317,8 +317,8 @@ TEST(Triplets, ComeInTheOrderOfTheirFindersInTheList) {
                               FinderAt(0, 100), FinderAt(400, 0), FinderAt(300, 100)};
     const auto triplets = GetQRFinderTriplets(finders);
     ASSERT_THAT(triplets, SizeIs(2));
-    EXPECT_EQ(triplets[0].topLeft.center, ZVPoint(0, 0));
-    EXPECT_EQ(triplets[1].topLeft.center, ZVPoint(300, 0));
+    EXPECT_EQ(triplets[0].topLeft.center, (ZVPoint{0, 0}));
+    EXPECT_EQ(triplets[1].topLeft.center, (ZVPoint{300, 0}));
 }
 
 TEST(TrackingPoints, RestoreALostTimingModuleAtEitherEnd) {
