@@ -110,25 +110,36 @@ bool MayBeVisaOptionalData(std::size_t position, std::size_t line, std::size_t l
     return lines == 2 && line == 1 && position >= kFirstOptional;
 }
 
-bool HasDoubtIn(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines,
-                std::string_view alike) {
+// Whether a character of a field without a check digit is one the line network was unsure of, unless `alike` says that
+// its doubt makes no difference.
+template <typename Alike>
+bool HasDoubtIn(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines, Alike alike) {
     constexpr float kCertain = 94;
     for (std::size_t i = 0; i < characters.size(); ++i)
         if (characters[i].confidence < kCertain &&
-            (IsUnchecked(i, line, lines) || MayBeVisaOptionalData(i, line, lines)) &&
-            alike.find(characters[i].character) == std::string_view::npos)
+            (IsUnchecked(i, line, lines) || MayBeVisaOptionalData(i, line, lines)) && !alike(characters[i], i))
             return true;
     return false;
 }
 
+constexpr std::string_view kRound = "O0";
+
+bool IsRound(char c) { return c != 0 && kRound.find(c) != std::string_view::npos; }
+
 }  // namespace
 
 bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {
-    return HasDoubtIn(characters, line, lines, "");
+    // The fields of letters read a 0 as the letter O, so a doubt only between the two reads the same either way there;
+    // a visa's optional data may hold either.
+    return HasDoubtIn(characters, line, lines, [&](const ZVTessCharacter& each, std::size_t position) {
+        return IsRound(each.character) && IsRound(each.runnerUp) && each.runnerUp != each.character &&
+               IsUnchecked(position, line, lines);
+    });
 }
 
 bool ZVHasUncheckedDoubtBeyondRound(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {
-    return HasDoubtIn(characters, line, lines, "O0");
+    return HasDoubtIn(characters, line, lines,
+                      [](const ZVTessCharacter& each, std::size_t) { return IsRound(each.character); });
 }
 
 std::string ZVCloseLookAlikes(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {
