@@ -160,6 +160,11 @@ bool ZVIsClockwise(const ZVQuad& quad) { return DoubleSignedArea(quad.corners) >
 
 float ZVPolygonArea(std::span<const ZVPoint> polygon) { return std::abs(DoubleSignedArea(polygon)) / 2; }
 
+float ZVQuadsArea(const ZVQuad& quad) {
+    const auto side = [&](std::size_t from) { return ZVDistanceBetweenTwoPoints(quad[from], quad[(from + 1) % 4]); };
+    return (side(0) + side(2)) * (side(1) + side(3));
+}
+
 bool ZVQuadsOverlap(const ZVQuad& a, const ZVQuad& b) {
     for (std::size_t i = 0; i < 4; ++i) {
         if (ZVPointInQuad(a[i], b) || ZVPointInQuad(b[i], a)) return true;

@@ -74,6 +74,10 @@ bool ZVPointBetweenLines(ZVPoint p, ZVPoint a, ZVPoint b, ZVPoint c, ZVPoint d, 
 bool ZVIsClockwise(const ZVQuad& quad);
 float ZVPolygonArea(std::span<const ZVPoint> polygon);
 inline float ZVPolygonArea(const ZVQuad& quad) { return ZVPolygonArea(quad.corners); }
+// A measure of a quadrilateral's size from its sides alone: the sum of two opposite sides times the sum of the other
+// two, four times the area of a rectangle. Unlike the area, it changes when a turned quadrilateral is stretched more
+// along one axis than along the other.
+float ZVQuadsArea(const ZVQuad& quad);
 bool ZVQuadsOverlap(const ZVQuad& a, const ZVQuad& b);
 
 // What two convex quadrilaterals have in common.
