@@ -96,6 +96,8 @@ inline ZVRect ZVPointsToRectangle(const ZVQuad& quad) { return ZVPointsToRectang
 
 // The quadrilateral scaled about its centre.
 constexpr ZVQuad Inflated(const ZVQuad& quad, float factor) { return quad * factor + quad.Centre() * (1 - factor); }
+// The rectangle of whole pixels resized about its centre by `factor`, each side truncated and at least one pixel.
+ZVRectInt ZVExpandRectInclusive(ZVRectInt rect, float factor);
 
 // The smallest quadrilateral with sides along and across `axis` around the points, clockwise; its first side runs
 // along the axis, which is a unit vector.
