@@ -30,6 +30,15 @@ def main():
         ImageDraw.Draw(label).text(position, text, 20, face)
     label.save(folder / "label.png")
 
+    # Clean print of ordinary fonts, large.
+    for number, face, pixels in (("1M8GDM9AXKP042788", "DejaVuSans", 48), ("1M8GDM9AXKP042788", "DejaVuSans-Bold", 80),
+                                 ("1HGCM82633A004352", "DejaVuSans", 96)):
+        font = artwork.font(f"/usr/share/fonts/truetype/dejavu/{face}.ttf", pixels)
+        line = Image.new("L", (round(font.getlength(number)) + 2 * pixels, 3 * pixels), 255)
+        ImageDraw.Draw(line).text((pixels, pixels), number, 0, font)
+        line.save(folder / f"vin_{face.lower()}_{pixels}.png")
+        print(f"vin_{face.lower()}_{pixels}.png", number)
+
     # Small print whose VIN the first reading gets wrong, and blurred print of a number with a wrong check digit.
     rng = random.Random("vin tuning small 3")
     number = vin_lines.vin(rng)
