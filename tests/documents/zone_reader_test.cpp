@@ -380,12 +380,13 @@ TEST(CharacterFilters, TellDoubtBetweenOAndZeroFromOtherDoubt) {
         std::size_t line, position;  // of a zone of two lines
         bool inDoubt, beyondRound;
     };
-    // The names read a 0 as O, so a doubt only between the two makes no difference there; a visa's optional data, from
-    // position 28 of the second line, may hold either.
+    // A state's code, at positions 2 to 4 of the first line and 10 to 12 of the second, reads a 0 as O, and is taken
+    // only where it names a state, so a doubt only between the two makes no difference there; in the names, from
+    // position 5, it may, and a visa's optional data, from position 28 of the second line, may hold either.
     constexpr Case kCases[] = {
-        {'O', 0, 0, 10, true, false},    {'0', 0, 0, 10, true, false},   {'0', 'O', 0, 10, false, false},
-        {'O', '0', 0, 10, false, false}, {'O', 'Q', 0, 10, true, false}, {'O', '0', 1, 30, true, false},
-        {'Q', 'O', 0, 10, true, true},   {'D', '0', 0, 10, true, true},
+        {'O', 0, 0, 4, true, false},     {'0', 0, 0, 4, true, false},   {'0', 'O', 0, 4, false, false},
+        {'O', '0', 1, 12, false, false}, {'O', 'Q', 0, 4, true, false}, {'0', 'O', 0, 10, true, false},
+        {'O', '0', 1, 30, true, false},  {'Q', 'O', 0, 4, true, true},  {'D', '0', 0, 4, true, true},
     };
     for (const Case& each : kCases) {
         std::vector<ZVTessCharacter> line(44, {'A', {}, 99});

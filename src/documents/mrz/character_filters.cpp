@@ -36,6 +36,14 @@ bool IsUnchecked(std::size_t position, std::size_t line, std::size_t lines) {
     return line == 0 || (position >= 10 && position <= 12) || position == 20;
 }
 
+// The issuing state's code and the nationality's, which the parser takes only where they name a state.
+bool IsStateCode(std::size_t position, std::size_t line, std::size_t lines) {
+    constexpr std::size_t kCardLines = 3;
+    const bool issuer = line == 0 && position >= 2 && position <= 4;
+    if (lines == kCardLines) return issuer || (line == 1 && position >= 15 && position <= 17);
+    return issuer || (line == 1 && position >= 10 && position <= 12);
+}
+
 // Those fields hold letters, and the parser reads a digit there as the letter it looks like.
 char AsLetter(char c) {
     constexpr std::string_view kDigits = "01258";
@@ -129,11 +137,12 @@ bool IsRound(char c) { return c != 0 && kRound.find(c) != std::string_view::npos
 }  // namespace
 
 bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {
-    // The fields of letters read a 0 as the letter O, so a doubt only between the two reads the same either way there;
-    // a visa's optional data may hold either.
+    // A state's code reads a 0 as the letter O, and is taken only where it is a state's, so a doubt only between the
+    // two there makes no difference. In a name it may: print so small or soft that the line network doubts an O there
+    // is often misread elsewhere in the names too, and sure of it.
     return HasDoubtIn(characters, line, lines, [&](const ZVTessCharacter& each, std::size_t position) {
         return IsRound(each.character) && IsRound(each.runnerUp) && each.runnerUp != each.character &&
-               IsUnchecked(position, line, lines);
+               IsStateCode(position, line, lines);
     });
 }
 
