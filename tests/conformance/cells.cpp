@@ -380,6 +380,27 @@ void AddMatrixGrids(Table& table, const MatrixSymbology& entry) {
     }
 }
 
+// Symbols as encoders write them to a file: the frame ends at the symbol's edge or one module beyond it.
+constexpr std::array kEdgeMargins{0.f, 1.f};
+constexpr std::array kEdgePitches{2.f, 3.f, 4.f, 5.f, 6.f};
+bool EdgeCellInSubset(float pitch) { return pitch == 2 || pitch == 4; }
+
+std::string EdgeName(const RenderOptions& options, float margin) {
+    return Describe(options) + " margin " + std::to_string(static_cast<int>(margin));
+}
+
+void AddMatrixEdgeMargins(Table& table, const MatrixSymbology& entry) {
+    for (const float margin : kEdgeMargins)
+        for (const float pitch : kEdgePitches) {
+            const RenderOptions options{.pitch = pitch};
+            const bool subset = EdgeCellInSubset(pitch);
+            Cell& cell = table.Add(entry.kind, subset ? "edge margin" : "edge margin grid", EdgeName(options, margin),
+                                   entry.typical, options);
+            cell.quietZone = margin;
+            cell.ci = subset;
+        }
+}
+
 void AddMatrix(Table& table, const MatrixSymbology& entry) {
     AddMatrixContent(table, entry);
     AddMatrixEncoding(table, entry.kind);
@@ -388,6 +409,7 @@ void AddMatrix(Table& table, const MatrixSymbology& entry) {
     AddQuietZone(table, entry.kind, entry.typical, entry.quietZone);
     AddNeighbours(table, entry.kind, entry.typical, "Neighbour 2");
     AddMatrixGrids(table, entry);
+    AddMatrixEdgeMargins(table, entry);
 }
 
 void AddAztecFaults(Table& table) {
@@ -653,6 +675,20 @@ std::vector<LinearSymbology> LinearSymbologies() {
     };
 }
 
+void AddLinearEdgeMargins(Table& table, const LinearSymbology& entry) {
+    const LinearCase& posed = entry.cases.size() > 1 ? entry.cases[1] : entry.cases.front();
+    for (const float margin : kEdgeMargins)
+        for (const float pitch : kEdgePitches) {
+            RenderOptions options = entry.options;
+            options.pitch = pitch;
+            const bool subset = EdgeCellInSubset(pitch);
+            Cell& cell = AddLinear(table, entry.kind, subset ? "edge margin" : "edge margin grid",
+                                   EdgeName(options, margin), posed, options);
+            cell.quietZone = margin;
+            cell.ci = subset;
+        }
+}
+
 void AddLinearGrid(Table& table, const LinearSymbology& entry) {
     for (const LinearCase& c : entry.cases)
         for (const float pitch : kGridPitches)
@@ -819,6 +855,7 @@ void AddLinearFamily(Table& table) {
     for (const LinearSymbology& entry : LinearSymbologies()) {
         AddLinearSymbology(table, entry);
         AddLinearGrid(table, entry);
+        AddLinearEdgeMargins(table, entry);
     }
     const Kind code128{"Code 128", BARCODE_CODE128, {kCode128}};
     for (const std::string text : {"A", "Programming 123"})
