@@ -162,6 +162,7 @@ public:
         }
         PixPtr asCut(pixCopy(nullptr, strip.pix.get()));
         const ZVQuad corners = strip.corners;
+        glanced_ = glanced_ || wayUp_ == WayUp::kUnknown || speed == ZVOCRSpeed::kFast;
         std::optional<LineCandidates> shapes;
         LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_, allReadings_, deadline_, &shapes);
         if (shapes) seen_.push_back({PixPtr(pixCopy(nullptr, asCut.get())), Reader::kShapes, std::move(*shapes)});
@@ -196,6 +197,18 @@ public:
                 line.insert(line.end(), (*by)[position].begin(), (*by)[position].end());
         }
         return HasDocumentNumberInDoubt(text, fields, readings);
+    }
+
+    // Whether the shape classifier has glanced at a strip and read next to nothing in every line, where a zone's lines
+    // hold 30 to 44 characters: security print, a photograph or a page's texture, which each preparation would
+    // glance at again, and which takes the recognizer longest.
+    bool GlancedAtNoText() const {
+        constexpr std::size_t kFewestCharacters = 10;
+        if (!glanced_ || wayUp_ != WayUp::kUnknown) return false;
+        for (const std::vector<std::string>& line : allReadings_.shapes)
+            for (const std::string& reading : line)
+                if (reading.size() >= kFewestCharacters) return false;
+        return true;
     }
 
     // Whether the readings so far of the lines of `text` leave a letter of it in doubt; see IsInLookAlikeDoubt.
@@ -242,6 +255,7 @@ private:
     Deadline deadline_;
     std::vector<Seen> seen_;
     WayUp wayUp_ = WayUp::kUnknown;
+    bool glanced_ = false;
     AllReadings allReadings_;
 };
 
@@ -466,9 +480,12 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     if (speed == ZVOCRSpeed::kFast &&
         ReadPrepared(config, grey, zone, speed, lines, Levelling::kStripWide, seen, result))
         return result;
+    // A box in which a glance at the first strip read no text is given up: no preparation makes a zone of it.
     for (const Levelling levelling :
-         {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold, Levelling::kStripWideCloser})
+         {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold, Levelling::kStripWideCloser}) {
         if (ReadPrepared(config, grey, zone, ZVOCRSpeed::kAccurate, lines, levelling, seen, result)) return result;
+        if (seen.GlancedAtNoText()) return result;
+    }
     if (speed != ZVOCRSpeed::kFast)
         ReadPrepared(config, grey, zone, ZVOCRSpeed::kFast, lines, Levelling::kStripWide, seen, result);
     return result;
