@@ -1,5 +1,7 @@
 #include "pdf417/detector/row_positions.h"
 
+#include <limits>
+
 #include "pdf417/outliers.h"
 #include "pdf417/smooth_curve.h"
 
@@ -79,7 +81,10 @@ void FilterOutColumnResult(Symbols& symbols) {
         points.clear();
         for (const ZVPDFSymbolResult& symbol : symbols) points.push_back(Sample(along(symbol), symbol.rowNumber));
         const SmoothCurve rowAt(points);
-        if (!EraseWorst(symbols, 1, [&](const auto& s) { return std::abs(rowAt(along(s)) - s.rowNumber); })) return;
+        // Off by a whole row or more.
+        constexpr float kMaxResidual = 1 - std::numeric_limits<float>::epsilon() / 2;
+        if (!EraseWorst(symbols, kMaxResidual, [&](const auto& s) { return std::abs(rowAt(along(s)) - s.rowNumber); }))
+            return;
     }
 }
 
