@@ -177,7 +177,8 @@ std::optional<BaseResult> ReadWithPaperBeyondEdges(Frame& frame, const ZVRegion&
                                      reaches[2] && right == picture.width, reaches[3] && bottom == picture.height};
 
     const ZVImage area = ZVGetCroppedImage(level, {left, top, right - left, bottom - top});
-    const auto [darkest, lightest] = std::ranges::minmax(area.Bytes());
+    const auto extremes = std::ranges::minmax(area.Bytes());
+    const uint8_t darkest = extremes.min, lightest = extremes.max;
     const auto margin = [&](int side) { return atEdge[side] ? kMargin : 0; };
     ZVImage grey(area.width + margin(0) + margin(2), area.height + margin(1) + margin(3));
     std::vector<uint8_t> column(area.height);
