@@ -15,7 +15,7 @@ RowPositions MeasuredRows(const Symbols& symbols, int rowCount) {
     RowPositions rows(rowCount);
     std::vector<Segment> firstReadings(rowCount);
     for (const ZVPDFSymbolResult& symbol : symbols) {
-        if (symbol.rowNumber >= rowCount) return {};
+        if (symbol.rowNumber >= rowCount) continue;  // a row drawn beyond the symbol
         ZVPDFRowPosition& row = rows[symbol.rowNumber];
         if (row.symbolCount++ == 0) firstReadings[symbol.rowNumber] = symbol;
         static_cast<Segment&>(row) = Lerp(firstReadings[symbol.rowNumber], symbol, 0.5f);
