@@ -44,6 +44,23 @@ TEST(Pdf417RowPositions, LeavesOutRowsDrawnBeyondTheSymbol) {
     }
 }
 
+// Two readings at each of three places down a column, one row above and one below the curve through their middles: a
+// reading a whole row off its place is removed.
+TEST(Pdf417RowPositions, DropsIndicatorsAWholeRowOffTheCurve) {
+    Symbols symbols;
+    for (int place = 0; place < 3; ++place) {
+        for (const int off : {-1, 1}) {
+            ZVPDFSymbolResult symbol;
+            const auto y = static_cast<float>(40 * place);
+            static_cast<Segment&>(symbol) = {{10, y}, {27, y}};
+            symbol.rowNumber = 2 * place + 1 + off;
+            symbols.push_back(symbol);
+        }
+    }
+    FilterOutColumnResult(symbols);
+    EXPECT_LT(symbols.size(), 6);
+}
+
 TEST(Pdf417RowPositions, NeedsThreeRowsRead) {
     EXPECT_TRUE(RowsPositionsFromColumnResult(Readings(2), 4).empty());
     EXPECT_EQ(RowsPositionsFromColumnResult(Readings(3), 4).size(), 4);
