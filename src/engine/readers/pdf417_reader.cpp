@@ -161,12 +161,9 @@ std::optional<BaseResult> ReadWithPaperBeyondEdges(Frame& frame, const ZVRegion&
                             std::min(level.height, (frame.scanArea.height + scale - 1) / scale)};
     const ZVQuad outline = region.ScaledDown(scale).corners;
     const ZVRect limits = ZVPointsToRectangle(outline);
-    const std::array<bool, 4> reaches{
-        limits
-            .x<kNearEdge, limits.y<kNearEdge, limits.x + limits.width> picture.width - kNearEdge,
-               limits.y + limits.height>
-                picture.height -
-        kNearEdge};
+    const std::array<bool, 4> reaches{(limits.x < kNearEdge), (limits.y < kNearEdge),
+                                      (limits.x + limits.width > picture.width - kNearEdge),
+                                      (limits.y + limits.height > picture.height - kNearEdge)};
     if (std::ranges::none_of(reaches, std::identity{})) return std::nullopt;
     const ZVRect box = ZVPointsToRectangle(Inflated(outline, kSurroundings));
     const int left = std::max(Truncate(box.x), 0), top = std::max(Truncate(box.y), 0);
