@@ -1,6 +1,7 @@
 #include "engine/frame.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "engine/reader.h"
@@ -40,13 +41,26 @@ bool SeeksShortBars(DecoderType type) {
            type == kDatabarExpanded;
 }
 
+// At the lower speeds, QR and Micro QR symbols are sought by their finders alone.
+bool IsSoughtByFindersOnly(const Config& config) {
+    using enum DecoderType;
+    constexpr int kFastestSpeedWithRegions = 2;
+    constexpr std::array kAnnouncedByFinders{kQR, kQRMicro};
+    if (config.Speed() >= kFastestSpeedWithRegions) return false;
+    for (const DecoderType type : config.GetEnabledDecoders())
+        if (std::ranges::find(kAnnouncedByFinders, type) == kAnnouncedByFinders.end() || config[type].dpmMode != 0)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 Frame::Frame(const Config& settings, const ZVImage& picture, ZVImagesSet& images)
     : config(settings),
       input(picture),
       scanArea(PercentOfImage(settings.RegionOfInterest(), picture)),
-      images_(images) {
+      images_(images),
+      findersOnly_(IsSoughtByFindersOnly(settings)) {
     const int timeoutMs = options::decodingTimeoutMs;
     images_.deadline = timeoutMs > 0 ? Deadline(std::chrono::milliseconds(timeoutMs)) : Deadline();
 }
@@ -61,6 +75,7 @@ ZVImagesSet& Frame::Images() {
 
 std::vector<ZVRegion>& Frame::Regions() {
     if (regions_) return *regions_;
+    if (findersOnly_) return noRegions_;
     // Dots have too little ink, and edges in too many directions, to promise much.
     const bool seeksDots = config[DecoderType::kDatamatrix].dpmMode != 0 || config[DecoderType::kQR].dpmMode != 0 ||
                            config[DecoderType::kQRMicro].dpmMode != 0;

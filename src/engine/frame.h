@@ -21,8 +21,14 @@ public:
     const ZVRectInt scanArea;  // where the scan area lies in it
 
     ZVImagesSet& Images();
-    // The region finder's candidates of the kinds that the wanted families read, best first.
+    // The region finder's candidates of the kinds that the wanted families read, best first. None when the frame
+    // seeks finders only.
     std::vector<ZVRegion>& Regions();
+    // Only symbols that a finder pattern announces are wanted, at a speed that looks for them by their finders alone:
+    // then no edge image is made, and the finder search over the scan area takes the region finder's place, unless it
+    // finds a finder that it cannot read.
+    bool SeeksFindersOnly() const { return findersOnly_; }
+    void SeekRegionsToo() { findersOnly_ = false; }
     // The scan area as a region.
     ZVRegion WholeArea(ZVRegionType type) const;
 
@@ -54,7 +60,9 @@ private:
 
     ZVImagesSet& images_;
     bool imagesLoaded_ = false;
+    bool findersOnly_;
     std::optional<std::vector<ZVRegion>> regions_;
+    std::vector<ZVRegion> noRegions_;
     std::vector<BaseResult> results_;
     std::vector<ZVQuad> withheld_;  // of symbols that were read but are not to be reported
 };

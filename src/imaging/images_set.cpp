@@ -68,6 +68,7 @@ void FoldToDark(ZVImage& image, ZVRectInt area) {
 }  // namespace
 
 void ZVImagesSet::Load(const ZVImage& input, ZVRectInt area, Processor processor) {
+    picture_ = {area.width, area.height};
     const bool onGpu = processor == Processor::kGpu && LoadOnGpu(input, area);
     for (Pyramid* pyramid : {&grey_, &corrected_})
         for (Slot& slot : *pyramid) slot.ready = onGpu;

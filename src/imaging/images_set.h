@@ -38,6 +38,11 @@ public:
     void Load(const ZVImage& input, ZVRectInt area, Processor processor = Processor::kCpu);
     void Load(const ZVImage& input) { Load(input, {0, 0, input.width, input.height}); }
 
+    // The pixels of a level that show the area, from its top left: beyond them the padding repeats its last ones.
+    ZVPointInt PictureSize(int scale = 1) const {
+        return {(picture_.x + scale - 1) / scale, (picture_.y + scale - 1) / scale};
+    }
+
     const ZVImage& Grey(int scale = 1);
     // With slow changes of lighting removed: flat areas are 128.
     const ZVImage& Corrected(int scale = 1);
@@ -66,6 +71,7 @@ private:
     void MakeGradients(int scale, Gradients wanted);
 
     Pyramid grey_, corrected_;
+    ZVPointInt picture_;  // the size of the area
     std::array<ZVImage, kPyramidScales.size()> angles_, magnitudes_;
     std::array<Gradients, kPyramidScales.size()> gradients_{};
     std::array<Pyramid, 3> morphed_;

@@ -57,6 +57,10 @@ TEST(Patch, CutsAsAFreshPatchDoesWhateverWasCutBefore) {
         {flat, {}},
         {flat, {.sharpened = true}},
         {first, {.magnification = -1, .sharpened = true}},
+        {Region({0, 0, 100, 80}, 1), {}},
+        {Region({0, 0, 100, 80}, 1), {.paperBeyond = true}},
+        {Region({0, 0, 100, 80}, 1), {.sharpened = true, .paperBeyond = true}},
+        {Region({0, 0, 100, 80}, 1), {}},
     };
     ZVImagesSet images;
     images.Load(frame);
@@ -65,6 +69,28 @@ TEST(Patch, CutsAsAFreshPatchDoesWhateverWasCutBefore) {
         Patch fresh;
         EXPECT_EQ(CutOnce(reused, images, region, treatment), CutOnce(fresh, images, region, treatment));
     }
+}
+
+// A symbol printed to the frame's edge has its quiet zone beyond it, where asked; the pixels that pad the frame's
+// levels are beyond it too.
+TEST(Patch, PutsPaperBeyondTheFrameWhereAsked) {
+    constexpr int kInk = 20;
+    constexpr uint8_t kStretchedPaper = 228;
+    ZVImage frame = ZVImage::Filled(300, 230, kInk);
+    for (int x = 20; x < 280; x += 10) ZVFillRectFast(frame, 240, {x, 20, 5, 190});  // for the stretch
+    ZVImagesSet images;
+    images.Load(frame);
+    for (const ZVRect& area : {ZVRect{0, 0, 120, 120}, ZVRect{180, 110, 120, 120}})
+        for (const bool paperBeyond : {false, true}) {
+            Patch patch;
+            ASSERT_TRUE(patch.Cut(images, Region(area, 1), {.paperBeyond = paperBeyond}));
+            EXPECT_TRUE(patch.ReachesBeyond());
+            const FrameView view = patch.View();
+            const ZVPoint outside = area.x == 0 ? ZVPoint{-2, -2} : ZVPoint{301, 231};
+            const ZVPointInt pixel = Round((outside - view.origin) / view.pixelSize);
+            ASSERT_TRUE(view.image.Contains(pixel.x, pixel.y));
+            EXPECT_EQ(view.image.At(pixel.x, pixel.y) == kStretchedPaper, paperBeyond) << area.x;
+        }
 }
 
 }  // namespace

@@ -233,6 +233,43 @@ TEST(FinderSearch, OffersEveryRunThatTheRowTestAcceptsWithALargeEnoughModuleAndN
     EXPECT_GT(accepted, 1000);
 }
 
+// Beyond the picture lies paper: a finder whose outer ring the picture's edge ends is still a finder, and so is one
+// whose ring the edge cuts by a pixel, if that leaves most of the ring.
+TEST(FinderSearch, FindsTheFindersOfASymbolThatThePictureEndsAt) {
+    for (const auto& [pitch, cut] : {std::pair{2.f, 0}, std::pair{3.f, 0}, std::pair{4.f, 0}, std::pair{4.f, 1}}) {
+        RenderOptions options{.pitch = pitch};
+        const ZVPoint size = PrintedSize(BARCODE_QRCODE, "edge", options);
+        options.frameWidth = Round(size.x) - cut;
+        options.frameHeight = Round(size.y) - cut;
+        options.centre = size / 2;
+        EXPECT_THAT(GetQRFinderTriplets(FindAll(Render(BARCODE_QRCODE, "edge", options))), SizeIs(1))
+            << pitch << ' ' << cut;
+    }
+}
+
+// A column of runs, from the top, beginning with paper, in a picture three pixels wide; and its centre.
+std::pair<ZVImage, ZVPointInt> Column(std::vector<int> runs) {
+    constexpr int kPaper = 30;
+    int height = 2 * kPaper;
+    for (const int run : runs) height += run;
+    ZVImage image = ZVImage::Filled(3, height, 255);
+    int y = kPaper;
+    for (size_t i = 0; i < runs.size(); y += runs[i++])
+        if (i % 2 == 0) ZVFillRectFast(image, 0, {0, y, 3, runs[i]});
+    const int center = kPaper + runs[0] + runs[1] + runs[2] / 2;
+    return {std::move(image), ZVPointInt{1, center}};
+}
+
+// The centre run may be seven of the row's modules long, both halves together and its middle pixel counted twice.
+TEST(FinderSearch, LimitsTheWholeCentreRunOfAColumn) {
+    const PatternMatch row{.kinds = FinderKind::kQR, .moduleSize = 10};
+    for (const auto& [centre, confirmed] :
+         {std::pair{68, true}, std::pair{69, true}, std::pair{70, false}, std::pair{72, false}}) {
+        const auto [image, center] = Column({17, 17, centre, 17, 17});
+        EXPECT_EQ(ConfirmFinderVertically(image, center, row, 128).has_value(), confirmed) << centre;
+    }
+}
+
 TEST(FinderSearch, LeavesWorkForOthersOnACheckerboard) {
     ZVImage image(1280, 720);
     for (int y = 0; y < image.height; ++y)
@@ -272,6 +309,16 @@ TEST(Triplets, NeedThreeLikeFindersAtTheCornersOfAnEmptySquare) {
     for (const auto& [finders, count] : cases)
         EXPECT_THAT(GetQRFinderTriplets(finders), SizeIs(count))
             << finders[0].center.y << " " << finders.back().center.x;
+}
+
+// By their finders' places in the list, the lowest first, not by the corner's place.
+TEST(Triplets, ComeInTheOrderOfTheirFindersInTheList) {
+    const std::vector finders{FinderAt(100, 0), FinderAt(300, 0), FinderAt(0, 0),
+                              FinderAt(0, 100), FinderAt(400, 0), FinderAt(300, 100)};
+    const auto triplets = GetQRFinderTriplets(finders);
+    ASSERT_THAT(triplets, SizeIs(2));
+    EXPECT_EQ(triplets[0].topLeft.center, (ZVPoint{0, 0}));
+    EXPECT_EQ(triplets[1].topLeft.center, (ZVPoint{300, 0}));
 }
 
 TEST(TrackingPoints, RestoreALostTimingModuleAtEitherEnd) {

@@ -11,6 +11,7 @@ using testing::Contains;
 using testing::IsEmpty;
 using testing::Optional;
 using testing::Pair;
+using testing::SizeIs;
 using testing::UnorderedElementsAre;
 
 std::optional<BaseResult> Decode(const Modules& modules, std::string_view characterSet = "") {
@@ -21,7 +22,11 @@ std::optional<BaseResult> Parse(std::string_view bits, int version = 1) {
     return ParseBitStream(PackBits(bits), *VersionForNumber(version), "");
 }
 
-std::vector<BaseResult> ScanQR(const ZVImage& image) { return Scan(image, {DecoderType::kQR, DecoderType::kQRMicro}); }
+std::vector<BaseResult> ScanQR(const ZVImage& image, int speed = 2) {
+    Config config = ConfigFor({DecoderType::kQR, DecoderType::kQRMicro});
+    config.decodingSpeed = speed;
+    return Scan(image, config);
+}
 
 TEST(QRDecoder, ReadsEveryVersionLevelAndMask) {
     for (int version = 1; version <= 40; ++version) {
@@ -218,13 +223,54 @@ TEST(QR, LocatesEachOfSeveralSymbolsFromItsTopLeft) {
     }
 }
 
+// At speed 1 the finders are sought alone, and a finder that reads nothing calls in the region finder. (At speed 0 a
+// symbol without a finder is not sought.)
+// Where the finders alone are sought, every symbol is read by them, however many there are.
+TEST(QR, ReadsEverySymbolOfAWall) {
+    constexpr int kColumns = 12;
+    constexpr int kSymbols = 120;
+    Scene scene(kColumns * 64 + 16, kSymbols / kColumns * 64 + 16);
+    for (int i = 0; i < kSymbols; ++i)
+        scene.Place(BARCODE_QRCODE, "W" + std::to_string(i),
+                    {.pitch = 2.5f, .centre = ToPoint({40 + i % kColumns * 64, 40 + i / kColumns * 64})});
+    for (int speed = 0; speed <= 1; ++speed) EXPECT_THAT(ScanQR(scene.Photograph(), speed), SizeIs(kSymbols)) << speed;
+}
+
 TEST(QR, ReadsByItsOutlineWhenAFinderIsGone) {
     for (const int symbology : {BARCODE_QRCODE, BARCODE_MICROQR}) {
         Modules modules = Encode(symbology, "NO FINDER 123");
         for (int y = 1; y < 6; ++y)
             for (int x = 1; x < 6; ++x) modules.Set(x, y, (x + y) % 2 == 0);
-        EXPECT_THAT(ScanQR(Render(modules, {.pitch = 5, .degrees = 100})), ReadsOnly("NO FINDER 123")) << symbology;
+        for (int speed = 1; speed <= 2; ++speed)
+            EXPECT_THAT(ScanQR(Render(modules, {.pitch = 5, .degrees = 100}), speed), ReadsOnly("NO FINDER 123"))
+                << symbology << " at speed " << speed;
     }
+}
+
+// Encoders draw a symbol to the picture's edge, or a module short of it: paper lies beyond the picture.
+TEST(QR, ReadsASymbolThatThePictureEndsAt) {
+    for (const auto& [symbology, text] :
+         {std::pair{BARCODE_QRCODE, "Zentrova reads QR 0123"}, std::pair{BARCODE_MICROQR, "MICRO 12345"}})
+        for (const float pitch : {2.f, 3.f, 4.f, 6.f})
+            for (const int margin : {0, 1}) {
+                RenderOptions options{.pitch = pitch};
+                const ZVPoint size = PrintedSize(symbology, text, options) + ZVPoint{2, 2} * (margin * pitch);
+                options.frameWidth = Round(size.x);
+                options.frameHeight = Round(size.y);
+                options.centre = size / 2;
+                const ZVImage image = Render(symbology, text, options);
+                for (int speed = 1; speed <= 3; ++speed)
+                    EXPECT_THAT(ScanQR(image, speed), ReadsOnly(text))
+                        << symbology << " pitch " << pitch << " margin " << margin << " speed " << speed;
+            }
+}
+
+// Modules of little more than a pixel show no finder pattern; at speed 1 a frame that the finders alone do not read
+// gets the regions' look.
+TEST(QR, ReadsModulesOfAboutAPixelWhereFindersAloneDoNot) {
+    const ZVImage image =
+        Render(BARCODE_QRCODE, "tiny modules", {.pitch = 1.3f, .frameWidth = 320, .frameHeight = 240});
+    EXPECT_THAT(ScanQR(image, 1), ReadsOnly("tiny modules"));
 }
 
 TEST(QR, ReadsASymbolWithAStrayFinderInItsData) {

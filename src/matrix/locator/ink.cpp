@@ -61,8 +61,18 @@ ZVPoint RadialRuns::FirstBeyond(int ring) const {
 
 namespace {
 
+// Ink is not told within a pixel of the picture's border, so a ring that reaches there is followed on to the border
+// sample by sample. How many samples from p on are ink; none when p is told.
+int UntoldInk(const Ink& ink, ZVPoint p, ZVPoint step) {
+    constexpr float kBorder = -0.5f;  // half a pixel beyond the outermost pixels' centres
+    if (IsSampleable(ink.image, p)) return 0;
+    int steps = 0;
+    for (ZVPoint q = p; IsSampleable(ink.image, q, kBorder) && ink.IsInk(Bilinear(ink.image, q)); q += step) ++steps;
+    return steps;
+}
+
 // `maxTotal` is the limit on the total that the margin leaves.
-std::optional<RadialRuns> Walk(InkRay ray, ZVPoint start, ZVPoint step, int maxTotal, int rings,
+std::optional<RadialRuns> Walk(const Ink& ink, InkRay ray, ZVPoint start, ZVPoint step, int maxTotal, int rings,
                                const WalkLimits& limits) {
     RadialRuns runs{.start = start, .step = step};
     for (int ring = 0; ring <= rings; ++ring) {
@@ -70,7 +80,11 @@ std::optional<RadialRuns> Walk(InkRay ray, ZVPoint start, ZVPoint step, int maxT
         runs.counts[ring] = ray.Pass(ring % 2 == 0, ray.Position() + tooLong);
         if (runs.counts[ring] >= tooLong) return std::nullopt;
     }
-    runs.total = ray.Position();
+    const int beyond =
+        limits.lastRingToBorder && rings % 2 == 0 ? UntoldInk(ink, start + step * ray.Position(), step) : 0;
+    runs.counts[rings] += beyond;
+    if (beyond > 0 && runs.counts[rings] >= limits.ring) return std::nullopt;
+    runs.total = ray.Position() + beyond;
     return runs;
 }
 
@@ -80,12 +94,12 @@ std::optional<RadialRuns> WalkRadius(const Ink& ink, ZVPoint start, ZVPoint step
     const int maxTotal = limits.margin == 0
                              ? limits.total
                              : GetMaxStepsInsideBoundaries(ink.image, limits.total, limits.margin, start, step);
-    return Walk(InkRay(ink, start, step), start, step, maxTotal, rings, limits);
+    return Walk(ink, InkRay(ink, start, step), start, step, maxTotal, rings, limits);
 }
 
 std::optional<RadialRuns> WalkRadius(const Ink& ink, SampledRay& ray, int rings, const WalkLimits& limits) {
     const int maxTotal = limits.margin == 0 ? limits.total : ray.StepsInside(limits.total, limits.margin);
-    return Walk(InkRay(ink, ray), ray.Start(), ray.Step(), maxTotal, rings, limits);
+    return Walk(ink, InkRay(ink, ray), ray.Start(), ray.Step(), maxTotal, rings, limits);
 }
 
 std::optional<Diameter> WalkDiameter(const Ink& ink, ZVPoint center, ZVPoint step, int rings,

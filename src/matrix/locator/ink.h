@@ -23,9 +23,10 @@ inline ZVPointInt NearestPixelInImage(ZVPoint p) {
     return {static_cast<int>(p.x + 0.5f), static_cast<int>(p.y + 0.5f)};
 }
 
-// The interpolated grey level of a module; black for one that is not in the picture.
+// The interpolated grey level of a module; black for one that is not in the picture. The picture reaches half a pixel
+// beyond its outermost pixels' centres, so the modules of a symbol printed to its edge are all in it.
 inline uint8_t SampleGrey(const ZVImage& image, ZVPoint p) {
-    return IsSampleable(image, p) ? static_cast<uint8_t>(Bilinear(image, p)) : 0;
+    return IsSampleable(image, p, -0.5f) ? static_cast<uint8_t>(Bilinear(image, p)) : 0;
 }
 
 // An image seen in two colours. Whatever lies outside it is paper.
@@ -146,6 +147,9 @@ struct WalkLimits {
     int ring = kNone;
     int total = kNone;  // on either side
     int margin = 0;     // when not 0, the walk also fails this many pixels from the image's border
+    // Ink is not told within a pixel of the picture's border: when this cuts the last ring short, the ring is followed
+    // on as far as the picture shows it, which lets a symbol printed to the picture's edge end its finder there.
+    bool lastRingToBorder = false;
 };
 
 // Either `limits.ring` or `limits.total` must be given: paper goes on for ever.

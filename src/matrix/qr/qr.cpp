@@ -13,8 +13,10 @@ using namespace qr;
 constexpr int kMicroBaseThreshold = 128;
 
 // Refines a first estimate of the transform by the alignment patterns, the outline and the timing patterns. Each
-// decoding of the grid is whole; once the deadline has passed, no further one is begun.
-std::optional<BaseResult> SampleAndDecode(const QRContainer& symbol, TransformationMatrix toImage, Deadline deadline) {
+// decoding of the grid is whole; once the deadline has passed, no further one is begun. A symbol located by its
+// finders `retries` a grid that fails through the timing points without them.
+std::optional<BaseResult> SampleAndDecode(const QRContainer& symbol, TransformationMatrix toImage, Deadline deadline,
+                                          bool retries) {
     if (toImage.IsDegenerate()) return std::nullopt;
     const AlignmentGrid alignments = FindAlignPatterns(symbol, toImage);
     const int last = std::max(0, symbol.version->alignmentPatternCount - 1);
@@ -29,14 +31,12 @@ std::optional<BaseResult> SampleAndDecode(const QRContainer& symbol, Transformat
         };
         const auto timing = TrackTimingPatterns(symbol, transform);
         auto result = decode(timing);
-        if (!result && timing && symbol.config.decodingSpeed > 0 && !deadline.Passed()) result = decode(std::nullopt);
+        if (retries && !result && timing && symbol.config.decodingSpeed > 0 && !deadline.Passed())
+            result = decode(std::nullopt);
         return result;
     };
     if (deadline.Passed()) return std::nullopt;
-    OutlineFit outline(symbol, toImage);
-    if (auto result = decodeThrough(outline.Best())) return result;
-    if (deadline.Passed()) return std::nullopt;
-    return outline.Widen() ? decodeThrough(outline.Best()) : std::nullopt;
+    return decodeThrough(OutlineFit(symbol, toImage).Best());
 }
 
 std::optional<BaseResult> DecodeStandardGrid(const ZVImage& image, const Config& config, const Version& version,
@@ -52,7 +52,7 @@ std::optional<BaseResult> DecodeStandardGrid(const ZVImage& image, const Config&
                             .bottomLeftSizes = sizesOf(grid.finders.bottomLeft),
                             .moduleSize = grid.finders.topLeft.moduleSize,
                             .version = &version},
-                           grid.toImage, deadline);
+                           grid.toImage, deadline, false);
 }
 
 // A Micro QR grid is read at once.
@@ -75,7 +75,8 @@ std::optional<BaseResult> QR::DecodeStandard(const ZVFindersQR& finders) const {
     if (!MeasureModuleSizes(symbol)) return std::nullopt;
     symbol.version = EstimateVersion(symbol);
     if (symbol.version == nullptr) return std::nullopt;
-    return SampleAndDecode(symbol, CreateTransformMatrix(symbol, symbol.version->Dimension(), std::nullopt), deadline_);
+    return SampleAndDecode(symbol, CreateTransformMatrix(symbol, symbol.version->Dimension(), std::nullopt), deadline_,
+                           true);
 }
 
 std::optional<BaseResult> QR::DecodeMicro(const ZVFinder& finder) const {

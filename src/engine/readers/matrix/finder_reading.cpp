@@ -52,12 +52,14 @@ FinderKinds WantedFinders(const Frame& frame) {
     return kinds;
 }
 
-void ReadFinders(Frame& frame, const FrameView& view, std::vector<ZVFinder>& finders) {
+void ReadFinders(Frame& frame, const FrameView& view, std::vector<ZVFinder>& finders, const FrameView& bullseyes) {
     RetireRead(frame, view, finders);
     if (frame.Wants(DecoderType::kQR)) ReadTriplets(frame, view, finders);
-    for (const ZVFinder& finder : finders)
+    for (const ZVFinder& finder : finders) {
+        const FrameView& seen = finder.kind == FinderKind::kQR ? view : bullseyes;
         if (!frame.IsFinished() && !frame.IsRead(view.ToFrame(finder.center)))
-            Report(frame, view, DecodeLoneFinder(frame, view.image, finder));
+            Report(frame, seen, DecodeLoneFinder(frame, seen.image, finder));
+    }
     RetireRead(frame, view, finders);
 }
 

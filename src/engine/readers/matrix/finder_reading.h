@@ -29,7 +29,11 @@ bool Report(Frame& frame, const FrameView& view, std::optional<BaseResult> readi
 // The finders of the symbologies that the frame still wants.
 FinderKinds WantedFinders(const Frame& frame);
 
-// Reads what it can from finders found in the view, and retires those that a result covers.
-void ReadFinders(Frame& frame, const FrameView& view, std::vector<ZVFinder>& finders);
+// Reads what it can from finders found in the view, and retires those that a result covers. The bull's-eyes are read
+// in `bullseyes`, a view of the same pixels that may reach further.
+void ReadFinders(Frame& frame, const FrameView& view, std::vector<ZVFinder>& finders, const FrameView& bullseyes);
+inline void ReadFinders(Frame& frame, const FrameView& view, std::vector<ZVFinder>& finders) {
+    ReadFinders(frame, view, finders, view);
+}
 
 }  // namespace NSZentrova

@@ -101,6 +101,10 @@ class MatrixReader : public Reader {
 public:
     void ReadScanArea(Frame& frame) override {
         allowance_ = ZVCommon2D::WorkAllowance::ForPixels(int64_t{frame.scanArea.width} * frame.scanArea.height);
+        if (!frame.SeeksFindersOnly()) return;
+        SearchScanArea(frame);
+        // Modules of a pixel or so show no finder; at speed 1 a frame that gives nothing gets the regions' look.
+        if (frame.config.Speed() >= 1 && frame.Results().empty()) frame.SeekRegionsToo();
     }
 
     void ReadRegion(Frame& frame, ZVRegion& region) override {
@@ -109,7 +113,8 @@ public:
     }
 
     void ReadRemainder(Frame& frame) override {
-        SearchScanArea(frame);
+        // Where the finders alone did not do, the region finder's look includes this.
+        if (!frame.SeeksFindersOnly()) SearchScanArea(frame);
         for (const ZVRegion& region : frame.Regions())
             if (region.type == ZVRegionType::kMatrix) RetryRegion(frame, region);
         if (IsStillSeekingDots(frame)) ReadDotArea(frame);
@@ -142,25 +147,69 @@ private:
             if (!frame.IsFinished() && !frame.IsRead(area.Centre())) Attempt(frame, area, {.morphology = morphology});
     }
 
-    // Finds symbols whose surroundings are too busy for the region finder to outline them.
+    // Finds symbols whose surroundings are too busy for the region finder to outline them, and, where the frame seeks
+    // finders only, every symbol.
     void SearchScanArea(Frame& frame) {
         // Flat areas of the corrected image are 128, and their noise would make runs at that threshold.
         constexpr std::array kThresholds{116, 140, 93, 163};
         constexpr std::array<size_t, 4> kThresholdsBySpeed{0, 1, 2, 4};
+        // The auto-levelled grey costs no blur, and the correction takes a symbol that fills a small picture for
+        // lighting: a frame that nothing else reads gets this look too. A symbol on a sign or a screen lies well to one
+        // side of the frame's middle grey.
+        constexpr std::array kGreyThresholds{128, 163, 93};
+        constexpr DecodingSpeed kFirstSpeedWithBoth = 2;
         const int speed = frame.config.Speed();
+        if (frame.SeeksFindersOnly()) {
+            if (SearchLevels(frame, Look::kGrey, kGreyThresholds)) frame.SeekRegionsToo();
+            return;
+        }
         if (speed == 0 || (speed == 1 && !frame.Results().empty())) return;
+        SearchLevels(frame, Look::kCorrected, std::span(kThresholds).first(kThresholdsBySpeed[speed]));
+        if (speed >= kFirstSpeedWithBoth && frame.Results().empty() && WantedFinders(frame).Has(FinderKind::kQR))
+            SearchLevels(frame, Look::kGreyForQR, kGreyThresholds);
+    }
+
+    enum class Look { kGrey, kCorrected, kGreyForQR };
+
+    // Searches every level of the scan area and reads what it finds. True when a QR finder read nothing: it may be of
+    // a symbol that its outline reads.
+    bool SearchLevels(Frame& frame, Look look, std::span<const int> thresholds) {
+        bool unread = false;
         for (const int scale : kPyramidScales) {
-            if (frame.IsFinished() || WantedFinders(frame).Empty()) return;
+            if (frame.IsFinished() || WantedFinders(frame).Empty()) break;
             // The finders of the coarsest level are so large that the correction takes them for lighting.
             const bool coarsest = scale == kPyramidScales.back();
-            const FrameView view =
-                FrameView::OfLevel(coarsest ? frame.Images().Grey(scale) : frame.Images().Corrected(scale), scale);
+            const ZVImage& level =
+                coarsest || look != Look::kCorrected ? frame.Images().Grey(scale) : frame.Images().Corrected(scale);
+            const FrameView view = FrameView::OfLevel(level, scale);
+            const FrameView picture = FrameView::OfLevel(PictureOf(frame, level, scale), scale);
+            const ZVQuad area = frame.WholeArea(ZVRegionType::kFinderArea).ScaledDown(scale).corners;
+            // A QR finder ends where the picture does; the bull's-eyes' decoders rely on the repeated border.
+            ZVCommon2D::FinderSearch search = SearchOf(frame, view, scale);
             std::vector<ZVFinder> finders;
-            ZVCommon2D::SearchForFinderPatternsInRegion(
-                SearchOf(frame, view, scale), frame.WholeArea(ZVRegionType::kFinderArea).ScaledDown(scale).corners,
-                std::span(kThresholds).first(kThresholdsBySpeed[speed]), finders);
-            ReadFinders(frame, view, finders);
+            search.kinds.Remove(FinderKind::kQR);
+            if (look != Look::kGreyForQR && !search.kinds.Empty())
+                ZVCommon2D::SearchForFinderPatternsInRegion(search, area, thresholds, finders);
+            if (WantedFinders(frame).Has(FinderKind::kQR)) {
+                ZVCommon2D::FinderSearch qrSearch = SearchOf(frame, picture, scale);
+                qrSearch.kinds = FinderKind::kQR;
+                ZVCommon2D::SearchForFinderPatternsInRegion(qrSearch, area, thresholds, finders);
+            }
+            ReadFinders(frame, picture, finders, view);
+            unread =
+                unread || std::ranges::any_of(finders, [](const ZVFinder& f) { return f.kind == FinderKind::kQR; });
         }
+        return unread;
+    }
+
+    // A level without the columns and rows that repeat the scan area's last ones: beyond the picture lies paper, which
+    // the finders of a symbol printed to its edge need, and not more of their rings.
+    const ZVImage& PictureOf(Frame& frame, const ZVImage& level, int scale) {
+        const ZVPointInt size = frame.Images().PictureSize(scale);
+        if (size.x >= level.width && size.y >= level.height) return level;
+        picture_.Reset(size.x, size.y);
+        ZVExpandImage(level, {0, 0, size.x, size.y}, picture_);
+        return picture_;
     }
 
     void Attempt(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
@@ -172,7 +221,14 @@ private:
         constexpr std::array kFinderThresholds{128, 163, 93};
         std::vector<ZVFinder> finders;
         SearchPatch(frame, std::span(kFinderThresholds).first(1), finders);
-        if (isOpen() && frame.Wants(DecoderType::kDatamatrix)) ReadDatamatrix(frame, thorough);
+        if (isOpen() && frame.Wants(DecoderType::kDatamatrix)) {
+            // A Data Matrix printed to the picture's edge needs paper beyond it; a QR finder's border, repeated, can
+            // lead its outline there.
+            Treatment onPaper = treatment;
+            onPaper.paperBeyond = true;
+            const bool paper = patch_.ReachesBeyond() && paperPatch_.Cut(frame.Images(), region, onPaper);
+            ReadDatamatrix(frame, paper ? paperPatch_ : patch_, thorough);
+        }
         if (isOpen() && thorough) SearchPatch(frame, std::span(kFinderThresholds).subspan(1), finders);
         if (isOpen() && thorough && WantedFinders(frame).Has(FinderKind::kQR)) ReadQROutline(frame);
     }
@@ -199,14 +255,14 @@ private:
     }
 
     // The wrong polarity outlines the label instead of the symbol, so the other one would not get its turn.
-    void ReadDatamatrix(Frame& frame, bool thorough) const {
-        const FrameView view = patch_.View();
+    static void ReadDatamatrix(Frame& frame, const Patch& patch, bool thorough) {
+        const FrameView view = patch.View();
         const Datamatrix decoder(view.image, frame.config, frame.Images().deadline);
-        const Polarity likely = PolarityOf(patch_);
-        if (Report(frame, view, decoder.Decode(patch_.Region(), likely)) || !thorough || frame.config.Speed() < 2)
+        const Polarity likely = PolarityOf(patch);
+        if (Report(frame, view, decoder.Decode(patch.Region(), likely)) || !thorough || frame.config.Speed() < 2)
             return;
         const Polarity other = likely == Polarity::kDarkOnLight ? Polarity::kLightOnDark : Polarity::kDarkOnLight;
-        Report(frame, view, decoder.Decode(patch_.Region(), other));
+        Report(frame, view, decoder.Decode(patch.Region(), other));
     }
 
     // A symbol that has been read gives its finders again, and these would only read it again.
@@ -221,6 +277,8 @@ private:
     }
 
     Patch patch_;
+    Patch paperPatch_;
+    ZVImage picture_;
     ZVCommon2D::WorkAllowance allowance_;
 };
 

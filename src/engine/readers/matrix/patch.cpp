@@ -12,11 +12,14 @@ namespace {
 
 using GreyMap = std::array<uint8_t, 256>;
 
+// Ink and paper are stretched to either side of mid-grey by this much.
+constexpr float kMidGrey = 128;
+constexpr float kStretchedContrast = 200;
+
 // Maps the greys of a region's ink and paper, as its darkest and lightest tenths show them, to 128 -+ 100.
 std::optional<GreyMap> ContrastStretch(const ZVImage& image, const ZVQuad& corners) {
     constexpr int kSamples = 256;
     constexpr int kLeastContrast = 8;
-    constexpr float kTargetContrast = 200;
     std::array<float, kSamples> greys{};
     for (int i = 0; i < kSamples; ++i) {
         // A lattice that does not fall into step with the modules.
@@ -33,7 +36,8 @@ std::optional<GreyMap> ContrastStretch(const ZVImage& image, const ZVQuad& corne
     if (light - dark < kLeastContrast) return std::nullopt;
     GreyMap map;
     for (int grey = 0; grey < 256; ++grey)
-        map[grey] = std::clamp(Round(128 + (grey - (dark + light) / 2) * kTargetContrast / (light - dark)), 0, 255);
+        map[grey] =
+            std::clamp(Round(kMidGrey + (grey - (dark + light) / 2) * kStretchedContrast / (light - dark)), 0, 255);
     return map;
 }
 
@@ -48,17 +52,26 @@ ZVRectInt AreaAround(const ZVQuad& corners) {
             Round(box.height + 2 * margin)};
 }
 
-// The border of the source goes on for ever.
-void CopyMapped(const ZVImage& source, ZVRectInt area, const GreyMap& map, ZVImage& target) {
+// The border of the source goes on for ever; or, beyond the first `picture` pixels of the source, paper does.
+void CopyMapped(const ZVImage& source, std::optional<ZVPointInt> picture, ZVRectInt area, const GreyMap& map,
+                ZVImage& target) {
+    const auto paper = static_cast<uint8_t>(kMidGrey + kStretchedContrast / 2);
     target.Reset(area.width, area.height);
+    const int width = picture ? std::min(picture->x, source.width) : source.width;
+    const int height = picture ? std::min(picture->y, source.height) : source.height;
     const int first = std::clamp(-area.x, 0, area.width);
-    const int end = std::clamp(source.width - area.x, first, area.width);
+    const int end = std::clamp(width - area.x, first, area.width);
     for (int y = 0; y < area.height; ++y) {
-        const uint8_t* in = source.Row(std::clamp(area.y + y, 0, source.height - 1));
         uint8_t* out = target.Row(y);
-        std::fill(out, out + first, map[in[0]]);
+        const bool inPicture = area.y + y >= 0 && area.y + y < height;
+        if (picture && !inPicture) {
+            std::fill(out, out + area.width, paper);
+            continue;
+        }
+        const uint8_t* in = source.Row(std::clamp(area.y + y, 0, height - 1));
+        std::fill(out, out + first, picture ? paper : map[in[0]]);
         for (int x = first; x < end; ++x) out[x] = map[in[area.x + x]];
-        std::fill(out + end, out + area.width, map[in[source.width - 1]]);
+        std::fill(out + end, out + area.width, picture ? paper : map[in[width - 1]]);
     }
 }
 
@@ -83,7 +96,11 @@ bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& tr
         return false;
 
     // A morphed image is made again for each region it is asked for; the grey and corrected levels last the frame.
-    if (!Stretch(source.image, corners, area, !treatment.morphology)) return false;
+    const ZVPointInt picture = images.PictureSize(scale);
+    reachesBeyond_ = area.x < 0 || area.y < 0 || area.x + area.width > picture.x || area.y + area.height > picture.y;
+    if (!Stretch(source.image, treatment.paperBeyond ? std::optional(picture) : std::nullopt, corners, area,
+                 !treatment.morphology))
+        return false;
     origin_ = source.ToFrame(ToPoint({area.x, area.y}));
     pixelSize_ = scale;
     treated_ = false;
@@ -95,15 +112,16 @@ bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& tr
     return true;
 }
 
-bool Patch::Stretch(const ZVImage& source, const ZVQuad& corners, ZVRectInt area, bool keepsPixels) {
-    const Stretched wanted{&source, corners, area, true};
+bool Patch::Stretch(const ZVImage& source, std::optional<ZVPointInt> picture, const ZVQuad& corners, ZVRectInt area,
+                    bool keepsPixels) {
+    const Stretched wanted{&source, corners, area, picture.has_value(), true};
     if (keepsPixels && stretched_.source == wanted.source && stretched_.corners == wanted.corners &&
-        stretched_.area == wanted.area)
+        stretched_.area == wanted.area && stretched_.paperBeyond == wanted.paperBeyond)
         return stretched_.contrasted;
     const auto stretch = ContrastStretch(source, corners);
     stretched_ = keepsPixels ? wanted : Stretched{};
     stretched_.contrasted = stretch.has_value();
-    if (stretch) CopyMapped(source, area, *stretch, stretchedImage_);
+    if (stretch) CopyMapped(source, picture, area, *stretch, stretchedImage_);
     return stretch.has_value();
 }
 

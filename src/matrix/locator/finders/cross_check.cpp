@@ -53,7 +53,9 @@ void QRCrossCheck::Aim(ZVPoint center, int radius) {
     center_ = center;
     step_ = std::max(radius / kSamplesPerRadius, kShortestStep);
     const float samplesPerModule = radius / step_ / kFinderModules;
-    limits_ = {.center = Truncate(9 * samplesPerModule), .ring = Truncate(3 * samplesPerModule), .margin = 2};
+    // Beyond the picture lies paper, so a finder printed to the picture's edge ends its outer ring there.
+    limits_ = {
+        .center = Truncate(9 * samplesPerModule), .ring = Truncate(3 * samplesPerModule), .lastRingToBorder = true};
     lines_.Aim(center);
 }
 
@@ -65,6 +67,8 @@ SampledLine& QRCrossCheck::Line(int direction) {
 }
 
 std::optional<ZVFinder> QRCrossCheck::At(int threshold, int directions) {
+    constexpr float kCenterMargin = 2;  // pixels from the picture's border
+    if (!IsSampleable(image_, center_, kCenterMargin)) return std::nullopt;
     const Ink ink = Ink::OfColourAt(image_, threshold, center_);
     const int spacing = kMaxCrossCheckDirections / directions;
     std::array<Chord, kMaxCrossCheckDirections> chords;

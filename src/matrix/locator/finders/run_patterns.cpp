@@ -127,12 +127,42 @@ PatternMatch CheckFinderPattern(std::span<const int> edges, int center, FinderKi
     return match;
 }
 
+namespace {
+
+// The column's own test, whose module size is that of QR or MaxiCode when either passes; of a bull's-eye, that of the
+// window of seven rings whenever it was measured, even where only the eleven rings passed. Halves of a module round up
+// here too: a finder whose outer ring the picture's edge cuts to half a module is still one.
+PatternMatch CheckColumnPattern(std::span<const int> edges, int center, FinderKinds kinds) {
+    const int room = std::min(center, static_cast<int>(edges.size()) - 2 - center);
+    PatternMatch match;
+    std::optional<float> sevenRings;
+    float elevenRings = 0;
+    for (const Pattern& pattern : kPatterns) {
+        if (!kinds.Has(pattern.kind) || pattern.rings > room) continue;
+        const auto window = edges.subspan(center - pattern.rings, 2 * pattern.rings + 2);
+        const float moduleSize = static_cast<float>(window.back() - window.front()) / pattern.modules;
+        if (pattern.kind == FinderKind::kAztecCompact) sevenRings = moduleSize;
+        if (pattern.kind == FinderKind::kAztec) elevenRings = moduleSize;
+        if (!Matches(pattern, window)) continue;
+        if (match.kinds.Empty() && (pattern.kind == FinderKind::kQR || pattern.kind == FinderKind::kMaxiCode))
+            match.moduleSize = moduleSize;
+        match.kinds.Add(pattern.kind);
+    }
+    const bool bullseyeOnly = !match.kinds.Has(FinderKind::kQR) && !match.kinds.Has(FinderKind::kMaxiCode);
+    if (!match.kinds.Empty() && bullseyeOnly) match.moduleSize = sevenRings.value_or(elevenRings);
+    return match;
+}
+
+}  // namespace
+
 std::optional<ColumnMatch> ConfirmFinderVertically(const ZVImage& image, ZVPointInt center, const PatternMatch& row,
                                                    int threshold) {
     constexpr float kMaxAspect = 2;
-    const ColumnLimits limits = LimitsFor(row);
+    ColumnLimits limits = LimitsFor(row);
     const auto above = WalkColumn(image, center, -1, threshold, limits);
     if (!above) return std::nullopt;
+    // The centre run goes on below, with the centre counted again: its limit is on both halves together.
+    limits.longestRun.front() -= (*above)[0];
     const auto below = WalkColumn(image, center, 1, threshold, limits);
     if (!below) return std::nullopt;
 
@@ -142,7 +172,7 @@ std::optional<ColumnMatch> ConfirmFinderVertically(const ZVImage& image, ZVPoint
         edges[rings - ring] = center.y + 1 - (*above)[ring];
         edges[rings + 1 + ring] = center.y + (*below)[ring];
     }
-    const PatternMatch column = CheckFinderPattern(std::span(edges).first(2 * rings + 2), rings, row.kinds);
+    const PatternMatch column = CheckColumnPattern(std::span(edges).first(2 * rings + 2), rings, row.kinds);
     if (column.kinds.Empty() || ZVPositiveDeviation(row.moduleSize, column.moduleSize) > kMaxAspect)
         return std::nullopt;
     return ColumnMatch{column.kinds, 0.5f * static_cast<float>(edges[rings] + edges[rings + 1] - 1)};

@@ -20,9 +20,6 @@ constexpr int kBullseyeCheckCost = 250;     // it walks every ring along many di
 constexpr int kFinderCost = 2000;           // with the attempts to decode it
 constexpr int kMaxiCodeFinderCost = 20000;  // whose decoder tries many placements of the grid
 
-// The work of forming triplets grows with the cube of this.
-constexpr size_t kMaxFinders = 300;
-
 // The step between rows of the quicker searches.
 constexpr int kCoarseStep = 2;
 
@@ -114,8 +111,8 @@ public:
           image_(search.image),
           threshold_(threshold),
           finders_(finders),
-          edges_(image_.width),
-          centers_(image_.width) {}
+          edges_(image_.width + 1),
+          centers_(image_.width + 1) {}
 
     void ScanRow(int y, int left, int right, FinderKinds kinds) {
         // In pixels, by the step between scanned rows: a scan that skips rows leaves small patterns to a finer one.
@@ -132,12 +129,17 @@ public:
     }
 
 private:
-    // Where each run starts. The last run is cut short by the end of the row, so it gets no end and joins no pattern.
+    // Where each run starts. The last run is cut short by the end of the row, so it gets no end and joins no pattern;
+    // but where the row ends with the picture, paper lies beyond, and its last run ends there.
     std::span<const int> FindEdges(int y, int left, int right) {
+        const bool endsWithPicture = right == image_.width - 1;
+        const int end = endsWithPicture ? image_.width : right;
         const std::span<int> edges = edges_;
         edges[0] = left;
-        return edges.first(1 + ZVImageProcessing_SW_SIMD::FindColourChanges(
-                                   image_.Row(y), left + 1, right, std::clamp(threshold_, 0, 255), edges.subspan(1)));
+        int count = 1 + ZVImageProcessing_SW_SIMD::FindColourChanges(image_.Row(y), left + 1, end,
+                                                                     std::clamp(threshold_, 0, 255), edges.subspan(1));
+        if (endsWithPicture) edges[count++] = end;
+        return edges.first(count);
     }
 
     void CheckCandidate(ZVPoint center, const PatternMatch& match) {
@@ -296,8 +298,7 @@ void SearchForFinderPatternsInRegion(const FinderSearch& search, const ZVQuad& a
         for (const int threshold : thresholds) {
             RowScanner scanner(search, threshold, finders);
             for (int y = (top / search.step + 1) * search.step; y <= bottom; y += search.step) {
-                if (finders.size() >= kMaxFinders || search.allowance.Left() <= reserve || search.deadline.Passed())
-                    return;
+                if (search.allowance.Left() <= reserve || search.deadline.Passed()) return;
                 const FinderKinds kinds = kindsOnPass(y, rest);
                 if (!kinds.Empty()) scanner.ScanRow(y, left, right, kinds);
             }

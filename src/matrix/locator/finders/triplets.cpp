@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "foundation/geometry.h"
 
@@ -114,6 +115,22 @@ private:
     const ZVFinder* lastIntruder_ = nullptr;
 };
 
+// Triplets come in the order of their three finders' places in the list, the lowest first, and the three ways of
+// cornering the same three in the order of the corner's place among them.
+struct Formed {
+    std::array<ptrdiff_t, 4> order;  // the three places from the lowest, and the corner's rank among them
+    ZVFindersQR finders;
+
+    static Formed Of(std::span<const ZVFinder> list, const ZVFinder& corner, const ZVFinder& row,
+                     const ZVFinder& column) {
+        const auto place = [&](const ZVFinder& finder) { return &finder - list.data(); };
+        std::array<ptrdiff_t, 3> places{place(corner), place(row), place(column)};
+        std::ranges::sort(places);
+        const auto rank = std::ranges::find(places, place(corner)) - places.begin();
+        return {{places[0], places[1], places[2], rank}, {corner, row, column}};
+    }
+};
+
 }  // namespace
 
 std::vector<ZVFindersQR> GetQRFinderTriplets(std::span<const ZVFinder> finders, Deadline deadline) {
@@ -125,7 +142,7 @@ std::vector<ZVFindersQR> GetQRFinderTriplets(std::span<const ZVFinder> finders, 
     }
     EmptyAreas emptyAreas(finders);
 
-    std::vector<ZVFindersQR> triplets;
+    std::vector<Formed> formed;
     std::vector<Leg> legs;
     for (const Finder& weighedCorner : weighed) {
         if (deadline.Passed()) return {};
@@ -138,10 +155,14 @@ std::vector<ZVFindersQR> GetQRFinderTriplets(std::span<const ZVFinder> finders, 
             for (const Leg& column : legs) {
                 if (Cross(row.vector, column.vector) > 0 && AreAlike(*row.end, *column.end) &&
                     CanBeSquare(row, column) && emptyAreas.IsEmpty(corner, *row.end, *column.end))
-                    triplets.push_back({corner, *row.end, *column.end});
+                    formed.push_back(Formed::Of(finders, corner, *row.end, *column.end));
             }
         }
     }
+    std::ranges::sort(formed, {}, &Formed::order);
+    std::vector<ZVFindersQR> triplets;
+    triplets.reserve(formed.size());
+    for (const Formed& triplet : formed) triplets.push_back(triplet.finders);
     return triplets;
 }
 

@@ -22,7 +22,7 @@ bool HasFinderProportions(const Diameter& runs) {
 
 float GetFinderModuleSize(const QRContainer& symbol, const ZVFinder& finder, ZVPoint direction) {
     constexpr float kStep = 0.25f;
-    const WalkLimits limits{.ring = Truncate(3 * finder.radius)};
+    const WalkLimits limits{.ring = Truncate(3 * finder.radius), .lastRingToBorder = true};
     for (const int offset : kModuleSizeEffort.Offsets(symbol.config)) {
         const auto runs = WalkDiameter(symbol.InkAt(finder.threshold + offset), finder.center, direction * kStep,
                                        kFinderRings, limits);
@@ -40,7 +40,7 @@ std::optional<ZVPoint> GetFinderEdgePoint(const ZVImage& image, const ZVFinder& 
                                           float maxModules) {
     constexpr float kStep = 0.5f;
     const Ink ink = Ink::OfColourAt(image, finder.threshold, finder.center);
-    const WalkLimits limits{.total = Truncate(maxModules * finder.moduleSize / kStep)};
+    const WalkLimits limits{.total = Truncate(maxModules * finder.moduleSize / kStep), .lastRingToBorder = true};
     const auto runs = WalkDiameter(ink, finder.center, Normalized(direction) * kStep, kFinderRings, limits);
     if (!runs) return std::nullopt;
     return runs->forward.LastOf(kFinderRings);

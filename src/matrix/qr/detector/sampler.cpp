@@ -164,13 +164,10 @@ OutlineFit::OutlineFit(const QRContainer& symbol, const TransformationMatrix& to
       best_(toImage) {
     constexpr float kMaxDisplacement = 0.08f;  // of a side, summed over the corners that have finders
     leastDisplacement_ = kMaxDisplacement * Length(expected_[2] - expected_[1]);
-    Fit(kOutlineEffort.Offsets(symbol.config).first(1));
+    Fit(kOutlineEffort.Offsets(symbol.config));
 }
 
-bool OutlineFit::Widen() { return Fit(kOutlineEffort.Offsets(symbol_.config).subspan(1)); }
-
-bool OutlineFit::Fit(std::span<const int> offsets) {
-    bool better = false;
+void OutlineFit::Fit(std::span<const int> offsets) {
     for (const int offset : offsets) {
         const auto outline = probes_.Align(symbol_.InkAt(symbol_.threshold + offset));
         if (!outline) continue;
@@ -179,9 +176,7 @@ bool OutlineFit::Fit(std::span<const int> offsets) {
         if (displacement >= leastDisplacement_) continue;
         leastDisplacement_ = displacement;
         best_ = quadrilateralToQuadrilateral(square_, *outline);
-        better = true;
     }
-    return better;
 }
 
 std::optional<TimingPoints> TrackTimingPatterns(const QRContainer& symbol, const TransformationMatrix& toImage) {

@@ -12,18 +12,16 @@
 namespace NSZentrova::qr {
 
 // The transform fitted to the symbol's outer edges, when these agree with it at the three finders; else the same one.
-// The edges are sought at the symbol's threshold first, which mostly reads it, and then, where asked, at those around
-// it, taking the closest agreement. The symbol must outlive the fit.
+// The edges are sought at the symbol's threshold and at those around it, taking the closest agreement. The symbol must
+// outlive the fit.
 class OutlineFit {
 public:
     OutlineFit(const QRContainer& symbol, const TransformationMatrix& toImage);
 
     const TransformationMatrix& Best() const { return best_; }
-    // Seeks the edges at the other thresholds too. False when none of them agrees better.
-    bool Widen();
 
 private:
-    bool Fit(std::span<const int> offsets);
+    void Fit(std::span<const int> offsets);
 
     const QRContainer& symbol_;
     ZVQuad square_;
