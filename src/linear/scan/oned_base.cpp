@@ -62,11 +62,18 @@ bool CropToPicture(std::span<const PictureColumns> rows, ZVPoint& from, ZVPoint&
 }  // namespace
 
 bool ScanContext::Sample(ScanLine& line, ZVPoint from, ZVPoint to, bool sharpened) const {
-    if (!pictureRows.empty() && !CropToPicture(pictureRows, from, to)) {
-        line.Clear();
-        return false;
+    PaperBeyondEdge paper{.enabled = true};
+    if (!pictureRows.empty()) {
+        const ZVPoint requestedFrom = from;
+        const ZVPoint requestedTo = to;
+        if (!CropToPicture(pictureRows, from, to)) {
+            line.Clear();
+            return false;
+        }
+        paper.before = ZVDistanceBetweenTwoPoints(requestedFrom, from);
+        paper.after = ZVDistanceBetweenTwoPoints(to, requestedTo);
     }
-    if (!line.Construct(image, from, to, step, sharpened)) return false;
+    if (!line.Construct(image, from, to, step, sharpened, paper)) return false;
     samplesTaken += line.samplesCount();
     return true;
 }
