@@ -1,5 +1,7 @@
 #include "linear/scan/oned_base.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -121,6 +123,25 @@ float OnedBase::ReadingAngle(const CharacterSpan& span) const {
 ZVOnedDetectorResult OnedBase::MakeResult(BarcodeType type, std::string_view name, std::string bytes) {
     std::string text = bytes.substr(0, bytes.find('\0'));
     return {.barcodeType = type, .name = name, .bytes = std::move(bytes), .text = std::move(text)};
+}
+
+bool OnedBase::LeansOnPictureEdge(const SymbolCandidate& candidate) const {
+    const ZVImage& image = context_.image;
+    const auto inPicture = [&](ZVPoint point) {
+        const ZVPointInt pixel = Round(point);
+        if (pixel.x < 0 || pixel.y < 0 || pixel.x >= std::min(image.width, image.contentWidth) ||
+            pixel.y >= std::min(image.height, image.contentHeight))
+            return false;
+        return context_.pictureRows.empty() || context_.pictureRows[pixel.y].Contains(point.x);
+    };
+    const ZVCharacterBlock& start = candidate.Block(0);
+    const ZVCharacterBlock& stop = candidate.Block(candidate.positions.size() - 1);
+    const float zone =
+        params_.quietZone * (start.first.Width() + start.last.Width()) / 2 / static_cast<float>(params_.startElements);
+    const ZVPoint forward = Normalized(stop.first.end + stop.last.end - start.first.start - start.last.start) * zone;
+    return !std::ranges::all_of(std::array{start.first.start - forward, start.last.start - forward,
+                                           stop.first.end + forward, stop.last.end + forward},
+                                inPicture);
 }
 
 DecodedSymbol OnedBase::ResultInRange(BarcodeType type, std::string_view name, std::string bytes) const {

@@ -154,6 +154,9 @@ protected:
     DecodedSymbol ResultInRange(BarcodeType type, std::string_view name, std::string bytes) const;
     const SpecificConfig& Settings(BarcodeType type) const { return config()[DecoderTypeOf(type)]; }
     const Config& config() const { return context_.config; }
+    // Whether the quiet zone that the symbology asks for before the candidate's start or after its stop would reach
+    // beyond the picture, so that the picture's edge stands for it. A symbol that the edge cuts off looks like that too.
+    bool LeansOnPictureEdge(const SymbolCandidate& candidate) const;
 
 private:
     Match ReadAcrossWhenAskew(const ZVOnedCharResult& start, const ScanLine& line) const;

@@ -15,7 +15,7 @@ public:
     DecodedSymbol Decode(const SymbolCandidate& candidate) const override;
 
 protected:
-    DecodedSymbol DecodeDigits(std::string digits) const;
+    DecodedSymbol DecodeDigits(std::string digits, bool atPictureEdge) const;
 
 private:
     const TwoOfFiveVariant& variant_;
