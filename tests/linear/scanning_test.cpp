@@ -184,6 +184,70 @@ TEST(LinearScanning, FollowsAndEnclosesAnArchedSymbolWhenAskedTo) {
     for (const ZVPoint point : outline) EXPECT_TRUE(ZVPointInQuad(point, Inflated(results[0].location, 1.01f)));
 }
 
+struct LocatedSymbol {
+    int symbology;
+    std::string_view text;
+    DecoderType type;
+    RenderOptions options{};
+};
+
+// Every bar of the symbol, guards and final bars included, and not much more: across the bars, along its middle row.
+TEST(LinearLocation, CornersEncloseEveryBarOfTheSymbol) {
+    constexpr float kPitch = 4;
+    constexpr float kSlack = 1.5f;  // pixels
+    for (const LocatedSymbol& symbol : std::initializer_list<LocatedSymbol>{
+             {BARCODE_CODE128, "Final bar", kCode128},
+             {BARCODE_CODE93, "TERMINATION", kCode93},
+             {BARCODE_CODE39, "CODE39", kCode39},
+             {BARCODE_CODE32, "12345678", kCode32},
+             {BARCODE_CODABAR, "A123456B", kCodabar},
+             {BARCODE_CODE11, "123456", kCode11},
+             {BARCODE_MSI_PLESSEY, "123456", kMsi, {.option2 = 1}},
+             {BARCODE_TELEPEN, "Telepen", kTelepen},
+             {BARCODE_C25INTER, "123456", kInterleaved25},
+             {BARCODE_C25IATA, "123456", kIATA25},
+             {BARCODE_C25IND, "123456", kCode25},
+             {BARCODE_C25STANDARD, "123456", kMatrix25},
+             {BARCODE_C25LOGIC, "123456", kDatalogic25},
+             {BARCODE_EANX, "400638133393", kEan13},
+             {BARCODE_EANX, "4006381", kEan8},
+             {BARCODE_UPCA, "03600029145", kUpcA},
+             {BARCODE_UPCE, "123456", kUpcE},
+             {BARCODE_DBAR_OMN, "1234567890123", kDatabar14},
+             {BARCODE_DBAR_LTD, "1234567890123", kDatabarLimited},
+             {BARCODE_DBAR_EXP, "[01]98898765432106", kDatabarExpanded, {.gs1 = true}},
+             {BARCODE_DBAR_EXP, "[01]98898765432106[3202]012345", kDatabarExpanded, {.gs1 = true}},
+             {BARCODE_DBAR_EXP, "[01]98898765432106[3103]001234", kDatabarExpanded, {.gs1 = true}},
+         })
+        for (const float degrees : {0.f, 180.f, 30.f}) {
+            SCOPED_TRACE(testing::Message() << symbol.text << " at " << degrees << " degrees");
+            RenderOptions pose = symbol.options;
+            pose.pitch = kPitch;
+            pose.degrees = degrees;
+            Scene scene(1400, 900);
+            const ZVQuad outline = scene.Place(symbol.symbology, symbol.text, pose);
+            const auto results = Scan(scene.Photograph(), {symbol.type});
+            ASSERT_EQ(results.size(), 1u);
+            const ZVQuad& corners = results[0].location;
+
+            const Modules modules = Encode(symbol.symbology, symbol.text, symbol.options);
+            const int row = modules.height / 2;
+            const ZVPoint across = (outline[1] - outline[0]) / static_cast<float>(modules.width);
+            const ZVPoint middle = Lerp(outline[0], outline[3], (static_cast<float>(row) + 0.5f) / modules.height);
+            int first = modules.width;
+            int last = -1;
+            for (int x = 0; x < modules.width; ++x)
+                if (modules.At(x, row)) first = std::min(first, x), last = std::max(last, x);
+            const ZVPoint firstBar = middle + across * static_cast<float>(first);
+            const ZVPoint lastBar = middle + across * static_cast<float>(last + 1);
+            const ZVPoint unit = Normalized(across);
+            for (const ZVPoint end : {firstBar + unit * kSlack, lastBar - unit * kSlack})
+                EXPECT_TRUE(ZVPointInQuad(end, corners)) << "an end bar lies outside";
+            for (const ZVPoint beyond : {firstBar - across * 2, lastBar + across * 2})
+                EXPECT_FALSE(ZVPointInQuad(beyond, corners)) << "the corners reach into the quiet zone";
+        }
+}
+
 TEST(LinearLocation, GrowsAlongTheBarsUpToTheirEnds) {
     Scene scene(400, 200);
     const ZVQuad bars = scene.Place(BARCODE_CODE128, "AB", {.height = 30, .pitch = 3});

@@ -70,6 +70,8 @@ struct OnedParams {
     // Start width over character width, and character width over stop width; 0: in proportion to their runs.
     float startWidthInChars = 0;
     float stopWidthInChars = 0;
+    // A bar after the stop pattern that the stop's row in the table leaves out, as a share of the stop's width.
+    float finalBarInStops = 0;
     bool addOnAfterStop = false;
     float addOnGapChars = 0;
     bool useShouldCancel = false;

@@ -81,27 +81,36 @@ private:
     std::vector<bool> grown_;
 };
 
+// A block's sides, with the stop's reaching over the bar that follows it.
+std::pair<CharacterSpan, CharacterSpan> Sides(const OnedParams& params, const ZVCharacterBlock& block, bool isLast) {
+    CharacterSpan first = block.first;
+    CharacterSpan last = block.last;
+    if (isLast && params.finalBarInStops > 0)
+        for (CharacterSpan* side : {&first, &last}) side->end += (side->end - side->start) * params.finalBarInStops;
+    return {first, last};
+}
+
 // Along the first rows of the blocks, and back along their last rows.
-std::vector<ZVPoint> Outline(const SymbolCandidate& candidate) {
+std::vector<ZVPoint> Outline(const OnedParams& params, const SymbolCandidate& candidate) {
     const size_t count = candidate.positions.size();
     std::vector<ZVPoint> outline(4 * count);
     for (size_t i = 0; i < count; ++i) {
-        const ZVCharacterBlock& block = candidate.Block(i);
-        outline[2 * i] = block.first.start;
-        outline[2 * i + 1] = block.first.end;
-        outline[4 * count - 2 - 2 * i] = block.last.end;
-        outline[4 * count - 1 - 2 * i] = block.last.start;
+        const auto [first, last] = Sides(params, candidate.Block(i), i + 1 == count);
+        outline[2 * i] = first.start;
+        outline[2 * i + 1] = first.end;
+        outline[4 * count - 2 - 2 * i] = last.end;
+        outline[4 * count - 1 - 2 * i] = last.start;
     }
     return outline;
 }
 
 // Guards may be taller than the data, so a long symbol takes its top and bottom from the characters next to them.
-ZVQuad Locate(const SymbolCandidate& candidate) {
+ZVQuad Locate(const OnedParams& params, const SymbolCandidate& candidate) {
     constexpr size_t kMinBlocksOfLongSymbol = 7;
     const size_t count = candidate.positions.size();
     const ZVCharacterBlock& start = candidate.Block(0);
-    const ZVCharacterBlock& stop = candidate.Block(count - 1);
-    const ZVQuad ends(start.first.start, stop.first.end, stop.last.end, start.last.start);
+    const auto [stopFirst, stopLast] = Sides(params, candidate.Block(count - 1), true);
+    const ZVQuad ends(start.first.start, stopFirst.end, stopLast.end, start.last.start);
     if (count < kMinBlocksOfLongSymbol) return ends;
 
     const ZVCharacterBlock& head = candidate.Block(1);
@@ -137,8 +146,8 @@ void BuildDetectionResults(const OnedBase& decoder, std::span<const ZVCharacterB
 
         DecodedSymbol symbol = decoder.Decode(candidate);
         if (!symbol) continue;
-        if (!symbol->location) symbol->location = Locate(candidate);
-        if (symbol->blockCorners.empty()) symbol->blockCorners = Outline(candidate);
+        if (!symbol->location) symbol->location = Locate(decoder.params(), candidate);
+        if (symbol->blockCorners.empty()) symbol->blockCorners = Outline(decoder.params(), candidate);
         if (places != nullptr) {
             const ZVCharacterBlock& start = candidate.Block(0);
             ZVPoint forward = Normalized(Perpendicular(start.last.end - start.first.end));
