@@ -69,11 +69,10 @@ bool ScanLine::Construct(const ZVImage& image, ZVPoint from, ZVPoint to, float s
         ZVImageProcessing_SW_SIMD::SampleLine(image, from, sampleStep_, pixels_);
     else
         SampleTruncated(image, from + ZVPoint{0.5f, 0.5f}, sampleStep_, pixels_);
-    if (paper.enabled) {
-        const auto samplesOf = [this](float pixels) { return static_cast<int>(std::ceil(pixels / step_)); };
-        ExtendWithPaper(image, samplesOf(paper.before + ZVDistanceBetweenTwoPoints(requestedFrom, from)),
-                        samplesOf(paper.after + ZVDistanceBetweenTwoPoints(to, requestedTo)));
-    }
+    const auto samplesOf = [this](float pixels) { return static_cast<int>(std::ceil(pixels / step_)); };
+    const float cutBefore = paper.imageEdge ? ZVDistanceBetweenTwoPoints(requestedFrom, from) : 0;
+    const float cutAfter = paper.imageEdge ? ZVDistanceBetweenTwoPoints(to, requestedTo) : 0;
+    ExtendWithPaper(image, samplesOf(paper.before + cutBefore), samplesOf(paper.after + cutAfter), paper.imageEdge);
 
     filtered_ = sharpen && samplesCount() >= kMinSharpenedSamples;
     if (filtered_) {
@@ -103,17 +102,18 @@ bool ScanLine::ConstructQuick(const ZVImage& image, ZVPoint from, ZVPoint to, in
     return true;
 }
 
-// The pixels between the sampled area and the picture's edge are read as they are, the nearest one to each sample, and
-// what lies beyond the edge as the lightest sample of the line.
-void ScanLine::ExtendWithPaper(const ZVImage& image, int before, int after) {
+// Where the image's edges are the picture's, the pixels between the sampled area and the edge are read as they are, the
+// nearest one to each sample; what lies beyond the edge reads as the lightest sample of the line.
+void ScanLine::ExtendWithPaper(const ZVImage& image, int before, int after, bool imageEdge) {
     if (before <= 0 && after <= 0) return;
     const uint8_t paper = *std::ranges::max_element(pixels_);
     const int columns = std::min(image.width, image.contentWidth);
     const int rows = std::min(image.height, image.contentHeight);
     const auto sampleAt = [&](ZVPoint point) {
         const ZVPointInt pixel = Round(point);
-        return pixel.x >= 0 && pixel.y >= 0 && pixel.x < columns && pixel.y < rows ? image.At(pixel.x, pixel.y)
-                                                                                   : paper;
+        return imageEdge && pixel.x >= 0 && pixel.y >= 0 && pixel.x < columns && pixel.y < rows
+                   ? image.At(pixel.x, pixel.y)
+                   : paper;
     };
     const size_t sampled = pixels_.size();
     pixels_.resize(sampled + std::max(before, 0) + std::max(after, 0));

@@ -36,10 +36,11 @@ private:
 };
 
 // Where the picture's edge cuts a scan line short, the line may read on beyond the edge as its lightest grey: a symbol
-// printed up to the edge has its quiet zone there. `before` and `after` are pixels of the segment that the caller
-// already cut off at the picture's edge, before its start and after its end.
+// printed up to the edge has its quiet zone there. `imageEdge` says that the image's edges are the picture's, and
+// `before` and `after` are pixels of the segment that the caller already cut off at the picture's edge, before its
+// start and after its end.
 struct PaperBeyondEdge {
-    bool enabled = false;
+    bool imageEdge = false;
     float before = 0;
     float after = 0;
 };
@@ -106,7 +107,7 @@ public:
 private:
     static int MidGrey(std::span<const uint8_t> samples);
     void LayOut(ZVPoint from, ZVPoint to, float samples);
-    void ExtendWithPaper(const ZVImage& image, int before, int after);
+    void ExtendWithPaper(const ZVImage& image, int before, int after, bool imageEdge);
     void FindRuns(std::span<const uint8_t> profile, float threshold, int maxEdges, LineElements& runs);
 
     ZVPoint startPoint_;

@@ -108,11 +108,15 @@ struct CutSymbol {
     std::string_view text;
     DecoderType type;
     RenderOptions options{};
+    std::string_view reads{};  // when it reads as more than its text, as with a check digit
+
+    std::string_view Read() const { return reads.empty() ? text : reads; }
 };
 
 // The frame cuts the symbol off at its end, or, mirrored, at its start, anywhere along it. No cut may read as another
-// text, at the top speed, where both character searches run, nor with misshaped symbols allowed.
-void ExpectNoCutReadsShorter(const CutSymbol& symbol, int pixelsBetweenCuts) {
+// text, at the top speed, where both character searches run, nor with misshaped symbols allowed. A symbol that reads
+// otherwise mirrored is cut off at its start by the frame's left edge instead.
+void ExpectNoCutReadsShorter(const CutSymbol& symbol, int pixelsBetweenCuts, bool mirrorable = true) {
     Config thorough = ConfigFor({symbol.type});
     thorough.decodingSpeed = 3;
     Config misshaped = ConfigFor({symbol.type});
@@ -121,16 +125,20 @@ void ExpectNoCutReadsShorter(const CutSymbol& symbol, int pixelsBetweenCuts) {
     for (const bool mirrored : {false, true}) {
         RenderOptions pose = symbol.options;
         pose.pitch = 2;
-        pose.mirrored = mirrored;
+        pose.mirrored = mirrored && mirrorable;
         pose.blur = 0.6f;
         const ZVImage whole = Render(symbol.symbology, symbol.text, pose);
+        const auto cut = [&](int width) {
+            return mirrored && !mirrorable ? ZVRectInt{whole.width - width, 0, width, whole.height}
+                                           : ZVRectInt{0, 0, width, whole.height};
+        };
         for (const Config& config : {thorough, misshaped}) {
             SCOPED_TRACE(testing::Message() << symbol.text << (symbol.options.inverted ? " inverted" : "")
                                             << (mirrored ? " mirrored" : "") << " at speed " << config.decodingSpeed);
-            ASSERT_THAT(Scan(whole, config), ReadsOnly(symbol.text));
+            ASSERT_THAT(Scan(whole, config), ReadsOnly(std::string(symbol.Read())));
             for (int width = whole.width * 2 / 5; width < whole.width; width += pixelsBetweenCuts)
-                for (const BaseResult& result : Scan(ZVGetCroppedImage(whole, {0, 0, width, whole.height}), config))
-                    EXPECT_EQ(result.textualData, symbol.text) << "cut at " << width;
+                for (const BaseResult& result : Scan(ZVGetCroppedImage(whole, cut(width)), config))
+                    EXPECT_EQ(result.textualData, symbol.Read()) << "cut at " << width;
         }
     }
 }
@@ -159,8 +167,25 @@ TEST(LinearScanning, ACheckedSymbolCutOffByTheFrameIsNotAShorterOne) {
              {BARCODE_TELEPEN, "Telepen Test 1234", kTelepen},
              {BARCODE_CODE93, "CODE93TEST12345", kCode93},
              {BARCODE_CODE128, "Code128 Test 12345", kCode128},
+             {BARCODE_CODE32, "12345678", kCode32, {}, "123456788"},
+             {BARCODE_EANX, "400638133393", kEan13, {}, "4006381333931"},
+             {BARCODE_EANX, "4006381", kEan8, {}, "40063812"},
+             {BARCODE_UPCA, "03600029145", kUpcA, {}, "036000291452"},
+             {BARCODE_UPCE, "123456", kUpcE, {}, "01234565"},
+             {BARCODE_DBAR_LTD, "1234567890123", kDatabarLimited, {}, "0112345678901231"},
          })
         ExpectNoCutReadsShorter(symbol, 8);
+}
+
+// Of the postal codes only KIX has no check, and the others' bars carry their data a few at a time.
+TEST(LinearScanning, APostalSymbolCutOffByTheFrameIsNotAShorterOne) {
+    for (const CutSymbol& symbol : std::initializer_list<CutSymbol>{
+             {BARCODE_KIX, "2500GG30250", kKIX},
+             {BARCODE_RM4SCC, "BX11LT1A", kRoyalMail},
+             {BARCODE_POSTNET, "555551237", kPostnet, {}, "5555512372"},
+             {BARCODE_AUSPOST, "39987520", kAustralianPost, {}, "1139987520"},
+         })
+        ExpectNoCutReadsShorter(symbol, 4, false);
 }
 
 TEST(LinearScanning, FollowsAndEnclosesAnArchedSymbolWhenAskedTo) {

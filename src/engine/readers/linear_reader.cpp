@@ -72,16 +72,20 @@ bool ReadPostalDoubled(Frame& frame, const ZVRegion& region, bool lengthened) {
     const ZVImage& grey = frame.Images().Grey(1);
     const ZVRect bounds = ZVPointsToRectangle(corners);
     const float margin = kMarginShare * std::max(bounds.width, bounds.height);
-    const ZVRectInt area = ClipToImage({Round(bounds.x - margin), Round(bounds.y - margin),
-                                        Round(bounds.width + 2 * margin), Round(bounds.height + 2 * margin)},
-                                       grey);
+    ZVRectInt area = ClipToImage({Round(bounds.x - margin), Round(bounds.y - margin),
+                                  Round(bounds.width + 2 * margin), Round(bounds.height + 2 * margin)},
+                                 grey);
+    // Not into the padding beyond the picture, which repeats its last column and row: the copy's edge must be the
+    // picture's where the two meet, as the decoder reads light beyond it.
+    area.width = std::min(area.width, grey.contentWidth - area.x);
+    area.height = std::min(area.height, grey.contentHeight - area.y);
     if (area.Empty()) return false;
     ZVImage doubled;
     ZVImageProcessing_SW_SIMD::ScaleUp2x(ZVGetCroppedImage(grey, area), doubled);
     const ZVPoint origin = ToPoint({area.x, area.y});
     ZVRegion enlarged = region;
     enlarged.corners = (corners + -origin) * 2.f;
-    OnedMain scanner(doubled, enlarged, symbologies, frame.config, {}, frame.deadline());
+    OnedMain scanner(doubled, enlarged, symbologies, frame.config, {}, frame.deadline(), linear::ImageEdges::kCutOut);
     scanner.Scan(true);
     for (BaseResult& result : scanner.results()) {
         for (ZVPoint& corner : result.location) corner = corner / 2 + origin;
@@ -296,7 +300,8 @@ void ReadAsStrip(Frame& frame, const ZVRegion& region) {
     if (strip.IsBlank()) return;  // texture, or the deadline passed
     for (const auto& [sharpen, dilation] : kStripPasses) {
         ZVRegion upright{.corners = strip.Corners(), .sharpness = sharpen ? OnedMain::kMinSharpnessToSharpen : 0};
-        OnedMain scanner(strip.image(), upright, symbologies, frame.config, strip.pictureRows(), frame.deadline());
+        OnedMain scanner(strip.image(), upright, symbologies, frame.config, strip.pictureRows(), frame.deadline(),
+                         linear::ImageEdges::kCutOut);
         scanner.Scan(false, dilation);
         // Each speed lays its lines in its own places; the sharpened pass looks along the lower speeds' lines too. On
         // the other passes that would cost a fifth more of a frame of print that only looks like starts.

@@ -64,7 +64,7 @@ bool CropToPicture(std::span<const PictureColumns> rows, ZVPoint& from, ZVPoint&
 }  // namespace
 
 bool ScanContext::Sample(ScanLine& line, ZVPoint from, ZVPoint to, bool sharpened) const {
-    PaperBeyondEdge paper{.enabled = true};
+    PaperBeyondEdge paper{.imageEdge = imageEdges == ImageEdges::kPictureEdges};
     if (!pictureRows.empty()) {
         const ZVPoint requestedFrom = from;
         const ZVPoint requestedTo = to;
@@ -125,7 +125,15 @@ ZVOnedDetectorResult OnedBase::MakeResult(BarcodeType type, std::string_view nam
     return {.barcodeType = type, .name = name, .bytes = std::move(bytes), .text = std::move(text)};
 }
 
-bool OnedBase::LeansOnPictureEdge(const SymbolCandidate& candidate) const {
+bool OnedBase::LeansOnPictureEdge(const SymbolCandidate& candidate, float zoneInRuns) const {
+    const ZVCharacterBlock& start = candidate.Block(0);
+    const ZVCharacterBlock& stop = candidate.Block(candidate.positions.size() - 1);
+    const float zone =
+        zoneInRuns * (start.first.Width() + start.last.Width()) / 2 / static_cast<float>(params_.startElements);
+    return LeansOnPictureEdge(ZVQuad(start.first.start, stop.first.end, stop.last.end, start.last.start), zone);
+}
+
+bool OnedBase::LeansOnPictureEdge(const ZVQuad& ends, float zone) const {
     const ZVImage& image = context_.image;
     const auto inPicture = [&](ZVPoint point) {
         const ZVPointInt pixel = Round(point);
@@ -134,13 +142,9 @@ bool OnedBase::LeansOnPictureEdge(const SymbolCandidate& candidate) const {
             return false;
         return context_.pictureRows.empty() || context_.pictureRows[pixel.y].Contains(point.x);
     };
-    const ZVCharacterBlock& start = candidate.Block(0);
-    const ZVCharacterBlock& stop = candidate.Block(candidate.positions.size() - 1);
-    const float zone =
-        params_.quietZone * (start.first.Width() + start.last.Width()) / 2 / static_cast<float>(params_.startElements);
-    const ZVPoint forward = Normalized(stop.first.end + stop.last.end - start.first.start - start.last.start) * zone;
-    return !std::ranges::all_of(std::array{start.first.start - forward, start.last.start - forward,
-                                           stop.first.end + forward, stop.last.end + forward},
+    const ZVPoint top = Normalized(ends[1] - ends[0]) * zone;
+    const ZVPoint bottom = Normalized(ends[2] - ends[3]) * zone;
+    return !std::ranges::all_of(std::array{ends[0] - top, ends[1] + top, ends[2] + bottom, ends[3] - bottom},
                                 inPicture);
 }
 

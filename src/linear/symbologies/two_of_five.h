@@ -16,6 +16,8 @@ public:
 
 protected:
     DecodedSymbol DecodeDigits(std::string digits, bool atPictureEdge) const;
+    // Whether the picture's edge may stand for a quiet zone of the candidate.
+    bool EndsAtPictureEdge(const SymbolCandidate& candidate) const;
 
 private:
     const TwoOfFiveVariant& variant_;
