@@ -67,6 +67,16 @@ TEST(LinearScanning, OneLineAcrossTheMiddleIsEnough) {
     EXPECT_LT(Length(results[0].location[3] - results[0].location[0]), 60);
 }
 
+// A picture of one row, or one column, is all the symbol there is: it holds no region, and is read along its length.
+TEST(LinearScanning, ReadsAPictureOfASingleRowOrColumn) {
+    const ZVImage whole = Render(BARCODE_EANX, "4006381", {.pitch = 2});
+    const ZVImage row = ZVGetCroppedImage(whole, {0, whole.height / 2, whole.width, 1});
+    ZVImage column(1, row.width);
+    for (int i = 0; i < row.width; ++i) column.At(0, i) = row.At(row.width - 1 - i, 0);
+    EXPECT_THAT(Scan(row, {kEan8}), ReadsOnly("40063812"));
+    EXPECT_THAT(Scan(column, {kEan8}), ReadsOnly("40063812"));
+}
+
 TEST(LinearScanning, TwoSymbolsWithOneTextStayTwo) {
     Scene scene(900, 300);
     scene.Place(BARCODE_CODE128, "twin", {.pitch = 3, .centre = ZVPoint{260, 150}});
