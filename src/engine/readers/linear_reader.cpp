@@ -300,8 +300,7 @@ void ReadAsStrip(Frame& frame, const ZVRegion& region) {
     if (strip.IsBlank()) return;  // texture, or the deadline passed
     for (const auto& [sharpen, dilation] : kStripPasses) {
         ZVRegion upright{.corners = strip.Corners(), .sharpness = sharpen ? OnedMain::kMinSharpnessToSharpen : 0};
-        OnedMain scanner(strip.image(), upright, symbologies, frame.config, strip.pictureRows(), frame.deadline(),
-                         linear::ImageEdges::kCutOut);
+        OnedMain scanner(strip.image(), upright, symbologies, frame.config, strip.pictureRows(), frame.deadline());
         scanner.Scan(false, dilation);
         // Each speed lays its lines in its own places; the sharpened pass looks along the lower speeds' lines too. On
         // the other passes that would cost a fifth more of a frame of print that only looks like starts.

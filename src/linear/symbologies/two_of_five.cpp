@@ -129,17 +129,6 @@ const TwoOfFiveVariant& VariantOf(BarcodeType type) {
 
 bool CheckChecksum(std::string_view digits) { return AlternatingSum(digits, 3) % 10 == 0; }
 
-// Where the picture's edge is as near as a quiet zone, the symbol may go on to it in bars that blur and the cut hide:
-// only a quiet zone seen whole in the picture shows its end. The start of four narrow elements of Interleaved and IATA
-// 2 of 5 measures the module well, and the zone is nearly the ten modules that the symbologies ask for. The others'
-// starts measure it less surely, and the zone is the one that the start asks for.
-float QuietZoneInStartRuns(const TwoOfFiveVariant& variant) {
-    constexpr float kQuietZoneModules = 9;
-    constexpr int kNarrowStartElements = 4;
-    const WideNarrowPattern& start = variant.table.patterns[kStart[0]];
-    return start.wide == 0 && start.elements == kNarrowStartElements ? kQuietZoneModules : variant.params.quietZone;
-}
-
 }  // namespace
 
 Code25::Code25(const ScanContext& context, BarcodeType variant)
@@ -151,7 +140,7 @@ DecodedSymbol Code25::Decode(const SymbolCandidate& candidate) const {
 }
 
 bool Code25::EndsAtPictureEdge(const SymbolCandidate& candidate) const {
-    return LeansOnPictureEdge(candidate, QuietZoneInStartRuns(variant_));
+    return LeansOnPictureEdge(candidate, variant_.params.quietZone);
 }
 
 // The stop of these recurs among the characters, and where the edge of the picture stands for a quiet zone, a symbol
