@@ -112,7 +112,7 @@ bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool
 
 void OnedMain::Deblur() {
     Templates::MatchBudget budget(std::numeric_limits<int>::max(), context_.deadline);
-    auto result = ReadByTemplates(context_.image, lines_, context_.config, budget);
+    auto result = ReadByTemplates(context_.image, lines_, context_.config, budget, context_.sharpen);
     if (!result) return;
     results_.push_back(*std::move(result));
     region_.decoded = true;
