@@ -12,9 +12,10 @@
 namespace NSZentrova {
 
 ConfigResponse CreateConfig() {
-    linear::Templates::InitTemplatesSets();  // now, so that no frame pays for it
+    auto config = std::make_shared<Config>();
+    linear::Templates::PrepareTemplatesFor(*config);
     PrepareIdDocuments(options::lazyInitialization != 0);
-    return {0, "OK", std::make_shared<Config>()};
+    return {0, "OK", std::move(config)};
 }
 
 }  // namespace NSZentrova
