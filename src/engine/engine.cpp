@@ -7,6 +7,7 @@
 #include "engine/readers/document_readers.h"
 #include "foundation/vin.h"
 #include "linear/deblur/template_bank.h"
+#include "matrix/dots/dots_info.h"
 #include "model/options.h"
 
 namespace NSZentrova {
@@ -14,6 +15,7 @@ namespace NSZentrova {
 ConfigResponse CreateConfig() {
     auto config = std::make_shared<Config>();
     linear::Templates::PrepareTemplatesFor(*config);
+    ZVFFTInitTables();
     PrepareIdDocuments(options::lazyInitialization != 0);
     return {0, "OK", std::move(config)};
 }
@@ -36,6 +38,9 @@ std::vector<BaseResult> DecodeOrLog(const Config& config, const ZVImage& input) 
         return DecodeFrame(config, input);
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
+        return {};
+    } catch (const char* error) {  // how the big-integer arithmetic fails
+        std::cerr << error << '\n';
         return {};
     }
 }
