@@ -13,6 +13,8 @@ namespace {
 constexpr float kMinLength = 3;
 constexpr float kMinQuickLength = 5;
 constexpr int kMinSharpenedSamples = 11;
+// Read as paper beyond the picture's edge: a segment may reach far beyond it, and no quiet zone needs more.
+constexpr float kMostPaperSamples = 4096;
 
 // Both undo about the same blur, the first at a sample per pixel and the second at two.
 constexpr float kCoarseStep = 0.7f;
@@ -69,7 +71,10 @@ bool ScanLine::Construct(const ZVImage& image, ZVPoint from, ZVPoint to, float s
         ZVImageProcessing_SW_SIMD::SampleLine(image, from, sampleStep_, pixels_);
     else
         SampleTruncated(image, from + ZVPoint{0.5f, 0.5f}, sampleStep_, pixels_);
-    const auto samplesOf = [this](float pixels) { return static_cast<int>(std::ceil(pixels / step_)); };
+    const auto samplesOf = [this](float pixels) {
+        const float samples = std::ceil(pixels / step_);
+        return samples > 0 ? static_cast<int>(std::min(samples, kMostPaperSamples)) : 0;
+    };
     const float cutBefore = paper.imageEdge ? ZVDistanceBetweenTwoPoints(requestedFrom, from) : 0;
     const float cutAfter = paper.imageEdge ? ZVDistanceBetweenTwoPoints(to, requestedTo) : 0;
     ExtendWithPaper(image, samplesOf(paper.before + cutBefore), samplesOf(paper.after + cutAfter), paper.imageEdge);
@@ -105,7 +110,7 @@ bool ScanLine::ConstructQuick(const ZVImage& image, ZVPoint from, ZVPoint to, in
 // Where the image's edges are the picture's, the pixels between the sampled area and the edge are read as they are, the
 // nearest one to each sample; what lies beyond the edge reads as the lightest sample of the line.
 void ScanLine::ExtendWithPaper(const ZVImage& image, int before, int after, bool imageEdge) {
-    if (before <= 0 && after <= 0) return;
+    if ((before <= 0 && after <= 0) || pixels_.empty()) return;
     const uint8_t paper = *std::ranges::max_element(pixels_);
     const int columns = std::min(image.width, image.contentWidth);
     const int rows = std::min(image.height, image.contentHeight);

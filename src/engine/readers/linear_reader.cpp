@@ -72,8 +72,8 @@ bool ReadPostalDoubled(Frame& frame, const ZVRegion& region, bool lengthened) {
     const ZVImage& grey = frame.Images().Grey(1);
     const ZVRect bounds = ZVPointsToRectangle(corners);
     const float margin = kMarginShare * std::max(bounds.width, bounds.height);
-    ZVRectInt area = ClipToImage({Round(bounds.x - margin), Round(bounds.y - margin),
-                                  Round(bounds.width + 2 * margin), Round(bounds.height + 2 * margin)},
+    ZVRectInt area = ClipToImage({Round(bounds.x - margin), Round(bounds.y - margin), Round(bounds.width + 2 * margin),
+                                  Round(bounds.height + 2 * margin)},
                                  grey);
     // Not into the padding beyond the picture, which repeats its last column and row: the copy's edge must be the
     // picture's where the two meet, as the decoder reads light beyond it.
@@ -345,7 +345,7 @@ void ReadAsBlurredRetail(Frame& frame, const ZVRegion& region, bool lookAgain, l
 // symbol, printed along its length. It is read as one region, from a copy of it laid along its length and stretched
 // to rows enough for scan lines.
 void ReadThinPicture(Frame& frame) {
-    constexpr int kThinnest = 16;   // pixels across: two of the region finder's cells
+    constexpr int kThinnest = 16;  // pixels across: two of the region finder's cells
     constexpr int kCopyRows = 16;
     const ZVImage& grey = frame.Images().Grey(1);
     const int width = grey.contentWidth;
@@ -371,7 +371,8 @@ void ReadThinPicture(Frame& frame) {
     for (BaseResult& result : scanner.results()) {
         for (ZVPoint& corner : result.location) corner = toPicture(corner);
         for (ZVPoint& point : result.polygonLocation) point = toPicture(point);
-        if (!upright) result.location = {result.location[3], result.location[2], result.location[1], result.location[0]};
+        if (!upright)
+            result.location = {result.location[3], result.location[2], result.location[1], result.location[0]};
     }
     Deliver(frame, scanner.results(), 1);
 }

@@ -164,9 +164,10 @@ const Bank& TheBank() {
 std::span<const TemplateSet> InitTemplatesSets() { return TheBank().sets; }
 
 void PrepareTemplatesFor(const Config& config) {
-    const bool readsBlurredRetail = config.upcEanDeblur && std::ranges::any_of(AllDecoderTypes(), [&](DecoderType type) {
-                                        return IsRetail(BarcodeTypeOf(type)) && config.IsEnabled(type);
-                                    });
+    const bool readsBlurredRetail =
+        config.upcEanDeblur && std::ranges::any_of(AllDecoderTypes(), [&](DecoderType type) {
+            return IsRetail(BarcodeTypeOf(type)) && config.IsEnabled(type);
+        });
     if (readsBlurredRetail) InitTemplatesSets();
 }
 
