@@ -13,10 +13,11 @@
 namespace NSZentrova {
 
 ConfigResponse CreateConfig() {
-    linear::Templates::InitTemplatesSets();  // now, so that no frame pays for it
+    auto config = std::make_shared<Config>();
+    linear::Templates::PrepareTemplatesFor(*config);
     ZVFFTInitTables();
     PrepareIdDocuments(options::lazyInitialization != 0);
-    return {0, "OK", std::make_shared<Config>()};
+    return {0, "OK", std::move(config)};
 }
 
 }  // namespace NSZentrova

@@ -13,6 +13,8 @@ namespace {
 constexpr float kMinLength = 3;
 constexpr float kMinQuickLength = 5;
 constexpr int kMinSharpenedSamples = 11;
+// Read as paper beyond the picture's edge: a segment may reach far beyond it, and no quiet zone needs more.
+constexpr float kMostPaperSamples = 4096;
 
 // Both undo about the same blur, the first at a sample per pixel and the second at two.
 constexpr float kCoarseStep = 0.7f;
@@ -54,8 +56,11 @@ int LineElements::ClosestRun(ZVPoint point) const {
     return static_cast<int>(closest - edges_.begin());
 }
 
-bool ScanLine::Construct(const ZVImage& image, ZVPoint from, ZVPoint to, float step, bool sharpen) {
+bool ScanLine::Construct(const ZVImage& image, ZVPoint from, ZVPoint to, float step, bool sharpen,
+                         PaperBeyondEdge paper) {
     Clear();
+    const ZVPoint requestedFrom = from;
+    const ZVPoint requestedTo = to;
     if (!CropToArea(from, to, SampledArea(image))) return false;
     const float segmentLength = ZVDistanceBetweenTwoPoints(from, to);
     if (segmentLength < kMinLength) return false;
@@ -66,6 +71,13 @@ bool ScanLine::Construct(const ZVImage& image, ZVPoint from, ZVPoint to, float s
         ZVImageProcessing_SW_SIMD::SampleLine(image, from, sampleStep_, pixels_);
     else
         SampleTruncated(image, from + ZVPoint{0.5f, 0.5f}, sampleStep_, pixels_);
+    const auto samplesOf = [this](float pixels) {
+        const float samples = std::ceil(pixels / step_);
+        return samples > 0 ? static_cast<int>(std::min(samples, kMostPaperSamples)) : 0;
+    };
+    const float cutBefore = paper.imageEdge ? ZVDistanceBetweenTwoPoints(requestedFrom, from) : 0;
+    const float cutAfter = paper.imageEdge ? ZVDistanceBetweenTwoPoints(to, requestedTo) : 0;
+    ExtendWithPaper(image, samplesOf(paper.before + cutBefore), samplesOf(paper.after + cutAfter), paper.imageEdge);
 
     filtered_ = sharpen && samplesCount() >= kMinSharpenedSamples;
     if (filtered_) {
@@ -93,6 +105,32 @@ bool ScanLine::ConstructQuick(const ZVImage& image, ZVPoint from, ZVPoint to, in
         SampleTruncated(image, from, sampleStep_, pixels_);
     }
     return true;
+}
+
+// Where the image's edges are the picture's, the pixels between the sampled area and the edge are read as they are, the
+// nearest one to each sample; what lies beyond the edge reads as the lightest sample of the line.
+void ScanLine::ExtendWithPaper(const ZVImage& image, int before, int after, bool imageEdge) {
+    if ((before <= 0 && after <= 0) || pixels_.empty()) return;
+    const uint8_t paper = *std::ranges::max_element(pixels_);
+    const int columns = std::min(image.width, image.contentWidth);
+    const int rows = std::min(image.height, image.contentHeight);
+    const auto sampleAt = [&](ZVPoint point) {
+        const ZVPointInt pixel = Round(point);
+        return imageEdge && pixel.x >= 0 && pixel.y >= 0 && pixel.x < columns && pixel.y < rows
+                   ? image.At(pixel.x, pixel.y)
+                   : paper;
+    };
+    const size_t sampled = pixels_.size();
+    pixels_.resize(sampled + std::max(before, 0) + std::max(after, 0));
+    std::copy_backward(pixels_.begin(), pixels_.begin() + static_cast<std::ptrdiff_t>(sampled),
+                       pixels_.begin() + static_cast<std::ptrdiff_t>(sampled + std::max(before, 0)));
+    for (int i = 0; i < before; ++i)
+        pixels_[before - 1 - i] = sampleAt(startPoint_ - sampleStep_ * static_cast<float>(i + 1));
+    const ZVPoint last = startPoint_ + sampleStep_ * static_cast<float>(sampled - 1);
+    for (int i = 0; i < after; ++i)
+        pixels_[std::max(before, 0) + sampled + i] = sampleAt(last + sampleStep_ * static_cast<float>(i + 1));
+    startPoint_ -= sampleStep_ * static_cast<float>(std::max(before, 0));
+    endPoint_ += sampleStep_ * static_cast<float>(std::max(after, 0));
 }
 
 void ScanLine::Clear() {

@@ -35,6 +35,16 @@ private:
     bool firstIsDark_ = false;
 };
 
+// Where the picture's edge cuts a scan line short, the line may read on beyond the edge as its lightest grey: a symbol
+// printed up to the edge has its quiet zone there. `imageEdge` says that the image's edges are the picture's, and
+// `before` and `after` are pixels of the segment that the caller already cut off at the picture's edge, before its
+// start and after its end.
+struct PaperBeyondEdge {
+    bool imageEdge = false;
+    float before = 0;
+    float after = 0;
+};
+
 // The grey profile of an image along a segment, and the runs found in it at each threshold asked for so far.
 //
 // A line can be constructed again and again and keeps its buffers, so a loop that reuses one object allocates
@@ -51,7 +61,8 @@ public:
 
     // Crops the segment to the image and samples it bilinearly every `step` pixels (0: the nearest pixel at unit
     // spacing). Returns false, leaving the line empty, when less than 3 pixels of it remain.
-    bool Construct(const ZVImage& image, ZVPoint from, ZVPoint to, float step, bool sharpen = false);
+    bool Construct(const ZVImage& image, ZVPoint from, ZVPoint to, float step, bool sharpen = false,
+                   PaperBeyondEdge paper = {});
 
     // A profile for comparing lines: `samples` samples (0: one per pixel), averaged over `smoothWindow` of them
     // (0: nearest pixels, unsmoothed), without base thresholds. It is not cropped: returns false unless the segment
@@ -96,6 +107,7 @@ public:
 private:
     static int MidGrey(std::span<const uint8_t> samples);
     void LayOut(ZVPoint from, ZVPoint to, float samples);
+    void ExtendWithPaper(const ZVImage& image, int before, int after, bool imageEdge);
     void FindRuns(std::span<const uint8_t> profile, float threshold, int maxEdges, LineElements& runs);
 
     ZVPoint startPoint_;

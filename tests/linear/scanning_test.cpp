@@ -67,6 +67,16 @@ TEST(LinearScanning, OneLineAcrossTheMiddleIsEnough) {
     EXPECT_LT(Length(results[0].location[3] - results[0].location[0]), 60);
 }
 
+// A picture of one row, or one column, is all the symbol there is: it holds no region, and is read along its length.
+TEST(LinearScanning, ReadsAPictureOfASingleRowOrColumn) {
+    const ZVImage whole = Render(BARCODE_EANX, "4006381", {.pitch = 2});
+    const ZVImage row = ZVGetCroppedImage(whole, {0, whole.height / 2, whole.width, 1});
+    ZVImage column(1, row.width);
+    for (int i = 0; i < row.width; ++i) column.At(0, i) = row.At(row.width - 1 - i, 0);
+    EXPECT_THAT(Scan(row, {kEan8}), ReadsOnly("40063812"));
+    EXPECT_THAT(Scan(column, {kEan8}), ReadsOnly("40063812"));
+}
+
 TEST(LinearScanning, TwoSymbolsWithOneTextStayTwo) {
     Scene scene(900, 300);
     scene.Place(BARCODE_CODE128, "twin", {.pitch = 3, .centre = ZVPoint{260, 150}});
@@ -108,11 +118,15 @@ struct CutSymbol {
     std::string_view text;
     DecoderType type;
     RenderOptions options{};
+    std::string_view reads{};  // when it reads as more than its text, as with a check digit
+
+    std::string_view Read() const { return reads.empty() ? text : reads; }
 };
 
 // The frame cuts the symbol off at its end, or, mirrored, at its start, anywhere along it. No cut may read as another
-// text, at the top speed, where both character searches run, nor with misshaped symbols allowed.
-void ExpectNoCutReadsShorter(const CutSymbol& symbol, int pixelsBetweenCuts) {
+// text, at the top speed, where both character searches run, nor with misshaped symbols allowed. A symbol that reads
+// otherwise mirrored is cut off at its start by the frame's left edge instead.
+void ExpectNoCutReadsShorter(const CutSymbol& symbol, int pixelsBetweenCuts, bool mirrorable = true) {
     Config thorough = ConfigFor({symbol.type});
     thorough.decodingSpeed = 3;
     Config misshaped = ConfigFor({symbol.type});
@@ -121,16 +135,20 @@ void ExpectNoCutReadsShorter(const CutSymbol& symbol, int pixelsBetweenCuts) {
     for (const bool mirrored : {false, true}) {
         RenderOptions pose = symbol.options;
         pose.pitch = 2;
-        pose.mirrored = mirrored;
+        pose.mirrored = mirrored && mirrorable;
         pose.blur = 0.6f;
         const ZVImage whole = Render(symbol.symbology, symbol.text, pose);
+        const auto cut = [&](int width) {
+            return mirrored && !mirrorable ? ZVRectInt{whole.width - width, 0, width, whole.height}
+                                           : ZVRectInt{0, 0, width, whole.height};
+        };
         for (const Config& config : {thorough, misshaped}) {
             SCOPED_TRACE(testing::Message() << symbol.text << (symbol.options.inverted ? " inverted" : "")
                                             << (mirrored ? " mirrored" : "") << " at speed " << config.decodingSpeed);
-            ASSERT_THAT(Scan(whole, config), ReadsOnly(symbol.text));
+            ASSERT_THAT(Scan(whole, config), ReadsOnly(std::string(symbol.Read())));
             for (int width = whole.width * 2 / 5; width < whole.width; width += pixelsBetweenCuts)
-                for (const BaseResult& result : Scan(ZVGetCroppedImage(whole, {0, 0, width, whole.height}), config))
-                    EXPECT_EQ(result.textualData, symbol.text) << "cut at " << width;
+                for (const BaseResult& result : Scan(ZVGetCroppedImage(whole, cut(width)), config))
+                    EXPECT_EQ(result.textualData, symbol.Read()) << "cut at " << width;
         }
     }
 }
@@ -159,8 +177,25 @@ TEST(LinearScanning, ACheckedSymbolCutOffByTheFrameIsNotAShorterOne) {
              {BARCODE_TELEPEN, "Telepen Test 1234", kTelepen},
              {BARCODE_CODE93, "CODE93TEST12345", kCode93},
              {BARCODE_CODE128, "Code128 Test 12345", kCode128},
+             {BARCODE_CODE32, "12345678", kCode32, {}, "123456788"},
+             {BARCODE_EANX, "400638133393", kEan13, {}, "4006381333931"},
+             {BARCODE_EANX, "4006381", kEan8, {}, "40063812"},
+             {BARCODE_UPCA, "03600029145", kUpcA, {}, "036000291452"},
+             {BARCODE_UPCE, "123456", kUpcE, {}, "01234565"},
+             {BARCODE_DBAR_LTD, "1234567890123", kDatabarLimited, {}, "0112345678901231"},
          })
         ExpectNoCutReadsShorter(symbol, 8);
+}
+
+// Of the postal codes only KIX has no check, and the others' bars carry their data a few at a time.
+TEST(LinearScanning, APostalSymbolCutOffByTheFrameIsNotAShorterOne) {
+    for (const CutSymbol& symbol : std::initializer_list<CutSymbol>{
+             {BARCODE_KIX, "2500GG30250", kKIX},
+             {BARCODE_RM4SCC, "BX11LT1A", kRoyalMail},
+             {BARCODE_POSTNET, "555551237", kPostnet, {}, "5555512372"},
+             {BARCODE_AUSPOST, "39987520", kAustralianPost, {}, "1139987520"},
+         })
+        ExpectNoCutReadsShorter(symbol, 4, false);
 }
 
 TEST(LinearScanning, FollowsAndEnclosesAnArchedSymbolWhenAskedTo) {
@@ -182,6 +217,70 @@ TEST(LinearScanning, FollowsAndEnclosesAnArchedSymbolWhenAskedTo) {
     EXPECT_TRUE(ZVIsClockwise(results[0].location));
     EXPECT_LT(results[0].location[0].x, results[0].location[1].x);
     for (const ZVPoint point : outline) EXPECT_TRUE(ZVPointInQuad(point, Inflated(results[0].location, 1.01f)));
+}
+
+struct LocatedSymbol {
+    int symbology;
+    std::string_view text;
+    DecoderType type;
+    RenderOptions options{};
+};
+
+// Every bar of the symbol, guards and final bars included, and not much more: across the bars, along its middle row.
+TEST(LinearLocation, CornersEncloseEveryBarOfTheSymbol) {
+    constexpr float kPitch = 4;
+    constexpr float kSlack = 1.5f;  // pixels
+    for (const LocatedSymbol& symbol : std::initializer_list<LocatedSymbol>{
+             {BARCODE_CODE128, "Final bar", kCode128},
+             {BARCODE_CODE93, "TERMINATION", kCode93},
+             {BARCODE_CODE39, "CODE39", kCode39},
+             {BARCODE_CODE32, "12345678", kCode32},
+             {BARCODE_CODABAR, "A123456B", kCodabar},
+             {BARCODE_CODE11, "123456", kCode11},
+             {BARCODE_MSI_PLESSEY, "123456", kMsi, {.option2 = 1}},
+             {BARCODE_TELEPEN, "Telepen", kTelepen},
+             {BARCODE_C25INTER, "123456", kInterleaved25},
+             {BARCODE_C25IATA, "123456", kIATA25},
+             {BARCODE_C25IND, "123456", kCode25},
+             {BARCODE_C25STANDARD, "123456", kMatrix25},
+             {BARCODE_C25LOGIC, "123456", kDatalogic25},
+             {BARCODE_EANX, "400638133393", kEan13},
+             {BARCODE_EANX, "4006381", kEan8},
+             {BARCODE_UPCA, "03600029145", kUpcA},
+             {BARCODE_UPCE, "123456", kUpcE},
+             {BARCODE_DBAR_OMN, "1234567890123", kDatabar14},
+             {BARCODE_DBAR_LTD, "1234567890123", kDatabarLimited},
+             {BARCODE_DBAR_EXP, "[01]98898765432106", kDatabarExpanded, {.gs1 = true}},
+             {BARCODE_DBAR_EXP, "[01]98898765432106[3202]012345", kDatabarExpanded, {.gs1 = true}},
+             {BARCODE_DBAR_EXP, "[01]98898765432106[3103]001234", kDatabarExpanded, {.gs1 = true}},
+         })
+        for (const float degrees : {0.f, 180.f, 30.f}) {
+            SCOPED_TRACE(testing::Message() << symbol.text << " at " << degrees << " degrees");
+            RenderOptions pose = symbol.options;
+            pose.pitch = kPitch;
+            pose.degrees = degrees;
+            Scene scene(1400, 900);
+            const ZVQuad outline = scene.Place(symbol.symbology, symbol.text, pose);
+            const auto results = Scan(scene.Photograph(), {symbol.type});
+            ASSERT_EQ(results.size(), 1u);
+            const ZVQuad& corners = results[0].location;
+
+            const Modules modules = Encode(symbol.symbology, symbol.text, symbol.options);
+            const int row = modules.height / 2;
+            const ZVPoint across = (outline[1] - outline[0]) / static_cast<float>(modules.width);
+            const ZVPoint middle = Lerp(outline[0], outline[3], (static_cast<float>(row) + 0.5f) / modules.height);
+            int first = modules.width;
+            int last = -1;
+            for (int x = 0; x < modules.width; ++x)
+                if (modules.At(x, row)) first = std::min(first, x), last = std::max(last, x);
+            const ZVPoint firstBar = middle + across * static_cast<float>(first);
+            const ZVPoint lastBar = middle + across * static_cast<float>(last + 1);
+            const ZVPoint unit = Normalized(across);
+            for (const ZVPoint end : {firstBar + unit * kSlack, lastBar - unit * kSlack})
+                EXPECT_TRUE(ZVPointInQuad(end, corners)) << "an end bar lies outside";
+            for (const ZVPoint beyond : {firstBar - across * 2, lastBar + across * 2})
+                EXPECT_FALSE(ZVPointInQuad(beyond, corners)) << "the corners reach into the quiet zone";
+        }
 }
 
 TEST(LinearLocation, GrowsAlongTheBarsUpToTheirEnds) {

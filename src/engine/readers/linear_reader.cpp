@@ -72,16 +72,20 @@ bool ReadPostalDoubled(Frame& frame, const ZVRegion& region, bool lengthened) {
     const ZVImage& grey = frame.Images().Grey(1);
     const ZVRect bounds = ZVPointsToRectangle(corners);
     const float margin = kMarginShare * std::max(bounds.width, bounds.height);
-    const ZVRectInt area = ClipToImage({Round(bounds.x - margin), Round(bounds.y - margin),
-                                        Round(bounds.width + 2 * margin), Round(bounds.height + 2 * margin)},
-                                       grey);
+    ZVRectInt area = ClipToImage({Round(bounds.x - margin), Round(bounds.y - margin), Round(bounds.width + 2 * margin),
+                                  Round(bounds.height + 2 * margin)},
+                                 grey);
+    // Not into the padding beyond the picture, which repeats its last column and row: the copy's edge must be the
+    // picture's where the two meet, as the decoder reads light beyond it.
+    area.width = std::min(area.width, grey.contentWidth - area.x);
+    area.height = std::min(area.height, grey.contentHeight - area.y);
     if (area.Empty()) return false;
     ZVImage doubled;
     ZVImageProcessing_SW_SIMD::ScaleUp2x(ZVGetCroppedImage(grey, area), doubled);
     const ZVPoint origin = ToPoint({area.x, area.y});
     ZVRegion enlarged = region;
     enlarged.corners = (corners + -origin) * 2.f;
-    OnedMain scanner(doubled, enlarged, symbologies, frame.config, {}, frame.deadline());
+    OnedMain scanner(doubled, enlarged, symbologies, frame.config, {}, frame.deadline(), linear::ImageEdges::kCutOut);
     scanner.Scan(true);
     for (BaseResult& result : scanner.results()) {
         for (ZVPoint& corner : result.location) corner = corner / 2 + origin;
@@ -337,6 +341,42 @@ void ReadAsBlurredRetail(Frame& frame, const ZVRegion& region, bool lookAgain, l
     }
 }
 
+// A picture a few pixels high or wide holds no cells for the region finder, and one row of it may be all there is of a
+// symbol, printed along its length. It is read as one region, from a copy of it laid along its length and stretched
+// to rows enough for scan lines.
+void ReadThinPicture(Frame& frame) {
+    constexpr int kThinnest = 16;  // pixels across: two of the region finder's cells
+    constexpr int kCopyRows = 16;
+    const ZVImage& grey = frame.Images().Grey(1);
+    const int width = grey.contentWidth;
+    const int height = grey.contentHeight;
+    const bool upright = width >= height;
+    const int length = upright ? width : height;
+    const int across = upright ? height : width;
+    if (across >= kThinnest || length < kThinnest) return;
+
+    ZVImage copy = ZVImage::Filled(length, kCopyRows, 0);
+    for (int row = 0; row < kCopyRows; ++row) {
+        const int source = row * across / kCopyRows;
+        for (int i = 0; i < length; ++i) copy.At(i, row) = upright ? grey.At(i, source) : grey.At(source, i);
+    }
+    ZVRegion region{.corners = ZVRect{0, 0, length - 1.f, kCopyRows - 1.f}.Corners(), .type = ZVRegionType::kLinear};
+    OnedMain scanner(copy, region, WantedSymbologies(frame), frame.config, {}, frame.deadline());
+    scanner.Scan();
+    const float rowHeight = static_cast<float>(across) / kCopyRows;
+    const auto toPicture = [&](ZVPoint p) {
+        const ZVPoint along{p.x, p.y * rowHeight};
+        return upright ? along : ZVPoint{along.y, along.x};
+    };
+    for (BaseResult& result : scanner.results()) {
+        for (ZVPoint& corner : result.location) corner = toPicture(corner);
+        for (ZVPoint& point : result.polygonLocation) point = toPicture(point);
+        if (!upright)
+            result.location = {result.location[3], result.location[2], result.location[1], result.location[0]};
+    }
+    Deliver(frame, scanner.results(), 1);
+}
+
 class LinearReader : public Reader {
 public:
     void ReadRegion(Frame& frame, ZVRegion& region) override {
@@ -352,6 +392,7 @@ public:
     // frames that would otherwise give nothing. So are the second looks of the deblurring, for the two most promising
     // regions only: a frame of bar-like print would otherwise take many times as long.
     void ReadRemainder(Frame& frame) override {
+        if (frame.Results().empty()) ReadThinPicture(frame);
         constexpr float kLeastPromise = 0.4f;
         constexpr std::array kMostStrips{0, 1, 3, 8};  // by speed
         constexpr int kMostSecondLooks = 2;

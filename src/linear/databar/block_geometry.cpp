@@ -165,6 +165,18 @@ ZVQuad MergeBlocksLocations(std::span<const ZVCharacterBlock> blocks, const Bloc
     return nearest == &c[2] ? ZVQuad(c[2], c[3], c[0], c[1]) : c;
 }
 
+float FinderModule(const ZVCharacterBlock& block) {
+    constexpr float kFinderModules = 15;
+    return (block.first.Width() + block.last.Width()) / 2 / kFinderModules;
+}
+
+ZVQuad OverGuards(const ZVQuad& outline, float module, float before, float after) {
+    const ZVPoint top = Normalized(outline[1] - outline[0]) * module;
+    const ZVPoint bottom = Normalized(outline[2] - outline[3]) * module;
+    return {outline[0] - top * before, outline[1] + top * after, outline[2] + bottom * after,
+            outline[3] - bottom * before};
+}
+
 int LargestRow(const BlockChain& chain) {
     int largest = 0;
     for (const ZVBlockPositionInfo& position : chain) largest = std::max(largest, std::abs(position.row));

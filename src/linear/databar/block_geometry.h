@@ -25,6 +25,11 @@ ZVQuad OuterOutline(const ZVCharacterBlock& block);
 
 // The corners of a symbol of one or more rows, clockwise from those of its first block.
 ZVQuad MergeBlocksLocations(std::span<const ZVCharacterBlock> blocks, const BlockChain& chain);
+// An outline from its first to its last character, corners 0 and 1 along the reading direction, widened over the guard
+// bars beyond them: `before` and `after` modules of `module` pixels.
+// The module width of a DataBar 14 or Expanded finder block, 15 modules wide.
+float FinderModule(const ZVCharacterBlock& block);
+ZVQuad OverGuards(const ZVQuad& outline, float module, float before, float after);
 
 // The number of rows that a result reports: 0 for a symbol that is not stacked.
 int LargestRow(const BlockChain& chain);

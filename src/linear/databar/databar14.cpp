@@ -81,7 +81,8 @@ DecodedSymbol Databar14::Decode(const SymbolCandidate& candidate) const {
     ZVOnedDetectorResult result =
         MakeGs1Result(BarcodeType::kDatabar14, "Databar 14", GtinElement(value % kLinkageFlag), value >= kLinkageFlag);
     result.rows = LargestRow(halves);
-    result.location = MergeBlocksLocations(candidate.symbolBlocks, halves);
+    // The left guard's bar is the module before the first character, the right guard's the second after the last.
+    result.location = OverGuards(MergeBlocksLocations(candidate.symbolBlocks, halves), FinderModule(half(0)), 1, 2);
     return result;
 }
 

@@ -141,7 +141,12 @@ DecodedSymbol DatabarExpanded::Decode(const SymbolCandidate& candidate) const {
     ZVOnedDetectorResult result =
         MakeGs1Result(BarcodeType::kDatabarExpanded, "Databar Expanded", *std::move(elements), bits->front() != 0);
     result.rows = LargestRow(candidate.positions);
-    result.location = MergeBlocksLocations(candidate.symbolBlocks, candidate.positions);
+    // The left guard's bar is the module before the first character. Bars and spaces alternate from it on, and each
+    // finder is five of them, so the right guard begins with its bar after an odd count of finders.
+    const int finders = (CharacterCount(candidate.Block(0)) + 1) / 2;
+    const float after = finders % 2 == 0 ? 2 : 1;
+    result.location = OverGuards(MergeBlocksLocations(candidate.symbolBlocks, candidate.positions),
+                                 FinderModule(candidate.Block(0)), 1, after);
     return result;
 }
 

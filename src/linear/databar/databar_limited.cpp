@@ -27,7 +27,10 @@ DecodedSymbol DatabarLimited::Decode(const SymbolCandidate& candidate) const {
     if (number >= kNumbers) return std::nullopt;
     ZVOnedDetectorResult result =
         MakeGs1Result(BarcodeType::kDatabarLimited, "Databar Limited", GtinElement(number), link);
-    result.location = OuterOutline(symbol);
+    // The check character that the block stands at is 18 modules wide. The left guard's bar is the module before the
+    // first character, the right guard's the second after the last.
+    constexpr float kCheckModules = 18;
+    result.location = OverGuards(OuterOutline(symbol), symbol.first.Width() / kCheckModules, 1, 2);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "linear/deblur/fallback.h"
 
+#include <cmath>
 #include <limits>
 
 #include "linear/upc_ean/upc_ean.h"
@@ -11,20 +12,26 @@ using namespace Templates;
 
 constexpr std::size_t kLeastAgreeingLines = 3;
 
+// The types that the templates try, in the order in which they are tried.
 std::vector<BarcodeType> EnabledRetailTypes(const Config& config) {
+    using enum BarcodeType;
     std::vector<BarcodeType> types;
-    for (const DecoderType type : config.GetEnabledDecoders())
-        if (IsRetail(BarcodeTypeOf(type))) types.push_back(BarcodeTypeOf(type));
+    for (const BarcodeType type : {kUpcA, kEan13, kUpcE, kUpcE1, kEan8})
+        if (config.IsEnabled(DecoderTypeOf(type))) types.push_back(type);
     return types;
 }
 
-// Spanned by the two readings that begin farthest apart.
+// Spanned by the two readings that begin farthest apart. A pair farther apart replaces the best by a whole pixel
+// more than its distance, to the pixel below, so that of pairs almost as far apart the first stays.
 ZVQuad GetLocationFromTMResults(std::span<const TMLineScanResult> readings) {
     ZVQuad widest;
+    float widestDistance = 0;
     for (const TMLineScanResult& a : readings)
         for (const TMLineScanResult& b : readings)
-            if (Length(a.startPoint - b.startPoint) > Length(widest[0] - widest[3]))
+            if (const float distance = Length(a.startPoint - b.startPoint); distance > std::trunc(widestDistance)) {
                 widest = {a.startPoint, a.endPoint, b.endPoint, b.startPoint};
+                widestDistance = distance;
+            }
     return widest;
 }
 
@@ -45,8 +52,9 @@ std::vector<TMLineScanResult> AgreeingReadings(std::span<const ScanLine> lines, 
     return readings;
 }
 
-ScanLine Between(const ZVImage& image, const ScanLine& a, const ScanLine& b) {
-    return {image, ZVMiddlePoint(a.startPoint(), b.startPoint()), ZVMiddlePoint(a.endPoint(), b.endPoint()), a.step()};
+ScanLine Between(const ZVImage& image, const ScanLine& a, const ScanLine& b, bool sharpen) {
+    return {image, ZVMiddlePoint(a.startPoint(), b.startPoint()), ZVMiddlePoint(a.endPoint(), b.endPoint()), a.step(),
+            sharpen};
 }
 
 // Clockwise from the symbol's start.
@@ -63,21 +71,23 @@ std::optional<BaseResult> ReadByTemplates(const ZVImage& image, std::span<const 
 }
 
 std::optional<BaseResult> ReadByTemplates(const ZVImage& image, std::span<const ScanLine> lines, const Config& config,
-                                          MatchBudget& budget) {
+                                          MatchBudget& budget, bool sharpened) {
     std::vector<TMLineScanResult> readings = AgreeingReadings(lines, EnabledRetailTypes(config), budget);
     if (readings.empty()) return std::nullopt;
     const TMLineScanResult first = readings.front();
     const std::array type{first.symbol.barcodeType};
-    const auto addIfAgreeing = [&](const ScanLine& line, const LineHints& hints) {
+    const auto add = [&](const ScanLine& line, const LineHints& hints, bool onlyAgreeing) {
         auto reading = TMDecodeLine(line, type, hints, budget);
-        if (reading && reading->symbol.digits == first.symbol.digits) readings.push_back(*std::move(reading));
+        if (reading && (!onlyAgreeing || reading->symbol.digits == first.symbol.digits))
+            readings.push_back(*std::move(reading));
     };
 
-    if (lines.size() > 1) addIfAgreeing(Between(image, lines[0], lines[1]), {.accumulated = &first});
+    if (lines.size() > 1) add(Between(image, lines[0], lines[1], sharpened), {.accumulated = &first}, true);
     if (readings.size() < kLeastAgreeingLines) return std::nullopt;
-    // With the digits settled, lines too poor to be read still show how far the symbol reaches.
+    // With the digits settled, lines too poor to be read still show how far the symbol reaches: what they find is the
+    // symbol of those digits.
     const LineHints known{&first, GetLocationFromTMResults(readings), true};
-    for (const ScanLine& line : lines) addIfAgreeing(line, known);
+    for (const ScanLine& line : lines) add(line, known, false);
     // Lines left unread would leave the outline short.
     if (budget.IsPastDeadline()) return std::nullopt;
 

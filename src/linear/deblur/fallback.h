@@ -11,10 +11,10 @@
 
 namespace NSZentrova::linear {
 
-// A symbol of an enabled type on which at least three of the lines agree and none disagrees. The lines lie in `image`.
-// None also when the budget runs out; the form without one has no bound.
+// A symbol of an enabled type on which at least three of the lines agree and none disagrees. The lines lie in `image`,
+// and were `sharpened` or not. None also when the budget runs out; the form without one has no bound.
 std::optional<BaseResult> ReadByTemplates(const ZVImage& image, std::span<const ScanLine> lines, const Config& config,
-                                          Templates::MatchBudget& budget);
+                                          Templates::MatchBudget& budget, bool sharpened = false);
 std::optional<BaseResult> ReadByTemplates(const ZVImage& image, std::span<const ScanLine> lines, const Config& config);
 
 }  // namespace NSZentrova::linear

@@ -163,6 +163,14 @@ const Bank& TheBank() {
 
 std::span<const TemplateSet> InitTemplatesSets() { return TheBank().sets; }
 
+void PrepareTemplatesFor(const Config& config) {
+    const bool readsBlurredRetail =
+        config.upcEanDeblur && std::ranges::any_of(AllDecoderTypes(), [&](DecoderType type) {
+            return IsRetail(BarcodeTypeOf(type)) && config.IsEnabled(type);
+        });
+    if (readsBlurredRetail) InitTemplatesSets();
+}
+
 const AllSetsStarts& TemplatesOfAllSetsStarts() { return TheBank().starts; }
 
 }  // namespace NSZentrova::linear::Templates

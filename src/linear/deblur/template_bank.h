@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "linear/deblur/blur_kernel.h"
+#include "model/config.h"
 
 namespace NSZentrova::linear::Templates {
 
@@ -74,5 +75,9 @@ struct AllSetsStarts {
     TemplateColumns afterCentre;
 };
 const AllSetsStarts& TemplatesOfAllSetsStarts();
+
+// Builds the templates now where `config` reads blurred retail symbols with them, so that no frame pays for them; where
+// it does not, they are built only by the first frame that needs them, and never on frames of other symbols.
+void PrepareTemplatesFor(const Config& config);
 
 }  // namespace NSZentrova::linear::Templates

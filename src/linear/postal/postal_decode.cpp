@@ -193,7 +193,16 @@ DecodedSymbol Postal::Decode(const SymbolCandidate& candidate) const {
     for (size_t k = 0; k < readingCount; ++k) {
         DecodedSymbol symbol = ReadBars(readings[k].bars, readings[1 - k].bars, measured.stateCount);
         if (!symbol) continue;
-        if (const auto outline = Outline(candidate, measured)) {
+        const auto outline = Outline(candidate, measured);
+        // KIX has neither frame nor check: where the picture's edge is near, the symbol may go on to it, or beyond it,
+        // in bars that the reading did not take in (those cut by the edge, and a few whole ones before them), and be
+        // longer than the bars read.
+        constexpr float kQuietZoneBars = 2.5f;
+        if (symbol->barcodeType == BarcodeType::kKIX &&
+            (!outline || LeansOnPictureEdge(*outline, kQuietZoneBars * Length((*outline)[1] - (*outline)[0]) /
+                                                          static_cast<float>(asRead.size()))))
+            return std::nullopt;
+        if (outline) {
             const auto& corners = readings[k].corners;
             symbol->location =
                 ZVQuad((*outline)[corners[0]], (*outline)[corners[1]], (*outline)[corners[2]], (*outline)[corners[3]]);

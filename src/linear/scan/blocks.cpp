@@ -224,9 +224,9 @@ void MergeBlocks(const OnedBase& decoder, Blocks& blocks) {
     for (ZVCharacterBlock& block : blocks) GetBestThreshold(block);
 }
 
-void CleanupBlocks(const OnedBase& decoder, Blocks& blocks, float minLength, bool amongOthers) {
+void CleanupBlocks(const OnedBase& decoder, Blocks& blocks, float minLength) {
     constexpr float kMinLoneStopEdges = 2;
-    const bool lone = !amongOthers && blocks.size() < 2;
+    const bool lone = blocks.size() < 2;
     std::erase_if(blocks, [&](const ZVCharacterBlock& block) {
         if (!lone) return std::min(block.StartEdgeLength(), block.EndEdgeLength()) < minLength;
         return block.kind == ZVCharacterTypeStop && decoder.params().family != OnedFamily::kPostal &&

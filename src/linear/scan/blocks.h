@@ -21,9 +21,8 @@ void GroupCharacterCache(const OnedBase& decoder, const CharacterCache& cache, Z
 // Joins the blocks that are parts of one character, and gives each remaining block its best threshold.
 void MergeBlocks(const OnedBase& decoder, Blocks& blocks);
 
-// Drops blocks that reach less than `minLength` pixels along the bars. A block without rivals may stay; `amongOthers`
-// says that there are rivals beyond `blocks`.
-void CleanupBlocks(const OnedBase& decoder, Blocks& blocks, float minLength, bool amongOthers = false);
+// Drops blocks that reach less than `minLength` pixels along the bars. A block without rivals may stay.
+void CleanupBlocks(const OnedBase& decoder, Blocks& blocks, float minLength);
 
 // If `block` is a part of the same character that `whole` already covers, makes it inactive and `whole` takes its
 // votes.

@@ -1,5 +1,7 @@
 #include "linear/scan/oned_base.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -62,11 +64,18 @@ bool CropToPicture(std::span<const PictureColumns> rows, ZVPoint& from, ZVPoint&
 }  // namespace
 
 bool ScanContext::Sample(ScanLine& line, ZVPoint from, ZVPoint to, bool sharpened) const {
-    if (!pictureRows.empty() && !CropToPicture(pictureRows, from, to)) {
-        line.Clear();
-        return false;
+    PaperBeyondEdge paper{.imageEdge = imageEdges == ImageEdges::kPictureEdges};
+    if (!pictureRows.empty()) {
+        const ZVPoint requestedFrom = from;
+        const ZVPoint requestedTo = to;
+        if (!CropToPicture(pictureRows, from, to)) {
+            line.Clear();
+            return false;
+        }
+        paper.before = ZVDistanceBetweenTwoPoints(requestedFrom, from);
+        paper.after = ZVDistanceBetweenTwoPoints(to, requestedTo);
     }
-    if (!line.Construct(image, from, to, step, sharpened)) return false;
+    if (!line.Construct(image, from, to, step, sharpened, paper)) return false;
     samplesTaken += line.samplesCount();
     return true;
 }
@@ -114,6 +123,29 @@ float OnedBase::ReadingAngle(const CharacterSpan& span) const {
 ZVOnedDetectorResult OnedBase::MakeResult(BarcodeType type, std::string_view name, std::string bytes) {
     std::string text = bytes.substr(0, bytes.find('\0'));
     return {.barcodeType = type, .name = name, .bytes = std::move(bytes), .text = std::move(text)};
+}
+
+bool OnedBase::LeansOnPictureEdge(const SymbolCandidate& candidate, float zoneInRuns) const {
+    const ZVCharacterBlock& start = candidate.Block(0);
+    const ZVCharacterBlock& stop = candidate.Block(candidate.positions.size() - 1);
+    const float zone =
+        zoneInRuns * (start.first.Width() + start.last.Width()) / 2 / static_cast<float>(params_.startElements);
+    return LeansOnPictureEdge(ZVQuad(start.first.start, stop.first.end, stop.last.end, start.last.start), zone);
+}
+
+bool OnedBase::LeansOnPictureEdge(const ZVQuad& ends, float zone) const {
+    const ZVImage& image = context_.image;
+    const auto inPicture = [&](ZVPoint point) {
+        const ZVPointInt pixel = Round(point);
+        if (pixel.x < 0 || pixel.y < 0 || pixel.x >= std::min(image.width, image.contentWidth) ||
+            pixel.y >= std::min(image.height, image.contentHeight))
+            return false;
+        return context_.pictureRows.empty() || context_.pictureRows[pixel.y].Contains(point.x);
+    };
+    const ZVPoint top = Normalized(ends[1] - ends[0]) * zone;
+    const ZVPoint bottom = Normalized(ends[2] - ends[3]) * zone;
+    return !std::ranges::all_of(std::array{ends[0] - top, ends[1] + top, ends[2] + bottom, ends[3] - bottom},
+                                inPicture);
 }
 
 DecodedSymbol OnedBase::ResultInRange(BarcodeType type, std::string_view name, std::string bytes) const {

@@ -24,6 +24,11 @@ struct PictureColumns {
     bool Contains(float x) const { return x >= first && x <= last; }
 };
 
+// Whether the edges of the image that a pass reads are the picture's, beyond which a scan line reads on as paper, where
+// a symbol printed up to them has its quiet zone; or the image was cut out of a larger picture, or drawn around a
+// part of it, so that nothing is known beyond its edges but where `pictureRows` says the picture ends.
+enum class ImageEdges { kPictureEdges, kCutOut };
+
 // What one pass over a region reads from, and how. Shared by all decoders of the pass.
 struct ScanContext {
     const ZVImage& image;
@@ -37,6 +42,7 @@ struct ScanContext {
     // One for each row of `image` where it shows more than the picture, as a strip does; empty where it shows only
     // the picture.
     std::span<const PictureColumns> pictureRows{};
+    ImageEdges imageEdges = ImageEdges::kPictureEdges;
     // Once it has passed, searches stop, and what they had not finished gives no symbol.
     Deadline deadline{};
 
@@ -70,6 +76,8 @@ struct OnedParams {
     // Start width over character width, and character width over stop width; 0: in proportion to their runs.
     float startWidthInChars = 0;
     float stopWidthInChars = 0;
+    // A bar after the stop pattern that the stop's row in the table leaves out, as a share of the stop's width.
+    float finalBarInStops = 0;
     bool addOnAfterStop = false;
     float addOnGapChars = 0;
     bool useShouldCancel = false;
@@ -154,6 +162,12 @@ protected:
     DecodedSymbol ResultInRange(BarcodeType type, std::string_view name, std::string bytes) const;
     const SpecificConfig& Settings(BarcodeType type) const { return config()[DecoderTypeOf(type)]; }
     const Config& config() const { return context_.config; }
+    // Whether a quiet zone of `zoneInRuns` times the start's mean run, before the candidate's start or after its stop,
+    // would reach beyond the picture, so that the picture's edge stands for it. A symbol that the edge cuts off looks
+    // like that too.
+    bool LeansOnPictureEdge(const SymbolCandidate& candidate, float zoneInRuns) const;
+    // The same for a symbol whose ends are the sides 0-3 and 1-2 of `ends`, and a quiet zone of `zone` pixels.
+    bool LeansOnPictureEdge(const ZVQuad& ends, float zone) const;
 
 private:
     Match ReadAcrossWhenAskew(const ZVOnedCharResult& start, const ScanLine& line) const;

@@ -23,7 +23,7 @@ OnedMain::Effort EffortFor(DecodingSpeed speed) {
 }
 
 ScanContext MakeContext(const ZVImage& image, const ZVRegion& region, const Config& config,
-                        std::span<const PictureColumns> pictureRows, Deadline deadline) {
+                        std::span<const PictureColumns> pictureRows, Deadline deadline, ImageEdges imageEdges) {
     const bool singleLine = options::singleLineScan != 0;
     return {.image = image,
             .config = config,
@@ -32,6 +32,7 @@ ScanContext MakeContext(const ZVImage& image, const ZVRegion& region, const Conf
             .singleLine = singleLine,
             .tight = singleLine || options::tight1DLocation != 0,
             .pictureRows = pictureRows,
+            .imageEdges = imageEdges,
             .deadline = deadline};
 }
 
@@ -68,9 +69,10 @@ void AddUnlessRepeated(BaseResult result, std::vector<BaseResult>& results) {
 }  // namespace
 
 OnedMain::OnedMain(const ZVImage& image, ZVRegion& region, std::span<const ZVSymbology> symbologies,
-                   const Config& config, std::span<const PictureColumns> pictureRows, Deadline deadline)
+                   const Config& config, std::span<const PictureColumns> pictureRows, Deadline deadline,
+                   ImageEdges imageEdges)
     : region_(region),
-      context_(MakeContext(image, region, config, pictureRows, deadline)),
+      context_(MakeContext(image, region, config, pictureRows, deadline, imageEdges)),
       decoders_(MakeDecoders(context_, symbologies)),
       sawStarts_(decoders_.size()) {}
 
@@ -110,7 +112,7 @@ bool OnedMain::ScanWith(const Effort& effort, bool noSharpen, int dilation, bool
 
 void OnedMain::Deblur() {
     Templates::MatchBudget budget(std::numeric_limits<int>::max(), context_.deadline);
-    auto result = ReadByTemplates(context_.image, lines_, context_.config, budget);
+    auto result = ReadByTemplates(context_.image, lines_, context_.config, budget, context_.sharpen);
     if (!result) return;
     results_.push_back(*std::move(result));
     region_.decoded = true;

@@ -23,7 +23,8 @@ public:
     // picture only where `pictureRows` says so, if they are given. Once the deadline has passed, a pass looks for
     // nothing more and keeps only the symbols that it had read whole.
     OnedMain(const ZVImage& image, ZVRegion& region, std::span<const ZVSymbology> symbologies, const Config& config,
-             std::span<const PictureColumns> pictureRows = {}, Deadline deadline = {});
+             std::span<const PictureColumns> pictureRows = {}, Deadline deadline = {},
+             ImageEdges imageEdges = ImageEdges::kPictureEdges);
 
     // One pass: lays scan lines across the region, and lets every decoder look for its starts on them and follow
     // those. Replaces `results()`, and returns whether the lines were sharpened. A positive `dilation` widens the bars

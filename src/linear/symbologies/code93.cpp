@@ -19,7 +19,9 @@ constexpr std::array<ModularPattern, 48> ZV93_WIDTHS{
 constexpr int kStartStop = 47;
 constexpr std::array kStarts{kStartStop};
 
-constexpr OnedParams kParams{.charElements = 6, .startElements = 6, .stopElements = 6, .startRunsNeeded = 6};
+// The stop is followed by a termination bar of one module.
+constexpr OnedParams kParams{
+    .charElements = 6, .startElements = 6, .stopElements = 6, .startRunsNeeded = 6, .finalBarInStops = 1.f / 9};
 constexpr ModularTable kTable{.patterns = ZV93_WIDTHS,
                               .index = IndexPatterns(ZV93_WIDTHS),
                               .patternModules = 9,

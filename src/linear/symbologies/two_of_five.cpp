@@ -136,13 +136,21 @@ Code25::Code25(const ScanContext& context, BarcodeType variant)
 
 DecodedSymbol Code25::Decode(const SymbolCandidate& candidate) const {
     if (!IsFramed(candidate)) return std::nullopt;
-    return DecodeDigits(Spell(candidate.Data(), kDigits));
+    return DecodeDigits(Spell(candidate.Data(), kDigits), EndsAtPictureEdge(candidate));
 }
 
-DecodedSymbol Code25::DecodeDigits(std::string digits) const {
+bool Code25::EndsAtPictureEdge(const SymbolCandidate& candidate) const {
+    return LeansOnPictureEdge(candidate, variant_.params.quietZone);
+}
+
+// The stop of these recurs among the characters, and where the edge of the picture stands for a quiet zone, a symbol
+// that the edge cuts off between two characters reads as a shorter one. Only a check digit tells them apart.
+DecodedSymbol Code25::DecodeDigits(std::string digits, bool atPictureEdge) const {
     if (Settings(variant_.type).checksum == 1) {
         if (!CheckChecksum(digits)) return std::nullopt;
         digits.pop_back();
+    } else if (atPictureEdge) {
+        return std::nullopt;
     }
     return ResultInRange(variant_.type, variant_.name, std::move(digits));
 }
@@ -156,7 +164,7 @@ DecodedSymbol Interleaved25::Decode(const SymbolCandidate& candidate) const {
     if (Settings(kITF14).enabled && digits.size() == kITF14Digits && CheckChecksum(digits))
         return MakeResult(kITF14, "ITF 14", std::move(digits));
     if (!Settings(kInterleaved25).enabled) return std::nullopt;
-    return DecodeDigits(std::move(digits));
+    return DecodeDigits(std::move(digits), EndsAtPictureEdge(candidate));
 }
 
 }  // namespace NSZentrova::linear

@@ -15,7 +15,9 @@ public:
     DecodedSymbol Decode(const SymbolCandidate& candidate) const override;
 
 protected:
-    DecodedSymbol DecodeDigits(std::string digits) const;
+    DecodedSymbol DecodeDigits(std::string digits, bool atPictureEdge) const;
+    // Whether the picture's edge may stand for a quiet zone of the candidate.
+    bool EndsAtPictureEdge(const SymbolCandidate& candidate) const;
 
 private:
     const TwoOfFiveVariant& variant_;
