@@ -48,17 +48,24 @@ ZVRectInt AreaAround(const ZVQuad& corners) {
             Round(box.height + 2 * margin)};
 }
 
-// The border of the source goes on for ever.
+// Beyond the picture's border lies paper, as light as the stretched paper of a dark symbol, so that a symbol cut at
+// the border still has the quiet zone that the decoders need on that side. Repeating the border instead would draw the
+// symbol's outermost modules out as bars to the patch's edge.
 void CopyMapped(const ZVImage& source, ZVRectInt area, const GreyMap& map, ZVImage& target) {
+    constexpr uint8_t kPaper = 228;  // 128 + 100
     target.Reset(area.width, area.height);
     const int first = std::clamp(-area.x, 0, area.width);
     const int end = std::clamp(source.width - area.x, first, area.width);
     for (int y = 0; y < area.height; ++y) {
-        const uint8_t* in = source.Row(std::clamp(area.y + y, 0, source.height - 1));
         uint8_t* out = target.Row(y);
-        std::fill(out, out + first, map[in[0]]);
+        if (area.y + y < 0 || area.y + y >= source.height) {
+            std::fill(out, out + area.width, kPaper);
+            continue;
+        }
+        const uint8_t* in = source.Row(area.y + y);
+        std::fill(out, out + first, kPaper);
         for (int x = first; x < end; ++x) out[x] = map[in[area.x + x]];
-        std::fill(out + end, out + area.width, map[in[source.width - 1]]);
+        std::fill(out + end, out + area.width, kPaper);
     }
 }
 
