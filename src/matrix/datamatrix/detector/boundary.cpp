@@ -150,9 +150,8 @@ float SearchPercent(const Config& config) {
 }  // namespace
 
 std::optional<SymbolOutline> DetectBoundaries(const Config& config, const ZVImage& image, const ZVRegion& region,
-                                              int threshold, Polarity polarity, bool* boxFound, Deadline deadline) {
+                                              int threshold, Polarity polarity, Deadline deadline) {
     const auto found = ZVCommon2D::DetectBoundaries(config, image, region, SearchPercent(config), threshold, polarity);
-    if (boxFound != nullptr) *boxFound = found.has_value();
     if (!found || deadline.Passed()) return std::nullopt;
     const Ink ink{image, threshold, found->inverted};
     if (auto outline = CorrectBoundaries(*found, ink)) return outline;
