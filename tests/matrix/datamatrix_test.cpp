@@ -101,9 +101,29 @@ TEST(DatamatrixBitStream, LeavesHeadersOutOfTheText) {
     EXPECT_THAT(Decode("text", {.outputOptions = READER_INIT}), Optional(HasText("text")));
 }
 
+// Hand-built, as no encoder writes these: a C40 pair packs (a, b, c) as 1600 a + 40 b + c + 1.
+TEST(DatamatrixBitStream, ShiftsOnlyWhatTheShiftReaches) {
+    const struct {
+        std::vector<uint8_t> codewords;
+        std::string_view text;
+    } kCases[] = {
+        {{230, 17, 172}, "\x81 "},            // C40 shift 3, value 33, then a space
+        {{230, 18, 155, 0, 124}, "\x87`  "},  // C40 shift 3 with value 39, and with value 0 across a pair
+        {{235, 230, 89, 233}, "ABC"},         // an upper shift before a latch to C40 is lost
+        {{235, 238, 89, 233}, "ABC"},         // and before a latch to X12
+        {{235, 142, 66}, "12\xC1"},           // but digits leave it for the next character
+    };
+    for (const auto& [codewords, bytes] : kCases) {
+        const auto result = Parse(codewords);
+        ASSERT_TRUE(result) << testing::PrintToString(codewords);
+        EXPECT_EQ(AsText(result->binaryData), bytes) << testing::PrintToString(codewords);
+    }
+}
+
 TEST(DatamatrixBitStream, RefusesWhatIsInvalidOrCutShort) {
     EXPECT_FALSE(Parse({66, 0}));
     EXPECT_FALSE(Parse({230, 0x0A, 0xA4}));  // C40 shift 2, value 28
+    EXPECT_FALSE(Parse({239, 17, 132}));     // Text shift 3, value 32
     EXPECT_FALSE(Parse({238, 0xFA, 0x01}));  // X12 value 40
     EXPECT_FALSE(Parse({231, 47, 1, 2}));    // three bytes announced
     EXPECT_FALSE(Parse({66, 241, 130}));
