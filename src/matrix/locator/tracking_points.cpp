@@ -97,7 +97,7 @@ private:
 
     // A long run becomes three, the outer two as long as its neighbours.
     void SplitLongRuns(float longest) {
-        constexpr int kMaxSplits = 4;
+        constexpr int kMaxSplits = 3;
         for (int run = 1, splits = 0; run + 1 < Count() && splits < kMaxSplits; ++run) {
             const float first = edges_[run] + LengthOf(run - 1);
             const float second = edges_[run + 1] - LengthOf(run + 1);
