@@ -3,6 +3,7 @@
 #include "matrix/datamatrix/bit_stream.h"
 #include "matrix/datamatrix/decoder.h"
 #include "matrix/datamatrix/detector/grid_fit.h"
+#include "matrix/datamatrix/detector/sampler.h"
 #include "matrix/datamatrix/placement.h"
 #include "matrix/support.h"
 
@@ -181,6 +182,17 @@ TEST(Datamatrix, ReadsLongNarrowRectanglesCloseToTheEdgeOfThePicture) {
                 EXPECT_THAT(Scan(image, config), ReadsOnly("DM32")) << size << " at " << pitch << " speed " << speed;
             }
         }
+}
+
+// Beyond the picture, and within a pixel of its border, a module reads as black: ink on paper, paper under light ink.
+TEST(DatamatrixSampler, ReadsModulesOffThePictureAsBlack) {
+    const ZVImage paper = ZVImage::Filled(40, 40, 255);
+    for (const bool inverted : {false, true}) {
+        const SymbolOutline outline{.corners = ZVRect{-20, 10, 40, 20}.Corners(), .columns = 4, .rows = 2};
+        const ModuleGrid bits = SamplePlain(outline, outline.GridToImage(), {paper, 128, inverted});
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(bits(x, y), (x < 2) != inverted) << x << ' ' << y << ' ' << inverted;
+    }
 }
 
 TEST(Datamatrix, IsLocatedFromItsTopLeft) {
