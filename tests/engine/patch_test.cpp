@@ -30,7 +30,7 @@ struct Cut {
 };
 
 std::optional<Cut> CutOnce(Patch& patch, ZVImagesSet& images, const ZVRegion& region, const Treatment& treatment) {
-    if (!patch.Cut(images, region, treatment)) return std::nullopt;
+    if (!patch.Cut(images, {320, 240}, region, treatment)) return std::nullopt;
     const FrameView view = patch.View();
     const auto bytes = view.image.Bytes();
     return Cut{{bytes.begin(), bytes.end()}, view.origin, view.pixelSize, patch.Region().corners};
@@ -64,6 +64,31 @@ TEST(Patch, CutsAsAFreshPatchDoesWhateverWasCutBefore) {
     for (const auto& [region, treatment] : attempts) {
         Patch fresh;
         EXPECT_EQ(CutOnce(reused, images, region, treatment), CutOnce(fresh, images, region, treatment));
+    }
+}
+
+// The images are padded beyond the picture by repeating its border, which would draw a symbol cut there out into bars.
+// A patch repeats the border by one of its pixels, and shows paper beyond.
+TEST(Patch, ShowsPaperBeyondThePicture) {
+    constexpr uint8_t kPaper = 228;
+    const ZVImage frame = Print(100, 61);  // the images make it 104 x 64 or more
+    ZVImagesSet images;
+    images.Load(frame);
+    Patch patch;
+    for (const int scale : {1, 2}) {
+        ASSERT_TRUE(patch.Cut(images, {frame.width, frame.height}, Region({60, 25, 40, 36}, scale), {}));
+        const FrameView view = patch.View();
+        const auto isBeyond = [&](float first, int size) { return first < -scale || first >= size + scale; };
+        int beyond = 0;
+        for (int y = 0; y < view.image.height; ++y)
+            for (int x = 0; x < view.image.width; ++x) {
+                // The first pixel of the frame that the patch's pixel covers.
+                const ZVPoint first = view.ToFrame(ToPoint({x, y})) - ZVPoint{0.5f, 0.5f} * (view.pixelSize - 1);
+                if (!isBeyond(first.x, frame.width) && !isBeyond(first.y, frame.height)) continue;
+                ++beyond;
+                EXPECT_EQ(view.image.At(x, y), kPaper) << x << ' ' << y << " at scale " << scale;
+            }
+        EXPECT_GT(beyond, 0);
     }
 }
 

@@ -149,7 +149,9 @@ private:
 
     void Attempt(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
         constexpr int kPixelsPerUnitOfWork = 10;
-        if (allowance_.Left() <= 0 || !patch_.Cut(frame.Images(), region, treatment)) return;
+        if (allowance_.Left() <= 0 ||
+            !patch_.Cut(frame.Images(), {frame.scanArea.width, frame.scanArea.height}, region, treatment))
+            return;
         allowance_.Spend(std::ssize(patch_.View().image.Bytes()) / kPixelsPerUnitOfWork);
         const bool thorough = LooksLikeSymbol(frame, region);
         const auto isOpen = [&] { return !frame.IsFinished() && !frame.IsRead(region); };

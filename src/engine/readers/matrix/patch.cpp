@@ -49,22 +49,31 @@ ZVRectInt AreaAround(const ZVQuad& corners) {
 }
 
 // Beyond the picture's border lies paper, as light as the stretched paper of a dark symbol, so that a symbol cut at
-// the border still has the quiet zone that the decoders need on that side. Repeating the border instead would draw the
-// symbol's outermost modules out as bars to the patch's edge.
-void CopyMapped(const ZVImage& source, ZVRectInt area, const GreyMap& map, ZVImage& target) {
+// the border still has the quiet zone that the decoders need on that side; repeating the border all the way would
+// draw its outermost modules out as bars to the patch's edge. The border may cut those modules short, so its pixels
+// are repeated once before the paper. The picture is the first `content` columns and rows of the source; the rest
+// pads it.
+void CopyMapped(const ZVImage& source, ZVPointInt content, ZVRectInt area, const GreyMap& map, ZVImage& target) {
     constexpr uint8_t kPaper = 228;  // 128 + 100
+    constexpr int kRepeated = 1;     // pixels
     target.Reset(area.width, area.height);
-    const int first = std::clamp(-area.x, 0, area.width);
-    const int end = std::clamp(source.width - area.x, first, area.width);
+    // Paper before `first` and from `end`, the border repeated up to `inFirst` and from `inEnd`.
+    const int first = std::clamp(-area.x - kRepeated, 0, area.width);
+    const int inFirst = std::clamp(-area.x, first, area.width);
+    const int inEnd = std::clamp(content.x - area.x, inFirst, area.width);
+    const int end = std::clamp(content.x + kRepeated - area.x, inEnd, area.width);
     for (int y = 0; y < area.height; ++y) {
         uint8_t* out = target.Row(y);
-        if (area.y + y < 0 || area.y + y >= source.height) {
+        const int row = area.y + y;
+        if (row < -kRepeated || row >= content.y + kRepeated) {
             std::fill(out, out + area.width, kPaper);
             continue;
         }
-        const uint8_t* in = source.Row(area.y + y);
+        const uint8_t* in = source.Row(std::clamp(row, 0, content.y - 1));
         std::fill(out, out + first, kPaper);
-        for (int x = first; x < end; ++x) out[x] = map[in[area.x + x]];
+        std::fill(out + first, out + inFirst, map[in[0]]);
+        for (int x = inFirst; x < inEnd; ++x) out[x] = map[in[area.x + x]];
+        std::fill(out + inEnd, out + end, map[in[content.x - 1]]);
         std::fill(out + end, out + area.width, kPaper);
     }
 }
@@ -76,7 +85,7 @@ const ZVImage& SourceFor(ZVImagesSet& images, const ZVRegion& region, const Trea
 
 }  // namespace
 
-bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& treatment) {
+bool Patch::Cut(ZVImagesSet& images, ZVPointInt pictureSize, const ZVRegion& region, const Treatment& treatment) {
     // Enlarging is for modules of a pixel or two, and a symbol of such modules fits this with its quiet zone. A
     // larger region is clutter around a symbol, or a picture with none: it would only spend the frame's time.
     constexpr int kMostEnlargedPixels = 1024 * 1024;
@@ -90,7 +99,10 @@ bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& tr
         return false;
 
     // A morphed image is made again for each region it is asked for; the grey and corrected levels last the frame.
-    if (!Stretch(source.image, corners, area, !treatment.morphology)) return false;
+    // A pixel of a level that shows any of the picture belongs to it.
+    const ZVPointInt content{std::min(source.image.width, (pictureSize.x + scale - 1) / scale),
+                             std::min(source.image.height, (pictureSize.y + scale - 1) / scale)};
+    if (!Stretch(source.image, content, corners, area, !treatment.morphology)) return false;
     origin_ = source.ToFrame(ToPoint({area.x, area.y}));
     pixelSize_ = scale;
     treated_ = false;
@@ -102,7 +114,8 @@ bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& tr
     return true;
 }
 
-bool Patch::Stretch(const ZVImage& source, const ZVQuad& corners, ZVRectInt area, bool keepsPixels) {
+bool Patch::Stretch(const ZVImage& source, ZVPointInt content, const ZVQuad& corners, ZVRectInt area,
+                    bool keepsPixels) {
     const Stretched wanted{&source, corners, area, true};
     if (keepsPixels && stretched_.source == wanted.source && stretched_.corners == wanted.corners &&
         stretched_.area == wanted.area)
@@ -110,7 +123,7 @@ bool Patch::Stretch(const ZVImage& source, const ZVQuad& corners, ZVRectInt area
     const auto stretch = ContrastStretch(source, corners);
     stretched_ = keepsPixels ? wanted : Stretched{};
     stretched_.contrasted = stretch.has_value();
-    if (stretch) CopyMapped(source, area, *stretch, stretchedImage_);
+    if (stretch) CopyMapped(source, content, area, *stretch, stretchedImage_);
     return stretch.has_value();
 }
 

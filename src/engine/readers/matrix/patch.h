@@ -20,8 +20,9 @@ struct Treatment {
 // the quiet zone they need. One patch serves the images of one frame.
 class Patch {
 public:
-    // False when the region has no contrast, or would make too large an image. The storage is reused.
-    bool Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& treatment);
+    // False when the region has no contrast, or would make too large an image. The images show a picture of
+    // `pictureSize` pixels, padded beyond it. The storage is reused.
+    bool Cut(ZVImagesSet& images, ZVPointInt pictureSize, const ZVRegion& region, const Treatment& treatment);
 
     FrameView View() const { return {treated_ ? image_ : stretchedImage_, origin_, pixelSize_}; }
     const ZVRegion& Region() const { return region_; }  // in the patch's pixels
@@ -36,7 +37,7 @@ private:
         bool contrasted = false;  // false when the region had too little contrast to stretch
     };
 
-    bool Stretch(const ZVImage& source, const ZVQuad& corners, ZVRectInt area, bool keepsPixels);
+    bool Stretch(const ZVImage& source, ZVPointInt content, const ZVQuad& corners, ZVRectInt area, bool keepsPixels);
     void Enlarge();
     void Sharpen();
 
