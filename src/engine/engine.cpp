@@ -7,12 +7,14 @@
 #include "engine/readers/document_readers.h"
 #include "foundation/vin.h"
 #include "linear/deblur/template_bank.h"
+#include "matrix/dots/dots_info.h"
 #include "model/options.h"
 
 namespace NSZentrova {
 
 ConfigResponse CreateConfig() {
     linear::Templates::InitTemplatesSets();  // now, so that no frame pays for it
+    ZVFFTInitTables();
     PrepareIdDocuments(options::lazyInitialization != 0);
     return {0, "OK", std::make_shared<Config>()};
 }

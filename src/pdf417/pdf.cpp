@@ -78,8 +78,14 @@ PDF::Attempt PDF::ReadStandard(ZVPDFPreLocation& preLocation) {
 }
 
 PDF::Attempt PDF::ReadMicro(const ZVLinesBoundary& boundary) {
-    if (!DetectMicro(container_, boundary) || deadline_.Passed()) return {};
-    return {true, DecodeCodewords()};
+    const auto sighting = DetectMicro(container_, boundary);
+    if (!sighting || deadline_.Passed()) return {};
+    auto result = DecodeCodewords();
+    if (result) {
+        LocateMicroClosely(container_, *sighting);
+        result->location = container_.corners;
+    }
+    return {true, std::move(result)};
 }
 
 std::optional<BaseResult> PDF::DecodeCodewords() const {

@@ -83,6 +83,17 @@ TEST(Dotcode, ReadsGs1) {
     }
 }
 
+// An encoder marks data that begins with two digits but is not GS1 with a leading function 1. A digit followed by
+// any other character needs no mark: such data is not GS1.
+TEST(Dotcode, MarksOnlyGs1DataAsGs1) {
+    for (const std::string text : {"1ABC", "1a", "0~", "12ABC", "A1"}) {
+        const auto results = RoundTrip(text, {});
+        ASSERT_EQ(results.size(), 1U) << text;
+        EXPECT_EQ(AsText(results[0].binaryData), text);
+        EXPECT_TRUE(results[0].extra.empty()) << text;
+    }
+}
+
 TEST(Dotcode, ReadsEverySizeAndPose) {
     for (const int columns : {9, 20, 40})
         EXPECT_THAT(RoundTrip("SIZE" + std::to_string(columns), {.option2 = columns}),

@@ -72,7 +72,22 @@ TEST(DotsInfo, WeighsTheAxesDown) {
     EXPECT_GT(offAxes(weighed.angle1), 0.1f);
 }
 
-// Every thread makes its transforms the first time it needs them.
+// A spectrum whose only power lies above the horizontal axis has no second peak: it stands at the cell (-1, -1).
+TEST(DotsInfo, PutsAMissingSecondPeakAtTheCellBeforeTheSpectrum) {
+    constexpr int kSize = 32, kHalf = kSize / 2;
+    std::vector<float> spectrum(kSize * kSize, 0.f);
+    spectrum[10 * kSize + 12] = 400;  // fx = 4, fy = 6
+    const ZVDotsInfo info = ZVFFTGetDotsInfo(spectrum, kSize, 1);
+    ASSERT_TRUE(info.valid);
+    EXPECT_FLOAT_EQ(info.angle1, std::atan2(6.f, 4.f));
+    EXPECT_FLOAT_EQ(info.period1, kSize / std::hypot(6.f, 4.f));
+    EXPECT_FLOAT_EQ(info.strength2, 0);
+    EXPECT_FLOAT_EQ(info.angle2, kPi / 4);
+    EXPECT_FLOAT_EQ(info.period2, kSize / (std::numbers::sqrt2_v<float> * (kHalf + 1)));
+    EXPECT_FLOAT_EQ(info.angleDifference, ZVMinAnglesDifferencePi(info.angle1, kPi / 4));
+}
+
+// The transforms are made once and shared by every thread.
 TEST(DotsInfo, GivesTheSameResultOnEveryThread) {
     const ZVImage image = Lattice(160, 4, 30);
     std::vector<ZVDotsInfo> found(8);

@@ -178,29 +178,38 @@ TEST(MicroPdf417, ReadsByTheCentrePatternsWhenTheLeftOnesAreGone) {
 }
 
 // MicroPDF417 needs a quiet zone of one module, PDF417 of two. Close up, that is many pixels, yet few modules; at
-// every speed both read with no more.
-TEST(Pdf417, ReadsWithTheNarrowestQuietZoneAtAnyScaleAndSpeed) {
+// every speed both read with no more, and with none where the picture ends at the symbol's edge. The corners enclose
+// the whole symbol, its outermost patterns included.
+TEST(Pdf417, ReadsAndLocatesWithTheNarrowestQuietZoneOrNoneAtAnyScaleAndSpeed) {
     const struct {
         int symbology;
         int columns;
         int quietZone;  // modules
-    } cases[] = {
-        {BARCODE_MICROPDF417, 1, 1}, {BARCODE_MICROPDF417, 2, 1}, {BARCODE_MICROPDF417, 4, 1}, {BARCODE_PDF417, 2, 2}};
+    } cases[] = {{BARCODE_MICROPDF417, 1, 1}, {BARCODE_MICROPDF417, 2, 1}, {BARCODE_MICROPDF417, 4, 1},
+                 {BARCODE_PDF417, 2, 2},      {BARCODE_MICROPDF417, 1, 0}, {BARCODE_MICROPDF417, 3, 0},
+                 {BARCODE_PDF417, 2, 0}};
     for (const auto& [symbology, columns, quietZone] : cases) {
         // Rows twice as high as a module is wide, as encoders print them.
         const Modules rows = Encode(symbology, "Zentrova 0123", {.option2 = columns});
         Modules symbol{rows.width, 2 * rows.height};
         for (int y = 0; y < symbol.height; ++y)
             for (int x = 0; x < symbol.width; ++x) symbol.dark.push_back(rows.At(x, y / 2));
-        for (const float pitch : {3.f, 8.f, 20.f})
+        for (const float pitch : {2.f, 3.f, 8.f, 20.f})
             for (int speed = 0; speed <= 3; ++speed) {
+                SCOPED_TRACE(testing::Message() << symbology << ", " << columns << " columns, quiet zone " << quietZone
+                                                << ", " << pitch << " pixels a module, speed " << speed);
                 Config config = ConfigFor({DecoderType::kPDF417, DecoderType::kPDF417Micro});
                 config.decodingSpeed = speed;
                 const RenderOptions options{.pitch = pitch,
                                             .frameWidth = Round((symbol.width + 2 * quietZone) * pitch),
                                             .frameHeight = Round((symbol.height + 2 * quietZone) * pitch)};
-                EXPECT_THAT(Scan(Render(symbol, options), config), ReadsOnly("Zentrova 0123"))
-                    << symbology << ", " << columns << " columns, " << pitch << " pixels a module, speed " << speed;
+                const auto results = Scan(Render(symbol, options), config);
+                ASSERT_THAT(results, ReadsOnly("Zentrova 0123"));
+                const ZVQuad symbolCorners =
+                    ZVRect{quietZone * pitch, quietZone * pitch, symbol.width * pitch, symbol.height * pitch}.Corners();
+                // The outermost rows are extrapolated from a few, which can tilt the outline a little.
+                for (int corner = 0; corner < 4; ++corner)
+                    EXPECT_LT(Length(results[0].location[corner] - symbolCorners[corner]), 3 * pitch + 1) << corner;
             }
     }
 }

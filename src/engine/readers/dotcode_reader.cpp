@@ -130,6 +130,32 @@ std::vector<ZVRectInt> SmallDotAreas(Frame& frame, const ZVImage& image) {
     return areas;
 }
 
+// The dot search keeps twice the largest dot away from the picture's border, so a symbol printed up to the edge of the
+// picture would lose its outer dots. Beyond the edge lies paper: the grey that the outermost pixels show most. A whole
+// block of it keeps the blocks where they lie on the picture.
+constexpr int kPaperMargin = dotcode::kBlockSide;
+
+uint8_t BorderGrey(const ZVImage& image) {
+    std::array<int, 256> counts{};
+    for (int x = 0; x < image.width; ++x) {
+        ++counts[image.At(x, 0)];
+        ++counts[image.At(x, image.height - 1)];
+    }
+    for (int y = 1; y < image.height - 1; ++y) {
+        ++counts[image.At(0, y)];
+        ++counts[image.At(image.width - 1, y)];
+    }
+    return static_cast<uint8_t>(std::ranges::max_element(counts) - counts.begin());
+}
+
+ZVImage WithPaperAround(const ZVImage& image) {
+    ZVImage padded =
+        ZVImage::Filled(image.width + 2 * kPaperMargin, image.height + 2 * kPaperMargin, BorderGrey(image));
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(image.Row(y), image.width, padded.Row(y + kPaperMargin) + kPaperMargin);
+    return padded;
+}
+
 // Dots have edges in every direction and too little ink to stand out, so the region finder does not outline them.
 class DotcodeReader : public Reader {
 public:
@@ -138,19 +164,27 @@ public:
         const auto isFull = [&frame] { return frame.IsFinished() || !frame.Wants(DecoderType::kDotcode); };
         for (const int scale : kDotcodeScales) {
             if (isFull()) return;
+            const ZVImage level = WithPaperAround(frame.Images().Grey(scale));
+            const ZVPoint margin{kPaperMargin, kPaperMargin};
             Dotcode decoder(
-                frame.Images().Grey(scale), frame.config,
-                [&frame, scale](BaseResult result) { return frame.Add(std::move(result), scale); }, isFull,
-                frame.deadline());
-            decoder.Decode(area.ScaledDown(scale));
+                level, frame.config,
+                [&frame, scale, margin](BaseResult result) {
+                    for (ZVPoint& corner : result.location) corner = corner - margin;
+                    return frame.Add(std::move(result), scale);
+                },
+                isFull, frame.deadline());
+            ZVRegion padded = area.ScaledDown(scale);
+            for (ZVPoint& corner : padded.corners) corner = corner + margin;
+            decoder.Decode(padded);
         }
         if (isFull()) return;
         const ZVImage& grey = frame.Images().Grey(1);
         for (const ZVRectInt& box : SmallDotAreas(frame, grey)) {
             if (isFull()) return;
-            ZVImage enlarged;
-            ZVImageProcessing_SW_SIMD::ScaleUp2x(ZVGetCroppedImage(grey, box), enlarged);
-            const ZVPoint corner = ToPoint({box.x, box.y});
+            ZVImage doubled;
+            ZVImageProcessing_SW_SIMD::ScaleUp2x(ZVGetCroppedImage(grey, box), doubled);
+            const ZVImage enlarged = WithPaperAround(doubled);
+            const ZVPoint corner = ToPoint({box.x, box.y}) - ZVPoint{kPaperMargin, kPaperMargin} * 0.5f;
             Dotcode decoder(
                 enlarged, frame.config,
                 [&frame, corner](BaseResult result) {
@@ -158,8 +192,9 @@ public:
                     return frame.Add(std::move(result));
                 },
                 isFull, frame.deadline());
-            decoder.Decode({.corners = ZVRect{0, 0, enlarged.width - 1.f, enlarged.height - 1.f}.Corners(),
-                            .type = ZVRegionType::kDotArea});
+            decoder.Decode(
+                {.corners = ZVRect{kPaperMargin, kPaperMargin, doubled.width - 1.f, doubled.height - 1.f}.Corners(),
+                 .type = ZVRegionType::kDotArea});
         }
     }
 };

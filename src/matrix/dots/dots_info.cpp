@@ -1,12 +1,13 @@
 // Spectra of dot lattices, and the search for their two peaks.
 #include "matrix/dots/dots_info.h"
 
-#include <kiss_fftnd.h>
+#include <kiss_fft.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "foundation/geometry.h"
@@ -14,45 +15,53 @@
 namespace NSZentrova {
 namespace {
 
-struct PlanDeleter {
-    void operator()(kiss_fftnd_state* plan) const { std::free(plan); }
+struct SetupDeleter {
+    void operator()(kiss_fft_state* setup) const { kiss_fft_free(setup); }
 };
-using Plan = std::unique_ptr<kiss_fftnd_state, PlanDeleter>;
+using Setup = std::unique_ptr<kiss_fft_state, SetupDeleter>;
 
-// A forward transform of size x size complex values. A plan keeps its scratch memory inside, so no two threads may
-// share one: each thread makes its own, once per size, and keeps it.
-kiss_fftnd_state* PlanFor(int size) {
-    constexpr int kSizes = kLargestWindow / 8;
-    thread_local std::array<Plan, kSizes + 1> plans;
-    Plan& plan = plans[size / 8];
-    if (!plan) {
-        const std::array dims{size, size};
-        plan.reset(kiss_fftnd_alloc(dims.data(), 2, 0, nullptr, nullptr));
-    }
-    return plan.get();
+constexpr int kWindowSizes = kLargestWindow / 8;
+
+// One forward transform of every window side, 8 to kLargestWindow, for the life of the process. A transform that
+// never writes into its own input uses no memory of the set-up's, so every thread shares these read-only.
+std::array<Setup, kWindowSizes + 1> setups;
+std::once_flag setupsBuilt;
+
+kiss_fft_cfg SetupFor(int size) {
+    ZVFFTInitTables();
+    return setups[size / 8].get();
 }
 
 bool IsWindowSize(int size) { return size >= 8 && size <= kLargestWindow && size % 8 == 0; }
 
 }  // namespace
 
+void ZVFFTInitTables() {
+    std::call_once(setupsBuilt, [] {
+        for (int size = 8; size <= kLargestWindow; size += 8)
+            setups[size / 8].reset(kiss_fft_alloc(size, 0, nullptr, nullptr));
+    });
+}
+
 void ZVFFTGetAmplitudes(const ZVImage& image, ZVPointInt corner, int size, std::span<float> out) {
     std::ranges::fill(out, 0.f);
     if (!IsWindowSize(size) || std::ssize(out) < size * size) return;
-    thread_local std::vector<kiss_fft_cpx> window, spectrum;
+    const kiss_fft_cfg setup = SetupFor(size);
+    // The rows are transformed one after another, then the columns of the frequencies that are kept. Only the half
+    // plane fx >= 0 is kept: the spectrum of a real picture is symmetric about the origin.
+    thread_local std::vector<kiss_fft_cpx> window, rows, column;
     window.resize(size * size);
-    spectrum.resize(size * size);
+    rows.resize(size * size);
+    column.resize(size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             window[y * size + x] = {static_cast<float>(image.At(corner.x + x, corner.y + y)), 0.f};
-    kiss_fftnd(PlanFor(size), window.data(), spectrum.data());
-
-    // Only the half plane fx >= 0 is kept: the spectrum of a real picture is symmetric about the origin.
+    for (int y = 0; y < size; ++y) kiss_fft(setup, &window[y * size], &rows[y * size]);
     const int h = size / 2;
-    for (int fy = -(h - 1); fy <= h; ++fy) {
-        const int row = (fy + size) % size;
-        for (int fx = 0; fx < h; ++fx) {
-            const kiss_fft_cpx value = spectrum[row * size + fx];
+    for (int fx = 0; fx < h; ++fx) {
+        kiss_fft_stride(setup, &rows[fx], column.data(), size);
+        for (int fy = -(h - 1); fy <= h; ++fy) {
+            const kiss_fft_cpx value = column[(fy + size) % size];
             out[(h - fy) * size + h - fx] = value.r * value.r + value.i * value.i;
         }
     }
@@ -107,11 +116,10 @@ ZVDotsInfo ZVFFTGetDotsInfo(std::span<float> spectrum, int size, float axisWeigh
     if (a.row < 0) return {};
     const Peak b = StrongestIn(spectrum, size, {h, size - q}, axisWeight, std::abs(a.column - h) <= 1);
 
+    // A second peak that was not found stands at the cell (-1, -1), with no strength.
     const auto describe = [&](const Peak& peak) {
         const ZVPoint frequency{static_cast<float>(h - peak.column), static_cast<float>(h - peak.row)};
-        const float distance = peak.row < 0 ? 0 : Length(frequency);
-        return std::tuple{peak.row < 0 ? 0.f : std::atan2(frequency.y, frequency.x), peak.value * 100 / area,
-                          distance > 0 ? size / distance : 0.f};
+        return std::tuple{std::atan2(frequency.y, frequency.x), peak.value * 100 / area, size / Length(frequency)};
     };
     const auto [angleA, strengthA, periodA] = describe(a);
     const auto [angleB, strengthB, periodB] = describe(b);

@@ -25,6 +25,10 @@ struct ZVDotsInfo {
 // Windows are square, of a side from 8 to kLargestWindow pixels.
 inline constexpr int kLargestWindow = 128;
 
+// Builds the transforms of every window size once for the process; later calls return at once. Making a
+// configuration calls it, so that no decode pays for it; the analyses below call it too.
+void ZVFFTInitTables();
+
 // The power spectrum of the window of `size` at `corner` in a grey image, in which it must lie. Zero frequency is at
 // (h, h), h = size / 2; the power of horizontal frequency fx, 0 to h - 1, and vertical frequency fy, -(h - 1) to h,
 // is at column h - fx and row h - fy of `out`, which holds size x size values row after row; the rest is 0.

@@ -144,16 +144,28 @@ ZVPDFPreLocation BuildPrelocationFromMicro(const MicroVersion& version, const Tr
     return preLocation;
 }
 
+// Every version has a left pattern, which the corners enclose also where the centre one stood in for it.
+ZVQuad Corners(const MicroVersion& version, const TransformationMatrix& toImage) {
+    constexpr float from = -kRapModules;
+    const float to = DataWidth(version) + kRapModules + 1;  // with the closing bar
+    return toImage(ZVRect{from, -0.5f, to - from, static_cast<float>(version.rows)}.Corners());
+}
+
+// Gives the container the rows of both columns; false when either cannot be placed.
+bool LocateBothRows(PDFContainer& container, const RapPair& pair, const MicroVersion& version) {
+    container.leftRowPositions = LocateRows(pair.left, pair.FirstLeft(version), version.rows);
+    container.rightRowPositions =
+        LocateRows(pair.right, RapPair::FirstRight(version, version.HasCentreRap()), version.rows);
+    return !container.leftRowPositions.empty() && !container.rightRowPositions.empty();
+}
+
 bool ReadSymbol(PDFContainer& container, const RapPair& pair, const MicroVersion& version) {
     container.microVersion = &version;
     container.rowCount = version.rows;
     container.columnCount = version.columns;
     container.checkCount = version.checkCount;
     container.inverted = pair.inverted;
-    container.leftRowPositions = LocateRows(pair.left, pair.FirstLeft(version), version.rows);
-    container.rightRowPositions =
-        LocateRows(pair.right, RapPair::FirstRight(version, version.HasCentreRap()), version.rows);
-    if (container.leftRowPositions.empty() || container.rightRowPositions.empty()) return false;
+    if (!LocateBothRows(container, pair, version)) return false;
 
     const TransformationMatrix toImage = GridToImage(container, version, pair.centreAsLeft);
     for (int row = 0; pair.centreAsLeft && row < version.rows; ++row) {
@@ -161,10 +173,7 @@ bool ReadSymbol(PDFContainer& container, const RapPair& pair, const MicroVersion
         container.leftRowPositions[row].end = toImage(ToPoint({0, row}));
     }
     GetCodewords(container, BuildPrelocationFromMicro(version, toImage), GridPass::kFirst);
-
-    const float from = pair.centreAsLeft ? 0 : -kRapModules;
-    const float to = DataWidth(version) + kRapModules + 1;  // with the closing bar
-    container.corners = toImage(ZVRect{from, -0.5f, to - from, static_cast<float>(version.rows)}.Corners());
+    container.corners = Corners(version, toImage);
     return true;
 }
 
@@ -195,19 +204,40 @@ ZVQuad SearchBox(const ZVLinesBoundary& boundary) {
 
 }  // namespace
 
-bool DetectMicro(PDFContainer& container, const ZVLinesBoundary& boundary) {
+std::optional<MicroSighting> DetectMicro(PDFContainer& container, const ZVLinesBoundary& boundary) {
     constexpr int kGlanceLines = 5;
     constexpr int kMaxLines = 20;
     const ZVQuad box = SearchBox(boundary);
     // A glance by a few lines must already show the two columns that the symbol is measured by: on repeated patterns
     // one column or another shows up nearly everywhere.
     if (std::ranges::none_of(GetMicroStartStopColumns(container.image, box, kGlanceLines), &RapColumns::CanPair))
-        return false;
+        return std::nullopt;
 
     const int height = Truncate(Length(boundary.secondSide.start - boundary.firstSide.start));
-    for (RapColumns& columns : GetMicroStartStopColumns(container.image, box, std::min(height, kMaxLines)))
-        if (const auto pair = ChoosePair(columns)) return ReadBestVersion(container, *pair);
-    return false;
+    const int lineCount = std::min(height, kMaxLines);
+    auto found = GetMicroStartStopColumns(container.image, box, lineCount);
+    for (size_t way = 0; way < found.size(); ++way) {
+        const auto pair = ChoosePair(found[way]);
+        if (!pair) continue;
+        if (!ReadBestVersion(container, *pair)) return std::nullopt;
+        return MicroSighting{box, way, lineCount, pair->centreAsLeft};
+    }
+    return std::nullopt;
+}
+
+// With fewer scan lines than rows, each row lies where a line happened to cross it, and the outermost rows of the
+// model through them may be off by half a row or more. Once the symbol is read, its rows are found again with a few
+// lines through each, for the corners alone.
+void LocateMicroClosely(PDFContainer& container, const MicroSighting& sighting) {
+    constexpr int kLeastLinesPerRow = 3;
+    const MicroVersion& version = *container.microVersion;
+    const int lineCount = version.rows * std::max(kLeastLinesPerRow, EffortAt(container.speed).rescansPerRow);
+    if (lineCount <= sighting.lineCount || container.deadline.Passed()) return;
+    auto columns = GetMicroStartStopColumns(container.image, sighting.box, lineCount)[sighting.way];
+    const auto pair = ChoosePair(columns);
+    if (!pair || pair->centreAsLeft != sighting.centreAsLeft || pair->inverted != container.inverted) return;
+    if (LocateBothRows(container, *pair, version))
+        container.corners = Corners(version, GridToImage(container, version, pair->centreAsLeft));
 }
 
 }  // namespace NSZentrova::pdf417

@@ -236,15 +236,18 @@ private:
         return true;
     }
 
-    // Around the rows and the indicator columns, and the start and stop patterns where they were seen.
+    // Around the whole symbol: its rows, its indicator columns, the start pattern, which every symbol has, and the
+    // stop pattern with its closing bar where it was seen. A compact symbol, with neither a right indicator nor a
+    // stop pattern, is then enclosed by the place where they would be.
     ZVQuad Corners() const {
+        constexpr float kStopModules = kCodewordModules + 1;
         const auto width = static_cast<float>(kCodewordModules * (container_.columnCount + 2));
         const auto height = static_cast<float>(container_.rowCount);
         const auto toImage = quadrilateralToQuadrilateral(
             ZVRect{0, 0, width, height}.Corners(),
             {left_.rows.front().start, right_.rows.front().end, right_.rows.back().end, left_.rows.back().start});
-        const float before = left_.guardLine ? kCodewordModules : 0;
-        const float after = right_.guardLine ? kCodewordModules : 0;
+        constexpr float before = kCodewordModules;
+        const float after = right_.guardLine ? kStopModules : 0;
         return toImage(ZVRect{-before, -0.5f, before + width + after, height + 1}.Corners());
     }
 

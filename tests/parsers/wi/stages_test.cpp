@@ -20,6 +20,35 @@ TEST(WiGeometry, DecomposesWhileBothSidesHaveTenSamples) {
     for (const auto& [size, levels] : cases) EXPECT_EQ(size.LevelCount(), levels) << size.rows;
 }
 
+// After the end of memory input every field reads 0; a failed callback is not asked again and its last byte is read
+// once more. The field that the failing fetch cuts reads 0 in both.
+TEST(WiBitReader, ReadsOnAfterItsInputFails) {
+    const std::vector<uint8_t> bytes{0xA5};
+    WiBitReader memory(bytes);
+    int calls = 0;
+    const WiBitReader::Callback once = [&]() -> std::optional<uint8_t> {
+        return calls++ == 0 ? std::optional<uint8_t>(0xA5) : std::nullopt;
+    };
+    WiBitReader callback(once);
+    for (WiBitReader* reader : {&memory, &callback}) {
+        EXPECT_EQ(reader->ReadBits(8), 0xA5);
+        EXPECT_EQ(reader->ReadBits(4), 0);
+        EXPECT_TRUE(reader->Failed());
+    }
+    EXPECT_EQ(memory.ReadBits(8), 0);
+    EXPECT_EQ(callback.ReadBits(8), 0x2D);  // the 00101 left of the byte's second reading, then its 101
+    EXPECT_EQ(calls, 2);
+
+    const std::vector<uint8_t> ones{0xFF};
+    std::size_t next = 0;
+    const WiBitReader::Callback allOnes = [&]() -> std::optional<uint8_t> {
+        return next < ones.size() ? std::optional(ones[next++]) : std::nullopt;
+    };
+    WiBitReader unary(allOnes);
+    EXPECT_EQ(unary.ReadUnary(), 8);
+    EXPECT_EQ(unary.ReadUnary(), 0);
+}
+
 TEST(WiByteModel, LearnsASymbolAndReshapesItsTree) {
     const auto bytes = BitWriter().Put("1 0101  01").bytes();
     WiBitReader reader(bytes);

@@ -8,8 +8,10 @@
 
 namespace NSZentrova::wi {
 
-// Failure is sticky: once the input has ended or was found to be damaged, everything reads as 0. So a decoder may run
-// on and ask only before it uses what it read. The reader borrows its input.
+// Failure is sticky, so a decoder may run on and ask only before it uses what it read. Once memory input has ended or
+// the stream was found to be damaged, everything reads as 0. A callback that has failed is not asked again: what is
+// read after it comes from the bits of the byte it gave last, over and over. A field that a failing fetch cuts reads
+// as 0 either way. The reader borrows its input.
 class WiBitReader {
 public:
     using Callback = std::function<std::optional<uint8_t>()>;
@@ -18,15 +20,19 @@ public:
     explicit WiBitReader(const Callback& callback) : callback_(&callback) {}
 
     bool Failed() const { return failed_; }
-    void Fail() { failed_ = true; }
+    // Marks the stream as damaged.
+    void Fail() {
+        failed_ = true;
+        rereadsLastByte_ = false;
+    }
 
     bool ReadBit() {
-        if (failed_ || (bitsLeft_ == 0 && !Fetch())) return false;
+        if ((failed_ && !rereadsLastByte_) || (bitsLeft_ == 0 && !Fetch())) return false;
         return (byte_ >> --bitsLeft_ & 1) != 0;
     }
-    // Up to 31 bits; 0 unless all of them are there.
+    // Up to 31 bits; 0 when a fetch fails among them.
     int ReadBits(int count);
-    // The number of 1 bits before the next 0 bit.
+    // The number of 1 bits before the next 0 bit, or before the reader fails.
     int ReadUnary();
     void Align() { bitsLeft_ = 0; }
 
@@ -45,6 +51,7 @@ private:
     int bitsLeft_ = 0;
     bool failed_ = false;
     bool inputEnded_ = false;
+    bool rereadsLastByte_ = false;  // the callback has failed
 };
 
 }  // namespace NSZentrova::wi
