@@ -28,8 +28,12 @@ demo: packages
 test: all
 	$(call run_tests,build)
 
+# Without the folder the rates are not checked, which is an error only when a folder was named.
 check-acceptance: all
-	@if [ -d "$(ACCEPTANCE)" ]; then tools/check_acceptance.py "$(ACCEPTANCE)"; else echo "no $(ACCEPTANCE): read rates not checked"; fi
+	@if [ -d "$(ACCEPTANCE)" ]; then tools/check_acceptance.py "$(ACCEPTANCE)"; \
+	else echo "no $(ACCEPTANCE): read rates not checked; ACCEPTANCE=FOLDER names a folder that holds scenes.py," \
+		"score.py and photos/manifest.jsonl"; \
+		[ "$(origin ACCEPTANCE)" = file ]; fi
 
 # Every cell of the conformance sweep, with its table of reads; the tests run a fixed subset of it.
 conformance: all

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string_view>
@@ -11,6 +13,8 @@
 using ZentrovaCore::Config;
 
 namespace {
+
+constexpr std::size_t kColumns = 80;
 
 // Indexed by decoder type.
 constexpr std::array<std::string_view, 41> kDecoderNames{"aztec",
@@ -62,18 +66,83 @@ constexpr std::array<std::string_view, 18> kOnlyOnRequest{
     "coop25",    "code32", "dotcode",      "idDocument", "postnet", "planet",   "australianPost",
     "royalMail", "kix",    "japanesePost", "ocrText"};
 
-int DecoderType(std::string_view name) {
-    const auto* const found = std::find(kDecoderNames.begin(), kDecoderNames.end(), name);
-    if (found == kDecoderNames.end()) throw std::invalid_argument("unknown decoder '" + std::string(name) + "'");
-    return static_cast<int>(found - kDecoderNames.begin());
+bool SameLetters(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    return std::ranges::equal(a, b, {}, lower, lower);
 }
 
-int ParseInteger(std::string_view text) {
-    int value = 0;
+int DecoderType(std::string_view name) {
+    const auto* const found = std::find(kDecoderNames.begin(), kDecoderNames.end(), name);
+    if (found != kDecoderNames.end()) return static_cast<int>(found - kDecoderNames.begin());
+    const auto* const alike =
+        std::find_if(kDecoderNames.begin(), kDecoderNames.end(), [&](auto known) { return SameLetters(known, name); });
+    throw std::invalid_argument("unknown decoder '" + std::string(name) + "': " +
+                                (alike != kDecoderNames.end() ? "did you mean '" + std::string(*alike) + "'?"
+                                                              : std::string("'zentrova scan --help' lists them")));
+}
+
+constexpr int kLargest = std::numeric_limits<int>::max();
+
+struct Range {
+    int lowest = std::numeric_limits<int>::min();
+    int highest = kLargest;
+
+    [[nodiscard]] std::string Text() const {
+        if (highest == kLargest) return "at least " + std::to_string(lowest);
+        if (highest == lowest + 1) return std::to_string(lowest) + " or " + std::to_string(highest);
+        return std::to_string(lowest) + " to " + std::to_string(highest);
+    }
+};
+
+constexpr Range kSwitch{0, 1};
+constexpr Range kCount{0, kLargest};
+
+// The values that mean something, where fewer than every int do. A decoder's settings are named "decoder.setting", and
+// ".setting" stands for the same setting of every decoder.
+const std::map<std::string, Range, std::less<>>& Ranges() {
+    static const std::map<std::string, Range, std::less<>> ranges{
+        {"decodingSpeed", {0, 3}},
+        {"formatting", {0, 4}},
+        {"maximumResultsCount", {1, kLargest}},
+        {"duplicatesDelayMs", kCount},
+        {"upcEanDeblur", kSwitch},
+        {"enableMisshaped1D", kSwitch},
+        {"enableVINRestrictions", kSwitch},
+        {"enableComposite", kSwitch},
+        {".enabled", kSwitch},
+        {".expectedCount", kCount},
+        {".minimumLength", kCount},
+        {".maximumLength", kCount},
+        {".checksum", kSwitch},  // a check digit or none, for the 2 of 5 codes
+        {"code11.checksum", {0, 2}},
+        {"msi.checksum", {0, 6}},
+        {".expandToUPCA", kSwitch},
+        {"qr.multiPartMerge", kSwitch},
+        {"idDocument.masterChecksum", kSwitch},
+        {"enable_ocr_functionality", kSwitch},
+        {"decoding_timeout_ms", kCount},
+    };
+    return ranges;
+}
+
+Range RangeOf(const std::string& name) {
+    const auto& ranges = Ranges();
+    if (const auto exact = ranges.find(name); exact != ranges.end()) return exact->second;
+    const std::size_t dot = name.find('.');
+    if (const auto any = ranges.find(name.substr(dot == std::string::npos ? name.size() : dot)); any != ranges.end())
+        return any->second;
+    return {};
+}
+
+int ParseInteger(const std::string& name, std::string_view text) {
+    const Range range = RangeOf(name);
+    long long value = 0;
     const auto [end, error] = std::from_chars(text.begin(), text.end(), value);
-    if (error != std::errc{} || end != text.end())
-        throw std::invalid_argument("'" + std::string(text) + "' is not a whole number");
-    return value;
+    if (end != text.end() || (error != std::errc{} && error != std::errc::result_out_of_range))
+        throw std::invalid_argument(name + ": '" + std::string(text) + "' is not a whole number");
+    if (error != std::errc{} || value < range.lowest || value > range.highest)
+        throw std::invalid_argument(name + ": " + std::string(text) + " is out of range, which is " + range.Text());
+    return static_cast<int>(value);
 }
 
 using Setters = std::map<std::string, std::function<void(int)>>;
@@ -150,9 +219,53 @@ void ApplySetting(Config& config, const std::string& assignment) {
     if (name == "encodingCharacterSet") {
         config.setEncodingCharacterSet(value);
     } else if (const Setters setters = NumericProperties(config); setters.contains(name)) {
-        setters.at(name)(ParseInteger(value));
+        setters.at(name)(ParseInteger(name, value));
+    } else if (config.getcustomOption(name) == -1) {
+        throw std::invalid_argument("unknown setting '" + name + "': 'zentrova scan --help' lists them");
     } else {
-        config.setcustomOption(name, ParseInteger(value));
-        if (config.getcustomOption(name) == -1) throw std::invalid_argument("unknown setting '" + name + "'");
+        config.setcustomOption(name, ParseInteger(name, value));
     }
+}
+
+std::string ListOfSettings() {
+    constexpr char kUnbroken = '\x1F';  // keeps a setting on the line of its range
+    std::string ranges;
+    for (const auto& [name, range] : Ranges()) {
+        std::string entry = (name.starts_with('.') ? "DECODER" + name : name) + " " + range.Text() + ",";
+        std::ranges::replace(entry, ' ', kUnbroken);
+        ranges += " " + entry;
+    }
+    ranges.back() = '.';
+    ranges = Wrapped(ranges);
+    std::ranges::replace(ranges, kUnbroken, ' ');
+    return "Settings of --set:" +
+           Wrapped(
+               " decodingSpeed, formatting (0 none, 1 by the payload, 2 GS1, 3 AAMVA, 4 South African licence), "
+               "maximumResultsCount, duplicatesDelayMs, upcEanDeblur, enableMisshaped1D, enableVINRestrictions, "
+               "enableComposite, encodingCharacterSet (a character set's name); DECODER.enabled, "
+               ".minimumLength, .maximumLength, .expectedCount (0 for no limit), .checksum (code39, code11, msi "
+               "and the 2 of 5 codes), .dpmMode (qr, qrMicro, datamatrix), .expandToUPCA (upcE, upcE1), "
+               "qr.multiPartMerge, idDocument.masterChecksum; the custom options enable_ocr_functionality (1 "
+               "for ocrText), decoding_timeout_ms (per file, 0 for none), decode_document_min_quality, "
+               "decode_document_image_only, SADL_decode_image, single_line_scan, center_only_scan, "
+               "tight_1d_location, upce_leading_zero, location_expanding_1d, relaxed_2d_location and "
+               "line_sharpening.") +
+           "\nValues they take:" + ranges;
+}
+
+std::string Wrapped(std::string_view words) {
+    std::string text;
+    std::size_t column = kColumns;
+    while (!words.empty()) {
+        const std::size_t end = std::min(words.find(' ', 1), words.size());
+        const std::string_view word = words.substr(0, end);
+        words.remove_prefix(end);
+        if (column + word.size() > kColumns) {
+            text += "\n ";
+            column = 1;
+        }
+        text += word;
+        column += word.size();
+    }
+    return text;
 }

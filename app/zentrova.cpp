@@ -113,13 +113,10 @@ std::shared_ptr<Config> MakeConfig(const Options& options) {
     config->setDecodingSpeed(options.speed);
     EnableDecoders(*config, options.types);
     for (const std::string& setting : options.settings) ApplySetting(*config, setting);
+    // The library would take it, and then read no file.
+    if (config->ocrText().enabled() && config->getcustomOption("enable_ocr_functionality") != 1)
+        throw std::invalid_argument("ocrText reads only with --set enable_ocr_functionality=1");
     return config;
-}
-
-// The engine reads nothing from a larger picture, so it is refused, saying why.
-bool IsTooLarge(const Bitmap& image) {
-    return image.width() > iZentrova::kLongestSide || image.height() > iZentrova::kLongestSide ||
-           std::int64_t{image.width()} * image.height() > iZentrova::kMostPixels;
 }
 
 ExitStatus Scan(const Options& options) {
@@ -127,19 +124,13 @@ ExitStatus Scan(const Options& options) {
     bool anyRead = false;
     bool anyUnreadable = false;
     for (const std::string& file : options.files) {
-        const auto image = Bitmap::fromFile(file);
-        if (!image) {
-            std::cerr << "zentrova: cannot read '" << file << "' as an image\n";
+        const ZentrovaCore::BitmapFile reading = Bitmap::readFile(file);
+        if (const std::string reason = reading.reason(); !reason.empty()) {
+            std::cerr << "zentrova: '" << file << "' " << reason << '\n';
             anyUnreadable = true;
-            continue;
+            if (reading.problem != Bitmap::FileProblem::kCutShort) continue;
         }
-        if (IsTooLarge(*image)) {
-            std::cerr << "zentrova: '" << file << "' is " << image->width() << " x " << image->height()
-                      << " pixels, more than can be decoded: at most " << iZentrova::kLongestSide << " on a side and "
-                      << iZentrova::kMostPixels << " in all\n";
-            anyUnreadable = true;
-            continue;
-        }
+        const auto& image = reading.bitmap;
         const Report report = Decode(*config, file, *image);
         (options.json ? PrintJson : PrintLines)(report);
         std::cout.flush();
@@ -149,21 +140,20 @@ ExitStatus Scan(const Options& options) {
     return anyRead ? kSomethingRead : kNothingRead;
 }
 
+// A word that is no command would otherwise be taken for a file, and the complaint would be of a missing command.
+std::optional<ExitStatus> RefuseUnknownCommand(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-' || std::string_view(argv[1]) == "scan") return std::nullopt;
+    std::cerr << "zentrova: unknown command '" << argv[1] << "': the command is 'scan' (zentrova scan --help)\n";
+    return kBadInput;
+}
+
 std::string ListOfDecoders() {
-    constexpr std::size_t kColumns = 80;
     const auto defaults = DefaultDecoderNames();
-    std::string text = "Decoders (* is on by default):";
-    std::size_t column = kColumns;
-    for (const std::string& name : AllDecoderNames()) {
-        const std::string word = " " + name + (std::ranges::count(defaults, name) > 0 ? "*" : "");
-        if (column + word.size() > kColumns) {
-            text += "\n ";
-            column = 1;
-        }
-        text += word;
-        column += word.size();
-    }
-    return text + "\n\n" + std::string(kExitStatusHelp);
+    std::string names;
+    for (const std::string& name : AllDecoderNames())
+        names += " " + name + (std::ranges::count(defaults, name) > 0 ? "*" : "");
+    const std::string text = "Decoders (* is on by default):" + Wrapped(names);
+    return text + "\n\n" + ListOfSettings() + "\n\n" + std::string(kExitStatusHelp);
 }
 
 ExitStatus Run(int argc, char** argv) {
@@ -172,6 +162,7 @@ ExitStatus Run(int argc, char** argv) {
     app.set_version_flag("--version", iZentrova::GetLibVersion());
     app.footer(ListOfDecoders());
     app.require_subcommand(1);
+    if (const auto status = RefuseUnknownCommand(argc, argv)) return *status;
 
     CLI::App& scan = *app.add_subcommand("scan", "Decode image files");
     scan.add_option("--types", options.types, "Decoders to use, separated by commas")
@@ -180,7 +171,9 @@ ExitStatus Run(int argc, char** argv) {
     scan.add_option("--speed", options.speed, "0 is fastest, 3 tries hardest")
         ->check(CLI::Range(0, 3))
         ->capture_default_str();
-    scan.add_option("--set", options.settings, "A property (upcEanDeblur=1, datamatrix.dpmMode=1) or custom option")
+    scan.footer(ListOfDecoders());
+    scan.add_option("--set", options.settings,
+                    "A property (upcEanDeblur=1, datamatrix.dpmMode=1) or custom option, as listed below")
         ->type_name("NAME=VALUE")
         ->allow_extra_args(false);
     scan.add_flag("--json", options.json, "Print one line of JSON per file");

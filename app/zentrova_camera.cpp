@@ -1,15 +1,20 @@
 // zentrova-camera: the scanner view on a camera or a video file.
 #include <zentrova_sdk/zentrova_sdk.h>
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
-#include <fstream>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 
 #include "common.h"
+#include "settings_file.h"
 
 namespace {
 
@@ -18,6 +23,8 @@ using namespace ZentrovaSDK;
 constexpr Size kViewSize{1280, 720};
 // The templates read one symbol and close the session; this program scans on, and shows all that is in view.
 constexpr int kMostResultsPerFrame = 200;
+// The view passes over the first frames of a session, as a camera's exposure settles.
+constexpr int kWarmUpFrames = 5;
 
 struct Options {
     std::string templateName = "all";
@@ -51,26 +58,46 @@ private:
 };
 
 void ApplyFile(const ZentrovaHelper::Settings& settings, const std::string& path) {
-    std::ostringstream json;
-    json << std::ifstream(path).rdbuf();
-    ZentrovaHelper::applyConfigSettingsFromJson(settings, json.str(), [&](const auto& /*applied*/, const auto& error) {
+    const std::string json = ReadSettingsFile(path, ZentrovaHelper::configToJSON(*settings).value_or("{}"));
+    ZentrovaHelper::applyConfigSettingsFromJson(settings, json, [&](const auto& /*applied*/, const auto& error) {
         if (error) throw std::runtime_error("cannot use '" + path + "': " + error->message);
     });
 }
 
+// A template and the same settings in a file give the same scan.
 ZentrovaHelper::Settings MakeSettings(const Options& options) {
     auto settings = ZentrovaConfig::initWithDefaultDecoderConfig();
     if (!options.configFile.empty()) {
         ApplyFile(settings, options.configFile);
-        return settings;
+    } else {
+        const auto configTemplate = ZentrovaHelper::templateNamed(options.templateName);
+        if (!configTemplate) throw std::runtime_error("unknown template '" + options.templateName + "'");
+        ZentrovaHelper::applyConfigSettingsFromTemplate(settings, *configTemplate);
     }
-    const auto configTemplate = ZentrovaHelper::templateNamed(options.templateName);
-    if (!configTemplate) throw std::runtime_error("unknown template '" + options.templateName + "'");
-    ZentrovaHelper::applyConfigSettingsFromTemplate(settings, *configTemplate);
     settings->setCloseSessionOnResultEnabled(false);  // there is no next screen to go on to
-    settings->decoderConfig()->setMaximumResultsCount(kMostResultsPerFrame);
+    if (const auto decoders = settings->decoderConfig()) decoders->setMaximumResultsCount(kMostResultsPerFrame);
     return settings;
 }
+
+// Found out before the video plays, rather than after.
+void CheckWritable(const std::string& path) {
+    const std::filesystem::path file = std::filesystem::absolute(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+        throw std::runtime_error("cannot write '" + path + "': it is a folder");
+    const bool exists = std::filesystem::exists(file, error);
+    if (access((exists ? file : file.parent_path()).c_str(), W_OK) != 0)
+        throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+}
+
+class FrameCounter final : public ZentrovaPreviewFramesDelegate {
+public:
+    void cameraFrameReceivedWithSampleBuffer(const SampleBuffer& /*sampleBuffer*/) override { ++frames_; }
+    [[nodiscard]] int Frames() const { return frames_; }
+
+private:
+    std::atomic<int> frames_ = 0;
+};
 
 void AddButtons(ZentrovaView& view) {
     const ButtonStyle style{.backgroundColor = Color::black().withAlpha(0.5), .cornerRadius = 8};
@@ -80,21 +107,32 @@ void AddButtons(ZentrovaView& view) {
     view.configureZoomButtonWithVisible(true, style);
 }
 
+void OpenWindow(std::optional<Window>& window, ZentrovaView& view) {
+    try {
+        window.emplace("Zentrova", view, MainLoop::quit);
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(std::string("cannot open a window: ") + error.what() +
+                                 "; --snapshot OUT.png scans without one");
+    }
+    AddButtons(view);
+}
+
 ExitStatus Scan(const Options& options) {
     const auto settings = MakeSettings(options);
+    if (!options.snapshot.empty()) CheckWritable(options.snapshot);
     const auto device = CaptureDevice::open(options.source, MainLoop::quit);
     if (!device) throw std::runtime_error("cannot open '" + options.source + "' as a camera or a video");
     Cameras::setAvailable({device});
 
     ZentrovaView view(kViewSize);
     view.setConfig(settings);
+    const auto counter = std::make_shared<FrameCounter>();
+    view.setPreviewFramesDelegate(counter);
     std::optional<Window> window;
-    if (options.snapshot.empty()) {
-        window.emplace("Zentrova", view, MainLoop::quit);
-        AddButtons(view);
-    } else {
+    if (options.snapshot.empty())
+        OpenWindow(window, view);
+    else
         settings->setBeepOnSuccessEnabled(false);
-    }
 
     const auto printer = std::make_shared<Printer>(settings->arConfig()->arMode() != ZentrovaARMode::off);
     if (const auto error = view.startScanning(printer)) throw std::runtime_error(error->message);
@@ -107,6 +145,10 @@ ExitStatus Scan(const Options& options) {
     if (!options.snapshot.empty() && !view.render().writePNG(options.snapshot))
         throw std::runtime_error("cannot write '" + options.snapshot + "'");
     view.stopScanning();
+    if (!printer->AnyRead() && counter->Frames() <= kWarmUpFrames)
+        std::cerr << "zentrova-camera: '" << options.source << "' gave " << counter->Frames()
+                  << (counter->Frames() == 1 ? " frame" : " frames") << ", and the view reads none of the first "
+                  << kWarmUpFrames << ", while the picture settles; 'zentrova scan' reads a still picture\n";
     return printer->AnyRead() ? kSomethingRead : kNothingRead;
 }
 
@@ -121,12 +163,17 @@ ExitStatus Run(int argc, char** argv) {
         ->type_name("FILE")
         ->check(CLI::ExistingFile.description(""))
         ->excludes(fromTemplate);
-    app.add_option("--snapshot", options.snapshot, "Run without a window and save the view when the video ends")
+    app.add_option("--snapshot", options.snapshot,
+                   "Run without a window, as where there is no display, and save the view when the video ends")
         ->type_name("OUT.png");
     app.add_option("DEVICE_OR_VIDEO", options.source, "Such as /dev/video0 or shelf.mp4")->required();
     app.footer(
         "Templates:\n  all all_1d all_2d ar composite dotcode dpm gallery_scan industrial_1d mrz\n  pdf_optimized "
-        "postal_codes qr retail_1d vin\n\n" +
+        "postal_codes qr retail_1d vin\n\n"
+        "Either way it scans to the end of the video, up to 200 symbols a frame, whatever the settings say of\n"
+        "closing the session, and prints what it reads as it reads it. The window needs a display;\n"
+        "--snapshot needs none. The view passes over the first 5 frames, so a still picture is for 'zentrova "
+        "scan'.\n\n" +
         std::string(kExitStatusHelp));
     if (const auto status = ParseArguments(app, argc, argv)) return *status;
     return Scan(options);

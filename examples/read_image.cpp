@@ -1,4 +1,4 @@
-// read_image PICTURE: prints the QR code in a picture.
+// read_image PICTURE: prints the QR codes in a picture.
 #include <zentrova/zentrova.h>
 
 #include <iostream>
@@ -6,9 +6,21 @@
 using namespace ZentrovaCore;
 
 int main(int argc, char** argv) {
-    const Bitmap image = Bitmap::fromFile(argv[argc - 1]).value().converted(Bitmap::Format::kGrey);
-    const auto config = Config::createConfig().config();
+    if (argc != 2) {
+        std::cerr << "usage: read_image PICTURE\n";
+        return 2;
+    }
+    const BitmapFile file = Bitmap::readFile(argv[1]);
+    if (!file.bitmap) {
+        std::cerr << "read_image: '" << argv[1] << "' " << file.reason() << '\n';
+        return 2;
+    }
+    const Bitmap image = file.bitmap->converted(Bitmap::Format::kGrey);
+    const auto config = Config::createConfig().config();  // every decoder off, one result a picture
     config->qr().setEnabled(true);
-    for (auto& result : iZentrova::decodeImageInMemory(*config, image.pixels().data(), image.width(), image.height()))
-        std::cout << result.textualData().value_or("") << '\n';
+    config->setMaximumResultsCount(10);
+    const Results results =
+        iZentrova::decodeImageInMemory(*config, image.pixels().data(), image.width(), image.height());
+    for (const auto& result : results) std::cout << result.textualData().value_or("") << '\n';
+    return results.empty() ? 1 : 0;
 }

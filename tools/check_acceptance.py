@@ -3,7 +3,8 @@
 
     check_acceptance.py ACCEPTANCE_FOLDER [--program build/zentrova] [--record]
 
-ACCEPTANCE_FOLDER holds scenes.py, score.py and photos/. The scenes are drawn into build/acceptance-scenes. Each
+ACCEPTANCE_FOLDER holds scenes.py, score.py and photos/ with its manifest.jsonl; a folder without them is refused,
+naming what it lacks. The scenes are drawn into build/acceptance-scenes. Each
 group must read at least its floor in tools/acceptance_floors.json, and each set may give no more wrong reads than
 its floor allows. --record writes the floors from this run instead: one symbol under what each group read, and the
 wrong reads as they are.
@@ -37,12 +38,26 @@ def score(acceptance, program, folder):
     return groups, wrong
 
 
+# What the folder must hold: the scripts that draw and score the scenes, and the labelled photos.
+NEEDED = ("scenes.py", "score.py", "photos/manifest.jsonl")
+
+
+def check_folder(acceptance, program):
+    """Exits saying what is missing, rather than failing on it later."""
+    missing = [name for name in NEEDED if not (acceptance / name).is_file()]
+    if missing:
+        sys.exit(f"{acceptance} lacks {', '.join(missing)}: an acceptance folder holds {', '.join(NEEDED)}")
+    if not Path(program).is_file():
+        sys.exit(f"no {program}: build it first (make all)")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     parser.add_argument("acceptance", type=Path)
     parser.add_argument("--program", default="build/zentrova")
     parser.add_argument("--record", action="store_true")
     args = parser.parse_args()
+    check_folder(args.acceptance, args.program)
 
     scenes = Path("build/acceptance-scenes")
     subprocess.run([sys.executable, str(args.acceptance / "scenes.py"), str(scenes)], check=True,

@@ -21,6 +21,16 @@ expect() {
     [ "$printed" = "$wanted" ] || fail "$1 printed '$printed' instead of '$wanted'"
 }
 
+# A failure the program saw coming: its status, in good time, and the complaint it prints.
+refuses() {
+    local status=$1 complaint=$2 printed
+    shift 2
+    printed=$(timeout 60 "$@" 2>&1) && fail "$* succeeded"
+    local got=$?
+    [ "$got" = "$status" ] || fail "$* ended with status $got instead of $status: '$printed'"
+    [[ $printed == *"$complaint"* ]] || fail "$* printed '$printed', not '$complaint'"
+}
+
 # The README shows the examples as they stand.
 for example in "$source"/examples/*.cpp; do
     python3 -c 'import sys; sys.exit(f"```cpp\n{open(sys.argv[2]).read()}```" not in open(sys.argv[1]).read())' \
@@ -47,6 +57,15 @@ expect Installed examples/read_image symbol.png
 expect Installed examples/scan_camera video
 expect "symbol.png: QR: Installed" prefix/bin/zentrova scan symbol.png
 expect "QR: Installed" prefix/bin/zentrova-camera --template qr video
+
+# What a user meets first: a wrong name, a video with nothing on it, no display.
+zint --barcode=CODE128 --data=Nothing --scale=4 --output=other.png
+for _ in $(seq 20); do cat other.png; done >blank
+refuses 2 "'missing.png' does not exist" examples/read_image missing.png
+refuses 1 "" examples/read_image other.png
+refuses 2 "cannot open 'missing.mp4'" examples/scan_camera missing.mp4
+refuses 1 "no QR code read in 'blank'" examples/scan_camera blank
+refuses 2 "no display" env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY examples/scan_camera video
 
 # The document detector's models and the OCR data are found among the installed resources.
 printed=$(timeout 60 prefix/bin/zentrova scan --types idDocument "$source/tests/documents/data/passport.jpg") ||

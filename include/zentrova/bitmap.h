@@ -6,12 +6,15 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "zentrova/export.h"
 #include "zentrova/geometry.h"
 
 namespace ZentrovaCore {
+
+struct BitmapFile;
 
 /// An immutable picture with packed rows. Copies share their pixels, so a Bitmap is cheap to pass between threads.
 class ZENTROVA_API Bitmap {
@@ -34,6 +37,22 @@ public:
     /// Reads a PNG, JPEG, TIFF, BMP, GIF, WebP or PNM file. Grey files stay grey; transparency is laid on white. None
     /// for a file of more pixels than are ever decoded (iZentrova::kMostPixels).
     static std::optional<Bitmap> fromFile(const std::filesystem::path& path);
+
+    /// Why a file gave no picture; or, with kCutShort, gave one of which only a part was in the file.
+    enum class FileProblem {
+        kNone,
+        kMissing,
+        kNotAFile,  ///< a folder
+        kUnreadable,
+        kEmpty,
+        kUnknownFormat,
+        kDamaged,   ///< a known format, but it cannot be decoded: cut short, corrupted or of a kind not read
+        kCutShort,  ///< a JPEG stream that ends early, made whole as a camera's would be
+        kTooLarge,  ///< more pixels than are ever decoded
+    };
+
+    /// What fromFile gives, with the reason where it gives none.
+    static BitmapFile readFile(const std::filesystem::path& path);
 
     /// Writes the stored pixels as a PNG file and says whether that worked.
     [[nodiscard]] bool writePNG(const std::filesystem::path& path) const;
@@ -72,6 +91,19 @@ private:
     Orientation orientation_ = Orientation::kUp;
     int width_ = 0;
     int height_ = 0;
+};
+
+/// A file as Bitmap::readFile found it. The size is that of the picture, or the size that the file's header claims when
+/// it could be read; otherwise 0 x 0.
+struct ZENTROVA_API BitmapFile {
+    std::optional<Bitmap> bitmap;
+    Bitmap::FileProblem problem = Bitmap::FileProblem::kNone;
+    int width = 0;
+    int height = 0;
+
+    /// Why the file is not decoded, or not whole, as words that follow its name ("is empty"); also for a picture with
+    /// a side longer than iZentrova::kLongestSide. Empty when it is decoded whole.
+    [[nodiscard]] std::string reason() const;
 };
 
 }  // namespace ZentrovaCore

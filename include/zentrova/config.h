@@ -118,7 +118,8 @@ public:
     [[nodiscard]] bool enableMisshaped1D() const;
     void setEnableMisshaped1D(bool enabled);
 
-    /// Accepts vehicle identification numbers only.
+    /// For vehicle identification numbers: Code 39 then reads VINs only, and no Code 32; the linear decoders scan more
+    /// lines; the free-text decoder keeps only the VINs in its lines. The other symbologies read as without it.
     [[nodiscard]] bool enableVINRestrictions() const;
     void setEnableVINRestrictions(bool enabled);
 

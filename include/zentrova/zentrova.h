@@ -31,6 +31,11 @@ public:
     static constexpr int kLongestSide = 1 << 15;
     static constexpr std::int64_t kMostPixels = std::int64_t{1} << 28;
 
+    /// A frame that cannot be decoded with its configuration gives no results, here as at the asynchronous entries, and
+    /// the reason is written on standard error; no exception leaves any entry. That is so when the free-text decoder
+    /// (`ocrText`) is enabled while the custom option "enable_ocr_functionality" is not 1, or no text recognizer can be
+    /// made: the configuration is taken, since the option is process-wide and may be set later, but no frame is read.
+
     /// Decodes packed rows of pixels on the calling thread, waiting for its turn when the engine is busy.
     static Results decodeImageInMemory(const Config& config, const std::uint8_t* pixels, int width, int height,
                                        ColorFormat colorFormat = ColorFormat::kGrey);

@@ -12,6 +12,10 @@
 #include "zentrova_sdk/types.h"
 #include "zentrova_sdk/zentrova_ar_config.h"
 
+namespace NSZentrova::scanner {
+struct RegionImport;
+}
+
 namespace ZentrovaSDK {
 
 struct ZentrovaConfigDefaults {
@@ -142,6 +146,8 @@ public:
     void announceUISetting();
 
 private:
+    friend struct NSZentrova::scanner::RegionImport;
+
     template <class T>
     void setAndAnnounce(Guarded<T>& setting, T value) {
         setting.set(value);

@@ -38,6 +38,9 @@ std::vector<BaseResult> DecodeOrLog(const Config& config, const ZVImage& input) 
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return {};
+    } catch (const char* error) {  // how the big-integer arithmetic fails
+        std::cerr << error << '\n';
+        return {};
     }
 }
 

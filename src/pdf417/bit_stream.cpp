@@ -198,7 +198,10 @@ void MakeBytesCompact(Codewords& rest, bool wholeGroups, Message& message) {
 
 BigInteger NumberOf(Codewords digits, int base) {
     BigInteger number(0);
-    for (const int digit : digits) number = number * BigInteger(base) + BigInteger(digit);
+    for (const int digit : digits) {
+        number.multiply(number, base);
+        number.add(number, digit);
+    }
     return number;
 }
 

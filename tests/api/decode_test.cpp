@@ -35,6 +35,15 @@ TEST_F(Decode, ReadsGreyAndBgraMemoryAtOnce) {
                 ElementsAre("A1-B2"));
 }
 
+TEST_F(Decode, SaysWhyAFrameCannotBeReadRatherThanThrowing) {
+    config->setEnabledDecoders(config->getAvailableDecoders());  // the free-text decoder without its option
+    testing::internal::CaptureStderr();
+    Results results{1};
+    EXPECT_NO_THROW(results = iZentrova::decodeImageInMemory(*config, grey.pixels().data(), 640, 480));
+    EXPECT_THAT(results, testing::IsEmpty());
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("'enable_ocr_functionality'"));
+}
+
 TEST_F(Decode, HandsAnImageBackToItsCallback) {
     const int status =
         iZentrova::decodeImageAsync(*config, {grey.pixels().data(), 640, 480}, [&](Results results, const auto& image) {

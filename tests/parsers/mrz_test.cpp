@@ -234,14 +234,26 @@ TEST(MRZ, EstimatesTheDateOfIssue) {
     const struct {
         const char *type, *country, *birth, *expiry, *issue;
     } cases[] = {
-        {"P", "USA", "900515", "300514", "200515"}, {"P", "USA", "200101", "250101", "200102"},
-        {"P", "USA", "230101", "250101", ""},       {"P", "USA", "800101", "151231", ""},
-        {"P", "USA", "800101", "160101", "060102"}, {"P", "USA", "800101", "280229", "180302"},
-        {"P", "BEL", "800101", "210430", "140501"}, {"P", "BEL", "800101", "210429", ""},
-        {"P", "SAU", "800101", "300101", "191231"}, {"P", "BRA", "200101", "250101", "220102"},
-        {"P", "DEU", "900101", "300101", ""},       {"ID", "D", "900101", "300101", "200102"},
-        {"A", "FRA", "900101", "300101", "150102"}, {"V", "USA", "900101", "300101", ""},
-        {"P", "USA", "600101", "800101", ""},       {"P", "GBR", "800101", "301300", "201231"},
+        {"P", "USA", "900515", "300514", "200515"},
+        {"P", "USA", "200101", "250101", "200102"},
+        {"P", "USA", "230101", "250101", ""},
+        {"P", "USA", "800101", "151231", ""},
+        {"P", "USA", "800101", "160101", "060102"},
+        {"P", "USA", "800101", "280229", "180302"},
+        {"P", "BEL", "800101", "210430", "140501"},
+        {"P", "BEL", "800101", "210429", ""},
+        {"P", "SAU", "800101", "300101", "191231"},
+        {"P", "BRA", "200101", "250101", "220102"},
+        {"P", "DEU", "900101", "300101", ""},
+        {"ID", "D", "900101", "300101", "200102"},
+        {"A", "FRA", "900101", "300101", "150102"},
+        {"V", "USA", "900101", "300101", ""},
+        {"P", "USA", "600101", "800101", ""},
+        {"P", "GBR", "800101", "301300", "201231"},
+        // A filler inside a date comes as a blank: a part reads as far as it holds digits, and not at all without one.
+        {"P", "GBR", "8501 1", "300101", "200101"},
+        {"P", "GBR", "85011 ", "300101", "200101"},
+        {"P", "GBR", "85  01", "300101", ""},
     };
     for (const auto& [type, country, birth, expiry, issue] : cases) {
         const auto estimate = mrz::MRZIssuingDate::Calculate(type, country, birth, expiry, kYear);
@@ -283,6 +295,8 @@ TEST(MRZ, FollowsItsConfiguration) {
     EXPECT_EQ(Fields(CardConfiguration(""), zone),
               documentFields + dates + "date_of_issuance_estimated=200101/2020-01-01 ");
     EXPECT_EQ(Fields(CardConfiguration(""), "PZZZ850101300101"), "refused");
+    EXPECT_THAT(Fields(CardConfiguration(""), "PGBR8501<1300101"),
+                HasSubstr(" date_of_issuance_estimated=200101/2020-01-01 "));
 
     const std::string joined = R"(, {"name": "both_dates", "merge_from": ["date_of_birth", "date_of_expiry"]})";
     EXPECT_THAT(Fields(CardConfiguration(joined), zone), HasSubstr(" both_dates=850101300101/850101300101 "));

@@ -33,10 +33,13 @@ BigUnsigned RandomPrime(std::size_t size, std::mt19937& random) {
     Bytes bytes(size);
     std::ranges::generate(bytes, std::ref(random));
     bytes.front() |= 0xC0;
-    for (BigUnsigned n = bytes_to_bigint(bytes) | 1;; n = n + 2) {
+    BigUnsigned n;
+    for (n.bitOr(bytes_to_bigint(bytes), 1);; n.add(n, 2)) {
         bool composite = false;
         for (int divisor = 3; divisor < 300 && !composite; divisor += 2) composite = (n % divisor).isZero();
-        if (!composite && Power(2, n - 1, n) == 1) return n;
+        BigUnsigned less;
+        less.subtract(n, 1);
+        if (!composite && Power(2, less, n) == 1) return n;
     }
 }
 
@@ -57,9 +60,15 @@ struct RsaKey {
         const BigUnsigned p = RandomPrime(size / 2, random);
         const BigUnsigned q = RandomPrime(size / 2, random);
         const BigUnsigned e = publicExponent = RandomPrime(exponentSize, random);
-        const BigUnsigned totient = (p - 1) * (q - 1);
-        modulus = p * q;
-        privateExponent = (e - Power(totient, e - 2, e)) * totient + 1;
+        const auto minus = [](const BigUnsigned& a, const BigUnsigned& b) {
+            BigUnsigned difference;
+            difference.subtract(a, b);
+            return difference;
+        };
+        const BigUnsigned totient = multiplyOptimized(minus(p, 1), minus(q, 1));
+        modulus = multiplyOptimized(p, q);
+        // d = (e - totient^(e-2) mod e) x totient + 1, over e: the inverse of e modulo the totient, by Fermat.
+        privateExponent.add(multiplyOptimized(minus(e, Power(totient, minus(e, 2), e)), totient), 1);
         privateExponent /= e;
     }
 

@@ -108,16 +108,19 @@ TEST_F(ImageFile, ReadsDamagedFilesQuietly) {
     ASSERT_TRUE(Bitmap(kGrey, 3, 1, {7, 8, 9}).writePNG(path + ".png"));
     std::string png = Contents(path + ".png");
     png.insert(8 + 25, std::string("\0\0\0\4tEXtabcd\0\0\0\0", 16));  // after the header, with a wrong checksum
-    const std::pair<std::string, std::optional<Bytes>> cases[] = {
-        {photo.substr(0, scan) + "\1\2\3" + photo.substr(scan), BytesOf(intact)},  // stray bytes before the scan
-        {photo.substr(0, photo.size() * 3 / 4), std::nullopt},                     // cut short
-        {png, Bytes{7, 8, 9}},
+    const std::tuple<std::string, std::optional<Bytes>, Bitmap::FileProblem> cases[] = {
+        {photo.substr(0, scan) + "\1\2\3" + photo.substr(scan), BytesOf(intact),
+         Bitmap::FileProblem::kNone},  // stray bytes before the scan
+        {photo.substr(0, photo.size() * 3 / 4), std::nullopt, Bitmap::FileProblem::kCutShort},
+        {png, Bytes{7, 8, 9}, Bitmap::FileProblem::kNone},
     };
-    for (const auto& [contents, pixels] : cases) {
+    for (const auto& [contents, pixels, problem] : cases) {
         std::ofstream(path, std::ios::binary) << contents;
         testing::internal::CaptureStderr();
-        const auto read = Bitmap::fromFile(path);
+        const auto reading = Bitmap::readFile(path);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(reading.problem, problem);
+        const auto& read = reading.bitmap;
         ASSERT_TRUE(read);
         if (pixels)
             EXPECT_EQ(BytesOf(*read), *pixels);
@@ -132,23 +135,40 @@ TEST_F(ImageFile, GivesNoneForMorePixelsThanAreDecoded) {
     const std::string photo = Contents(DOCUMENT_PICTURES "/passport.jpg");
     const std::size_t frame = photo.find("\xFF\xC0");
     ASSERT_NE(frame, std::string::npos);
-    const std::pair<const char*, const char*> sizes[] = {
-        {"\x40\x10\x40\x10", "16400 x 16400, just over the limit"},
-        {"\x3E\x80\x3E\x80", "16000 x 16000, within it, but too few bytes for a bit a block"},
+    const std::tuple<const char*, const char*, Bitmap::FileProblem> sizes[] = {
+        {"\x40\x10\x40\x10", "16400 x 16400, just over the limit", Bitmap::FileProblem::kTooLarge},
+        {"\x3E\x80\x3E\x80", "16000 x 16000, within it, but too few bytes for a bit a block",
+         Bitmap::FileProblem::kDamaged},
     };
-    for (const auto& [size, what] : sizes) {
+    for (const auto& [size, what, problem] : sizes) {
         std::string claimed = photo;
         claimed.replace(frame + 5, 4, size);
         std::ofstream(path, std::ios::binary) << claimed;
-        EXPECT_FALSE(Bitmap::fromFile(path)) << what;
+        const auto reading = Bitmap::readFile(path);
+        EXPECT_FALSE(reading.bitmap) << what;
+        EXPECT_EQ(reading.problem, problem) << what;
     }
+    // The size is given, so that the refusal can say it.
+    EXPECT_EQ(Bitmap::readFile(path).width, 16000);
 }
 
-TEST_F(ImageFile, GivesNoneForWhatIsNoImage) {
-    EXPECT_FALSE(Bitmap::fromFile(path));
-    EXPECT_FALSE(Bitmap::fromFile(testing::TempDir()));
-    std::ofstream(path) << "This is a letter, not a picture.";
-    EXPECT_FALSE(Bitmap::fromFile(path));
+TEST_F(ImageFile, GivesNoneForWhatIsNoImageAndSaysWhy) {
+    using enum Bitmap::FileProblem;
+    EXPECT_EQ(Bitmap::readFile(path).problem, kMissing);
+    EXPECT_EQ(Bitmap::readFile(testing::TempDir()).problem, kNotAFile);
+    EXPECT_EQ(Bitmap::readFile("/dev/null").problem, kEmpty);
+    ASSERT_TRUE(Bitmap(kGrey, 3, 1, {7, 8, 9}).writePNG(path));
+    const std::string png = Contents(path);
+    const std::pair<std::string, Bitmap::FileProblem> cases[] = {
+        {"", kEmpty},
+        {"This is a letter, not a picture.", kUnknownFormat},
+        {png.substr(0, png.size() - 20), kDamaged},
+    };
+    for (const auto& [contents, problem] : cases) {
+        std::ofstream(path, std::ios::binary) << contents;
+        EXPECT_FALSE(Bitmap::fromFile(path)) << contents;
+        EXPECT_EQ(Bitmap::readFile(path).problem, problem) << contents;
+    }
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <numbers>
+
 #include "scanner/ar/ar_layers.h"
 #include "scanner/ar/header_text.h"
 #include "scanner/fixture.h"
@@ -235,6 +237,28 @@ TEST(ArHeader, ShrinksAndThenShortensItsText) {
     EXPECT_THAT(shortened.text, testing::EndsWith("\u00E9..."));
     EXPECT_LE(TextWidth(shortened.text, 7), 100);
     EXPECT_GT(TextWidth("\u00E9" + shortened.text, 7), 100);
+}
+
+// The text is set a little below the band's middle, down the screen whatever the band's angle.
+TEST(ArHeader, SetsItsTextDownTheScreenFromTheBandsMiddle) {
+    ZentrovaARConfig settings;
+    settings.setLocationType(ZentrovaARLocationType::polygon);
+    const ResultCacheItem item{.zvResult = QrResult("short"), .selectedAt = MainLoop::now()};
+    for (const double degrees : {0.0, 30.0, 60.0}) {
+        const double angle = degrees * std::numbers::pi / 180;
+        const Point along{std::cos(angle) * 200, std::sin(angle) * 200};
+        const Point across{-std::sin(angle) * 50, std::cos(angle) * 50};
+        const Point start{300, 300};
+        const Quad turned{start, start + along, start + along + across, start + across};
+        const Layer layer = makeARLocationLayer(item, turned, settings, 1);
+        const auto& band = std::get<Shape>(layer.elements.at(1)).contours.at(0);
+        const Label& label = std::get<Label>(layer.elements.at(2));
+        const Point middle = (band.at(0) + band.at(1)) * 0.5;
+        // With a band 19 high and text 13 high: (19 - 13) / 2 - 0.05 * 19.
+        EXPECT_NEAR(label.frame.center().x - middle.x, 0, 1e-9) << degrees;
+        EXPECT_NEAR(label.frame.center().y - middle.y, 2.05, 1e-9) << degrees;
+        EXPECT_NEAR(label.rotation, angle, 1e-9) << degrees;
+    }
 }
 
 TEST(ArHeader, StandsOnTheUpperLongEdge) {

@@ -82,6 +82,24 @@ TEST_F(Settings, AnnounceEveryAssignmentLaterOnTheMainLoop) {
               "0");  // the region's four values, the view's seven, the resolution
 }
 
+// The export writes each value as the shortest text of its 32-bit float, and the import checks them as floats: a region
+// that ends at the edge comes back although its texts, read as doubles, end 0.000003 past it. It comes back as written.
+TEST_F(Settings, AnImportTakesARegionAtTheEdgeAsTheExportWritesIt) {
+    ASSERT_FALSE(settings->setRegionOfInterest({25.251833, 0, 100 - 25.251833, 100}));
+    const std::string exported = Export();
+    ASSERT_THAT(exported, HasSubstr(R"("roi_x": 25.251833,)"));
+    ASSERT_THAT(exported, HasSubstr(R"("roi_w": 74.74817,)"));
+    ASSERT_FALSE(settings->setRegionOfInterest(Rect::fullScreen()));
+    Import(exported);
+    const Rect edge{25.251833, 0, 74.74817, 100};
+    EXPECT_EQ(settings->getRegionOfInterest(), edge);
+
+    // Past the rounding of floats, the edge holds.
+    EXPECT_THAT(ImportGeneral(R"("roi_x": 0.2, "roi_y": 0, "roi_w": 99.9, "roi_h": 100)"),
+                HasSubstr("Invalid ROI format"));
+    EXPECT_EQ(settings->getRegionOfInterest(), edge);
+}
+
 TEST_F(Settings, RefuseARegionOutsideTheViewAndAnImpossibleThreadLimit) {
     for (const Rect& region : {Rect{99, 99, 1, 1}, Rect{10, 20, 90, 80}, Rect{60, 0, -20, 100}})
         EXPECT_FALSE(settings->setRegionOfInterest(region));

@@ -115,14 +115,21 @@ std::vector<uint8_t> decrypt_data(std::span<const uint8_t> payload) {
 
 BigUnsigned bytes_to_bigint(std::span<const uint8_t> bytes) {
     BigUnsigned value;
-    for (const uint8_t byte : bytes) value = value << 8 | byte;
+    for (const uint8_t byte : bytes) {
+        value.bitShiftLeft(value, 8);
+        value.bitOr(value, byte);
+    }
     return value;
 }
 
 std::vector<uint8_t> bigint_to_bytes(BigUnsigned value, std::size_t size) {
     std::vector<uint8_t> bytes(size);
-    for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte, value = value >> 8)
-        *byte = (value & 0xFF).toUnsignedInt();
+    for (auto byte = bytes.rbegin(); byte != bytes.rend() && !value.isZero(); ++byte) {
+        BigUnsigned low;
+        low.bitAnd(value, 0xFF);
+        *byte = low.toUnsignedInt();
+        value /= 256;
+    }
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 // clang-format off
 #include <cstdio>  // before jpeglib.h, which needs size_t and FILE
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 #include <leptonica/allheaders.h>
 #include <png.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -67,13 +69,29 @@ bool CanHoldItsSamples(Bytes pnm, std::uint64_t width, std::uint64_t height, std
 }
 
 // libpng's simplified reader keeps its warnings to itself. Alpha is laid over white.
-PixPtr DecodePng(Bytes bytes) {
+using Problem = Bitmap::FileProblem;
+
+// The picture of a file, or why there is none.
+struct Decoded {
+    PixPtr pix;
+    Problem problem = Problem::kNone;
+    int width = 0;  // as the header gives them, where it could be read
+    int height = 0;
+};
+
+Decoded Refused(Problem problem, std::uint64_t width = 0, std::uint64_t height = 0) {
+    const auto side = [](std::uint64_t length) { return static_cast<int>(std::min<std::uint64_t>(length, INT32_MAX)); };
+    return {nullptr, problem, side(width), side(height)};
+}
+
+Decoded DecodePng(Bytes bytes) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return Refused(Problem::kDamaged);
     if (IsTooLarge(image.width, image.height) || !CanHoldItsRows(bytes, image)) {
         png_image_free(&image);
-        return nullptr;
+        return Refused(IsTooLarge(image.width, image.height) ? Problem::kTooLarge : Problem::kDamaged, image.width,
+                       image.height);
     }
     const bool grey = (image.format & PNG_FORMAT_FLAG_COLOR) == 0;
     image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
@@ -81,11 +99,12 @@ PixPtr DecodePng(Bytes bytes) {
         pixCreate(static_cast<int>(image.width), static_cast<int>(image.height), grey ? kGreyDepth : kColorDepth));
     if (!pix) {
         png_image_free(&image);
-        return nullptr;
+        return Refused(Problem::kDamaged, image.width, image.height);
     }
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
     const png_color white{kOpaque, kOpaque, kOpaque};
-    if (!png_image_finish_read(&image, &white, pixels.data(), 0, nullptr)) return nullptr;
+    if (!png_image_finish_read(&image, &white, pixels.data(), 0, nullptr))
+        return Refused(Problem::kDamaged, image.width, image.height);
     const std::size_t channels = grey ? 1 : 3;
     for (std::uint32_t y = 0; y < image.height; ++y) {
         l_uint32* row = pixGetData(pix.get()) + y * pixGetWpl(pix.get());
@@ -97,16 +116,24 @@ PixPtr DecodePng(Bytes bytes) {
                 composeRGBPixel(in[0], in[1], in[2], row + x);
         }
     }
-    return pix;
+    return {std::move(pix)};
 }
 
 struct JpegErrors {
     jpeg_error_mgr manager{};
     std::jmp_buf failed{};
+    bool endedEarly = false;
 };
 
 [[noreturn]] void LeaveJpeg(j_common_ptr codec) { std::longjmp(reinterpret_cast<JpegErrors*>(codec->err)->failed, 1); }
 void DropJpegMessage(j_common_ptr /*codec*/) {}
+
+// A warning is the only sign that the stream ended and the rest of the picture was made up.
+void NoteJpegWarning(j_common_ptr codec, int level) {
+    constexpr int kWarning = -1;
+    if (level == kWarning && codec->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<JpegErrors*>(codec->err)->endedEarly = true;
+}
 
 void CopyJpegRow(const std::uint8_t* in, int width, bool grey, l_uint32* row) {
     for (int x = 0; x < width; ++x) {
@@ -131,25 +158,29 @@ bool IsTooShortForItsBlocks(const jpeg_decompress_struct& codec, std::size_t byt
     return std::uint64_t{bytes} * kBitsPerByte < fewestBlocks;
 }
 
-// A stream that ends early, or has stray bytes between its parts, gives what it holds, as a camera's would. None
-// for the colour spaces that only Leptonica converts (CMYK); null for what cannot be decoded.
-std::optional<PixPtr> DecodeJpeg(Bytes bytes) {
+// A stream that ends early, or has stray bytes between its parts, gives what it holds, as a camera's would; one that
+// ends early says so. None for the colour spaces that only Leptonica converts (CMYK).
+std::optional<Decoded> DecodeJpeg(Bytes bytes) {
     jpeg_decompress_struct codec{};
     JpegErrors errors;
     codec.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = LeaveJpeg;
     errors.manager.output_message = DropJpegMessage;
+    errors.manager.emit_message = NoteJpegWarning;
     Pix* volatile pix = nullptr;  // an error leaves by a long jump, past every destructor
+    volatile Problem refusal = Problem::kDamaged;
     std::vector<std::uint8_t> line;
     if (setjmp(errors.failed) != 0) {
+        Decoded refused = Refused(refusal, codec.image_width, codec.image_height);
         jpeg_destroy_decompress(&codec);
         Pix* partial = pix;
         pixDestroy(&partial);
-        return PixPtr();
+        return refused;
     }
     jpeg_create_decompress(&codec);
     jpeg_mem_src(&codec, bytes.data(), bytes.size());
     jpeg_read_header(&codec, TRUE);
+    if (IsTooLarge(codec.image_width, codec.image_height)) refusal = Problem::kTooLarge;
     if (IsTooLarge(codec.image_width, codec.image_height) || IsTooShortForItsBlocks(codec, bytes.size()))
         std::longjmp(errors.failed, 1);
     const bool grey = codec.num_components == 1;
@@ -171,36 +202,45 @@ std::optional<PixPtr> DecodeJpeg(Bytes bytes) {
     }
     jpeg_finish_decompress(&codec);
     jpeg_destroy_decompress(&codec);
-    return PixPtr(pix);
+    return Decoded{PixPtr(pix), errors.endedEarly ? Problem::kCutShort : Problem::kNone};
 }
 
-// For the formats that Leptonica reads. A header it cannot read is left for the reader to refuse.
-bool ClaimsMoreThanItHolds(Bytes bytes) {
+// For the formats that Leptonica reads. A header it cannot read is not that of a picture.
+Decoded DecodeWithLeptonica(Bytes bytes) {
     l_int32 format = IFF_UNKNOWN;
     l_int32 width = 0;
     l_int32 height = 0;
     l_int32 samplesPerPixel = 0;
+    NSZentrova::platform::QuietLeptonica();
     if (pixReadHeaderMem(bytes.data(), bytes.size(), &format, &width, &height, nullptr, &samplesPerPixel, nullptr) != 0)
-        return false;
-    return IsTooLarge(width, height) ||
-           (format == IFF_PNM && !CanHoldItsSamples(bytes, width, height, samplesPerPixel));
+        return Refused(Problem::kUnknownFormat);
+    if (IsTooLarge(width, height)) return Refused(Problem::kTooLarge, width, height);
+    if (format == IFF_PNM && !CanHoldItsSamples(bytes, width, height, samplesPerPixel))
+        return Refused(Problem::kDamaged, width, height);
+    PixPtr pix(pixReadMem(bytes.data(), bytes.size()));
+    return pix ? Decoded{std::move(pix)} : Refused(Problem::kDamaged, width, height);
 }
 
 // The file is read here because Leptonica's own file functions rewrite some paths and cannot read a pipe.
-PixPtr ReadPix(const std::filesystem::path& path) {
+Decoded ReadPix(const std::filesystem::path& path) {
     constexpr std::size_t kShortestHeader = 12;
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return Refused(Problem::kMissing);
+    if (std::filesystem::is_directory(status)) return Refused(Problem::kNotAFile);
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) return Refused(Problem::kUnreadable);
     std::ostringstream contents;
-    contents << std::ifstream(path, std::ios::binary).rdbuf();
+    contents << stream.rdbuf();
     const std::string file = std::move(contents).str();
-    if (file.size() < kShortestHeader) return nullptr;
+    if (file.empty()) return Refused(Problem::kEmpty);
+    if (file.size() < kShortestHeader) return Refused(Problem::kUnknownFormat);
     const Bytes bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
     if (StartsWith(bytes, {0x89, 'P', 'N', 'G'})) return DecodePng(bytes);
     if (StartsWith(bytes, {0xFF, 0xD8})) {
-        if (auto pix = DecodeJpeg(bytes)) return std::move(*pix);
+        if (auto decoded = DecodeJpeg(bytes)) return std::move(*decoded);
     }
-    NSZentrova::platform::QuietLeptonica();
-    if (ClaimsMoreThanItHolds(bytes)) return nullptr;
-    return PixPtr(pixReadMem(bytes.data(), bytes.size()));
+    return DecodeWithLeptonica(bytes);
 }
 
 // Reduces palettes, alpha and unusual depths to 8-bit grey or opaque colour.
@@ -254,10 +294,40 @@ PixPtr ToPix(const Bitmap& bitmap) {
 
 }  // namespace
 
-std::optional<Bitmap> Bitmap::fromFile(const std::filesystem::path& path) {
-    const PixPtr pix = Flatten(ReadPix(path));
-    if (!pix) return std::nullopt;
-    return ToBitmap(pix.get());
+BitmapFile Bitmap::readFile(const std::filesystem::path& path) {
+    Decoded decoded = ReadPix(path);
+    const PixPtr pix = Flatten(std::move(decoded.pix));
+    if (!pix) {
+        const Problem problem = decoded.problem == Problem::kNone ? Problem::kDamaged : decoded.problem;
+        return {.problem = problem, .width = decoded.width, .height = decoded.height};
+    }
+    return {.bitmap = ToBitmap(pix.get()),
+            .problem = decoded.problem,
+            .width = pixGetWidth(pix.get()),
+            .height = pixGetHeight(pix.get())};
+}
+
+std::optional<Bitmap> Bitmap::fromFile(const std::filesystem::path& path) { return readFile(path).bitmap; }
+
+std::string BitmapFile::reason() const {
+    switch (problem) {
+        case Problem::kNone:
+        case Problem::kTooLarge: break;
+        case Problem::kMissing: return "does not exist";
+        case Problem::kNotAFile: return "is a folder, not a picture";
+        case Problem::kUnreadable: return "cannot be opened for reading";
+        case Problem::kEmpty: return "is empty";
+        case Problem::kUnknownFormat:
+            return "is not a picture in a format that is read (PNG, JPEG, TIFF, BMP, GIF, WebP or PNM)";
+        case Problem::kDamaged: return "is damaged or cut short, and cannot be decoded";
+        case Problem::kCutShort: return "is cut short: only the part that it holds is decoded";
+    }
+    const bool tooLarge = width > iZentrova::kLongestSide || height > iZentrova::kLongestSide ||
+                          std::int64_t{width} * height > iZentrova::kMostPixels;
+    if (!tooLarge) return "";
+    return "is " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than can be decoded: at most " + std::to_string(iZentrova::kLongestSide) + " on a side and " +
+           std::to_string(iZentrova::kMostPixels) + " in all";
 }
 
 bool Bitmap::writePNG(const std::filesystem::path& path) const {

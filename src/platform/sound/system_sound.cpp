@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/system/library_messages.h"
+
 namespace NSZentrova::platform {
 namespace {
 
@@ -19,6 +21,7 @@ class Mixer {
 public:
     Mixer() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        QuietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         SDL_AudioSpec wanted{};
         wanted.freq = kSampleRate;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/dispatch/timer.h"
+#include "platform/system/library_messages.h"
 #include "zentrova_sdk/application.h"
 #include "zentrova_sdk/view.h"
 
@@ -20,6 +21,7 @@ class VideoSubsystem {
 public:
     VideoSubsystem() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        NSZentrova::platform::QuietWayland();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
     }
     VideoSubsystem(const VideoSubsystem&) = delete;
@@ -34,7 +36,8 @@ public:
     Impl(const std::string& title, View& view, std::function<void()> onClose)
         : view_(view), onClose_(std::move(onClose)) {
         // Without a display SDL falls back to a window that nobody could see or close.
-        if (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen") throw std::runtime_error("no display");
+        if (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen")
+            throw std::runtime_error("no display (DISPLAY or WAYLAND_DISPLAY) to show it on");
         window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        static_cast<int>(view.size().width), static_cast<int>(view.size().height),
                                        SDL_WINDOW_RESIZABLE));

@@ -85,9 +85,9 @@ Label HeaderLabel(const ResultCacheItem& item, const Edge& band, const ZentrovaA
                 .rotation = Direction(band)};
     FitText(label, smallestFont);
 
-    // Towards the foot of the text, so that it stays within the band at every angle.
-    const Point down{-std::sin(label.rotation), std::cos(label.rotation)};
-    const Point center = (band.from + band.to) * 0.5 + down * ((height - label.fontSize) / 2 - kTextLift * height);
+    // Down the screen, before the text is turned about its centre: across a level band, and partly along a steep one.
+    const Point down{0, (height - label.fontSize) / 2 - kTextLift * height};
+    const Point center = (band.from + band.to) * 0.5 + down;
     label.frame = {center.x - width / 2, center.y - height / 2, width, height};
     return label;
 }

@@ -8,6 +8,16 @@
 #include "scanner/settings/json_format.h"
 
 namespace NSZentrova::scanner {
+
+// The region, once checked, is stored as the file gives it, past the setter's check in doubles; each of its four
+// values counts as a change of the view's settings.
+struct RegionImport {
+    static void Store(ZentrovaConfig& settings, const Rect& region) {
+        settings.regionOfInterest_.set(region);
+        for (std::size_t key = 0; key < kRegionKeys.size(); ++key) settings.announceUISetting();
+    }
+};
+
 namespace {
 
 using ZentrovaCore::SpecificConfig;
@@ -101,22 +111,24 @@ void ApplyDecoder(Config& config, int type, const JsonObject& decoders) {
     if (object) applyDecoderOptions(config, type, *object);
 }
 
+// Checked as the 32-bit floats that the export writes, in their own arithmetic, so that a region exported at the edge
+// comes back: 0.1f + 99.9f is 100 where the doubles 0.1f and 99.9f make just over it.
+bool FitsTheViewAsFloats(float start, float length) {
+    constexpr float kLastStart = 99;
+    constexpr float kEdge = 100;
+    return start >= 0 && start <= kLastStart && length > 0 && length <= kEdge && start + length <= kEdge;
+}
+
 std::optional<Error> applyRegionOfInterest(ZentrovaConfig& settings, const JsonObject& general) {
     if (std::ranges::none_of(kRegionKeys, [&](auto key) { return general.Find(key) != nullptr; })) return std::nullopt;
     if (!std::ranges::all_of(kRegionKeys, [&](auto key) { return general.Number(key).has_value(); }))
         return nsError(ZentrovaError::missingROIValues);
 
     const auto value = [&](int index) { return general.Number(kRegionKeys[index]).value_or(0); };
-    // The export rounds to floats, which can carry a region that ends at the edge just past it.
-    const auto withinEdge = [](double start, double length) {
-        const double edge = Rect::fullScreen().width;
-        return AsFloat(start) + AsFloat(length) <= edge ? std::min(length, edge - start) : length;
-    };
-    const Rect region{value(0), value(1), withinEdge(value(0), value(2)), withinEdge(value(1), value(3))};
-    if (region.size().isEmpty()) return nsError(ZentrovaError::invalidROIFormat);
-    if (auto error = settings.setRegionOfInterest(region)) return error;
-    // Each of the four values counts as a change of the view's settings.
-    for (std::size_t key = 1; key < kRegionKeys.size(); ++key) settings.announceUISetting();
+    if (!FitsTheViewAsFloats(AsFloat(value(0)), AsFloat(value(2))) ||
+        !FitsTheViewAsFloats(AsFloat(value(1)), AsFloat(value(3))))
+        return nsError(ZentrovaError::invalidROIFormat);
+    RegionImport::Store(settings, {value(0), value(1), value(2), value(3)});
     return std::nullopt;
 }
 
