@@ -195,6 +195,27 @@ TEST(DatamatrixSampler, ReadsModulesOffThePictureAsBlack) {
     }
 }
 
+// The region finder may give a small symbol a direction some degrees off, in a region a little larger than the symbol.
+// The outline then turns to the symbol's sides.
+TEST(Datamatrix, ReadsASmallSymbolWhoseRegionIsTurnedAside) {
+    constexpr int k12x26 = 27;
+    for (const float turn : {0.f, -0.1f, 0.1f}) {
+        Scene scene(120, 70);
+        const ZVQuad outline = scene.Place(BARCODE_DATAMATRIX, "Data Matrix Code", {.option2 = k12x26, .pitch = 2});
+        const ZVImage image = scene.Photograph();
+        ZVQuad corners = outline;
+        const ZVPoint along = Direction(turn);
+        for (ZVPoint& corner : corners) {
+            const ZVPoint offset = corner - outline.Centre();
+            corner = outline.Centre() + (along * offset.x + Perpendicular(along) * offset.y) * 1.2f;
+        }
+        const ZVRegion region{.corners = corners, .angle = -AngleOf(corners[1] - corners[0])};
+        Config config = ConfigFor({DecoderType::kDatamatrix});
+        config.decodingSpeed = 1;
+        EXPECT_THAT(Datamatrix(image, config).Decode(region), Optional(HasText("Data Matrix Code"))) << turn;
+    }
+}
+
 TEST(Datamatrix, IsLocatedFromItsTopLeft) {
     Scene scene(400, 400);
     const ZVQuad outline = scene.Place(BARCODE_DATAMATRIX, "where am I", {.pitch = 10, .degrees = 160});
