@@ -160,6 +160,21 @@ bool ZVIsClockwise(const ZVQuad& quad) { return DoubleSignedArea(quad.corners) >
 
 float ZVPolygonArea(std::span<const ZVPoint> polygon) { return std::abs(DoubleSignedArea(polygon)) / 2; }
 
+ZVRectInt ZVExpandRectInclusive(ZVRectInt rect, float factor) {
+    const auto resized = [&](int start, int length) {
+        const int grown = std::max(1, static_cast<int>(static_cast<float>(length) * factor));
+        return std::pair{start + (length - grown) / 2, grown};
+    };
+    const auto [x, width] = resized(rect.x, rect.width);
+    const auto [y, height] = resized(rect.y, rect.height);
+    return {x, y, width, height};
+}
+
+float ZVQuadsArea(const ZVQuad& quad) {
+    const auto side = [&](std::size_t from) { return ZVDistanceBetweenTwoPoints(quad[from], quad[(from + 1) % 4]); };
+    return (side(0) + side(2)) * (side(1) + side(3));
+}
+
 bool ZVQuadsOverlap(const ZVQuad& a, const ZVQuad& b) {
     for (std::size_t i = 0; i < 4; ++i) {
         if (ZVPointInQuad(a[i], b) || ZVPointInQuad(b[i], a)) return true;

@@ -74,6 +74,10 @@ bool ZVPointBetweenLines(ZVPoint p, ZVPoint a, ZVPoint b, ZVPoint c, ZVPoint d, 
 bool ZVIsClockwise(const ZVQuad& quad);
 float ZVPolygonArea(std::span<const ZVPoint> polygon);
 inline float ZVPolygonArea(const ZVQuad& quad) { return ZVPolygonArea(quad.corners); }
+// A measure of a quadrilateral's size from its sides alone: the sum of two opposite sides times the sum of the other
+// two, four times the area of a rectangle. Unlike the area, it changes when a turned quadrilateral is stretched more
+// along one axis than along the other.
+float ZVQuadsArea(const ZVQuad& quad);
 bool ZVQuadsOverlap(const ZVQuad& a, const ZVQuad& b);
 
 // What two convex quadrilaterals have in common.
@@ -92,6 +96,8 @@ inline ZVRect ZVPointsToRectangle(const ZVQuad& quad) { return ZVPointsToRectang
 
 // The quadrilateral scaled about its centre.
 constexpr ZVQuad Inflated(const ZVQuad& quad, float factor) { return quad * factor + quad.Centre() * (1 - factor); }
+// The rectangle of whole pixels resized about its centre by `factor`, each side truncated and at least one pixel.
+ZVRectInt ZVExpandRectInclusive(ZVRectInt rect, float factor);
 
 // The smallest quadrilateral with sides along and across `axis` around the points, clockwise; its first side runs
 // along the axis, which is a unit vector.

@@ -169,7 +169,9 @@ void MakeTextCompact(Codewords& rest, Mode mode, Message& out) {
     while (Take(rest, TEXT_COMPACTION_MODE_LATCH)) DecodeCompactText(TakeRun(rest), Mode::ALPHA, out);
 }
 
-// Five codewords hold six bytes. After latch 901 the last one to five codewords hold one byte each.
+// Five codewords hold six bytes. After latch 901 the last one to five codewords hold one byte each. Latch 924 passes
+// over the other control codewords in its run, while 901 counts them among the five, and drops them from the bytes of
+// the last few. Neither takes an ECI designator for data: it changes the character set of the bytes after it.
 void MakeBytesCompact(Codewords& rest, bool wholeGroups, Message& message) {
     constexpr size_t kGroupSize = 5;
     std::vector<int> group;
@@ -180,7 +182,8 @@ void MakeBytesCompact(Codewords& rest, bool wholeGroups, Message& message) {
             for (const int word : group) value = value * kBase + word;
             for (int shift = 40; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift);
         } else if (!wholeGroups) {
-            for (const int word : group) out += static_cast<char>(word);
+            for (const int word : group)
+                if (word < kBase) out += static_cast<char>(word);
         }
         group.clear();
     };
@@ -188,8 +191,9 @@ void MakeBytesCompact(Codewords& rest, bool wholeGroups, Message& message) {
         if (IsEci(word)) {
             flush(group.size() == kGroupSize);
             NoteEci(word, message);
+            continue;
         }
-        if (word >= kBase) continue;
+        if (word >= kBase && wholeGroups) continue;
         if (group.size() == kGroupSize) flush(true);
         group.push_back(word);
     }

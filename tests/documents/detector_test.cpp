@@ -50,7 +50,7 @@ TEST(DetectorBoxes, KeepsTheModelsViewBesideTheFrames) {
     const auto box = ZVAngledBox::Make({0.2f, 0.9f}, 1, "zone", 100, 50, 40, 10, 0, {200, 100}, doubled);
     EXPECT_EQ(box.score, 0.9f);
     EXPECT_EQ(box.aspectRatio, 4);
-    EXPECT_FLOAT_EQ(box.area, 0.02f);
+    EXPECT_FLOAT_EQ(box.area, 0.08f);  // of sides 0.2 and 0.1
     EXPECT_THAT(box.modelCorners, IsNear({{0.4f, 0.45f}, {0.6f, 0.45f}, {0.6f, 0.55f}, {0.4f, 0.55f}}, 1e-6f));
     EXPECT_THAT(box.imageCorners, IsNear({{170, 90}, {250, 90}, {250, 110}, {170, 110}}, 1e-4f));
     // A transform that mirrors the frame would leave the corners anticlockwise.
@@ -95,6 +95,25 @@ TEST(DetectorBoxes, KeepsTheBetterOfTwoThatOverlap) {
         ZVAddAngledBox(next, boxes);
     EXPECT_THAT(boxes, ElementsAre(Field(&ZVAngledBox::area, 150), Field(&ZVAngledBox::area, 250),
                                    Field(&ZVAngledBox::area, 1000)));
+}
+
+TEST(DetectorBoxes, BreaksATieOfScoresByTheSidesOfTheBoxesInTheModelsView) {
+    // The model's view is wider than high, so a box turned 0.7 rad has longer sides there than one as large and level,
+    // though a smaller area.
+    const TransformationMatrix same{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    const auto box = [&](float score, float width, float height, float angle) {
+        return ZVAngledBox::Make({0, score}, 1, "zone", 192, 128, width, height, angle, {384, 256}, same);
+    };
+    const ZVAngledBox level = box(0.9f, 200, 100, 0);
+    const ZVAngledBox turned = box(0.9005f, 195, 102, 0.7f);
+    ASSERT_GT(IOU::iou(level.imageCorners, turned.imageCorners), 0.4f);
+    ASSERT_GT(ZVPolygonArea(level.modelCorners), ZVPolygonArea(turned.modelCorners));
+    std::vector<ZVAngledBox> boxes;
+    for (const ZVAngledBox& next : {level, turned}) ZVAddAngledBox(next, boxes);
+    EXPECT_THAT(boxes, ElementsAre(Field(&ZVAngledBox::width, 195)));
+    boxes = {turned};
+    ZVAddAngledBox(level, boxes);
+    EXPECT_THAT(boxes, ElementsAre(Field(&ZVAngledBox::width, 195)));
 }
 
 TEST(Alignment, IgnoresPartsOfAnotherDocument) {

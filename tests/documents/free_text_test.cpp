@@ -90,6 +90,17 @@ TEST(FreeText, ReadsAgainOnlyTheCharactersOfVins) {
     EXPECT_THAT(read(label), testing::MatchesRegex("[0-9A-HJ-NPR-Z ]*"));
 }
 
+// Large print read the flag of a 1 as an L, and broke lines apart; it is read at the size of small print.
+TEST(FreeText, ReadsVinsOfCleanLargePrint) {
+    const ScopedOption allowed(options::enableOCRFunctionality, 1);
+    Config config = ConfigFor({DecoderType::kOCRText});
+    config.enableVINRestrictions = true;
+    for (const auto& [picture, vin] : {std::pair{"vin_dejavusans_48.png", "1M8GDM9AXKP042788"},
+                                       {"vin_dejavusans-bold_80.png", "1M8GDM9AXKP042788"},
+                                       {"vin_dejavusans_96.png", "1HGCM82633A004352"}})
+        EXPECT_THAT(Scan(LoadPicture(picture), config), ReadsOnly(BarcodeType::kOCRText, vin)) << picture;
+}
+
 // Small print read "VIN: TAZ1D9JD6V1IHCL8A": the number read again alone, among the characters of VINs, gives it whole.
 // Blurred print of a number whose check digit is wrong: read again, one of its characters is changed until it
 // passes, which a second reading may not do to a character that a VIN holds.

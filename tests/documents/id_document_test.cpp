@@ -70,6 +70,18 @@ TEST(IdDocument, ReadsAtEveryHigherSpeedAZoneThatTheLowestReads) {
     }
 }
 
+// The zone lies at the card's bottom edge, and a rule printed across its first line joins that line's characters.
+TEST(IdDocument, ReadsACardWhoseZoneARuleCrosses) {
+    const ZVImage frame = LoadPicture("card_with_rule.png");
+    for (const DecodingSpeed speed : {0, 1, 2, 3}) {
+        auto results = ScanDocument(frame, speed);
+        ASSERT_EQ(results.size(), 1) << speed;
+        EXPECT_EQ(results[0].extra["raw"],
+                  "I<UTOD231458907<<<<<<<<<<<<<<<7408122F1204159UTO<<<<<<<<<<<6ERIKSSON<<ANNA<MARIA<<<<<<<<<<")
+            << speed;
+    }
+}
+
 TEST(IdDocument, LocatesDocumentPictureAndSignatureFromTheirOwnTopLeft) {
     for (const float degrees : {-6.f, 190.f}) {
         SCOPED_TRACE(degrees);

@@ -45,6 +45,15 @@ TEST(TextBlock, FindsTheZoneAmongSpecksAndLinesPrintedApart) {
     EXPECT_THAT(splitPixByValleys(block->pix.get()), testing::SizeIs(2));
 }
 
+TEST(TextBlock, KeepsOnlyTheBorderThatTheStripLeavesBeyondTextNearItsRightEdge) {
+    constexpr int kWidth = kText.x + kText.width + 6;
+    const PixPtr strip = ZVPixFromZVImage(ZVGetCroppedImage(ZoneAmongSpecks(720, 140), {0, 0, kWidth, 140}));
+    const auto block = CropTextOfCharacterSize(strip.get(), 150);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->area, (ZVRectInt{kText.x - 10, kText.y - 10, kWidth - (kText.x - 10), kText.height + 20}));
+    EXPECT_EQ(pixGetWidth(block->pix.get()), block->area.width);
+}
+
 // Cut from the frame, the strip holds the whole zone, in two lines.
 TEST(TextBlock, GivesAStripTheWholeZone) {
     const ZVImage frame = ZoneAmongSpecks(720, 140);

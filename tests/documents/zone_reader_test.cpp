@@ -128,18 +128,29 @@ TEST(ZoneReader, DoubtsADocumentNumberWhoseCheckDigitPassesItWithLettersReadAsDi
     struct Case {
         std::string_view number;
         std::string_view checkDigit;
+        std::vector<std::string_view> readings;
         bool inDoubt;
     };
-    for (const auto& [number, checkDigit, inDoubt] : {
-             Case{"L898902C<", "3", false},
-             {"LB9B902C<", "3", true},   // both B at weights 3 and 7: "L898902C<" passes too
-             {"LB98902C<", "2", false},  // one B: its 8 would fail
-             {"O173780O2", "2", true},
-             {"O17378002", "0", false},
-             {"O173780O2", "3", false},  // the check digit fails it: the parser refuses such a zone
-             {"OB3", "4", false},        // read as 0 and 8 at weights 7 and 3, the sum moves by 177
-         })
-        EXPECT_EQ(IsDocumentNumberInDoubt(number, checkDigit), inDoubt) << number;
+    const Case kCases[] = {
+        {"L898902C<", "3", {}, false},
+        {"LB9B902C<", "3", {}, true},   // both B at weights 3 and 7: "L898902C<" passes too
+        {"LB98902C<", "2", {}, false},  // one B: its 8 would fail
+        {"O173780O2", "2", {}, true},
+        {"O17378002", "0", {}, false},
+        {"O173780O2", "3", {}, false},  // the check digit fails it: the parser refuses such a zone
+        {"OB3", "4", {}, false},        // read as 0 and 8 at weights 7 and 3, the sum moves by 177
+        // A B or a D is in doubt only where a reading took it for its digit, an O whatever the readings.
+        {"BD0002028", "2", {}, true},
+        {"BD0002028", "2", {"BD0002028", "BD0002028"}, false},
+        {"BD0002028", "2", {"BD0002028", "B00002028"}, false},  // the B alone as 8 would fail
+        {"BD0002028", "2", {"8D0002028", "B00002028"}, true},
+        {"BD0002028", "2", {"800002028"}, true},
+        {"BD0002028", "2", {"BDO002028"}, false},  // the digits' own O is no letter of the number
+        {"O173780O2", "2", {"O173780O2"}, true},
+        {"LB9B902C<", "3", {"LB9B902C<"}, false},
+    };
+    for (const auto& [number, checkDigit, readings, inDoubt] : kCases)
+        EXPECT_EQ(IsDocumentNumberInDoubt(number, checkDigit, readings), inDoubt) << number;
 }
 
 TEST(ZoneReader, TellsADocumentNumberAsReadFromOneWithAZeroTakenForTheLetterO) {
@@ -364,11 +375,24 @@ TEST(CharacterFilters, FindDoubtOnlyWhereNoCheckDigitCovers) {
 }
 
 TEST(CharacterFilters, TellDoubtBetweenOAndZeroFromOtherDoubt) {
-    for (const auto& [character, beyondRound] : {std::pair{'O', false}, {'0', false}, {'Q', true}, {'D', true}}) {
+    struct Case {
+        char character, runnerUp;
+        std::size_t line, position;  // of a zone of two lines
+        bool inDoubt, beyondRound;
+    };
+    // A state's code, at positions 2 to 4 of the first line and 10 to 12 of the second, reads a 0 as O, and is taken
+    // only where it names a state, so a doubt only between the two makes no difference there; in the names, from
+    // position 5, it may, and a visa's optional data, from position 28 of the second line, may hold either.
+    constexpr Case kCases[] = {
+        {'O', 0, 0, 4, true, false},     {'0', 0, 0, 4, true, false},   {'0', 'O', 0, 4, false, false},
+        {'O', '0', 1, 12, false, false}, {'O', 'Q', 0, 4, true, false}, {'0', 'O', 0, 10, true, false},
+        {'O', '0', 1, 30, true, false},  {'Q', 'O', 0, 4, true, true},  {'D', '0', 0, 4, true, true},
+    };
+    for (const Case& each : kCases) {
         std::vector<ZVTessCharacter> line(44, {'A', {}, 99});
-        line[10] = {character, {}, 90};  // in the names
-        EXPECT_TRUE(ZVHasUncheckedDoubt(line, 0, 2)) << character;
-        EXPECT_EQ(ZVHasUncheckedDoubtBeyondRound(line, 0, 2), beyondRound) << character;
+        line[each.position] = {each.character, {}, 90, each.runnerUp, 80};
+        EXPECT_EQ(ZVHasUncheckedDoubt(line, each.line, 2), each.inDoubt) << each.character << " " << each.runnerUp;
+        EXPECT_EQ(ZVHasUncheckedDoubtBeyondRound(line, each.line, 2), each.beyondRound) << each.character;
     }
 }
 

@@ -59,6 +59,21 @@ TEST(Geometry, MeasuresWhatQuadsShare) {
     EXPECT_FALSE(ZVIsClockwise(kSquareAnticlockwise));
 }
 
+TEST(Geometry, ResizesARectangleOfWholePixelsAboutItsCentre) {
+    struct Case {
+        ZVRectInt rect;
+        float factor;
+        ZVRectInt resized;
+    };
+    constexpr Case kCases[] = {
+        {{10, 20, 100, 40}, 1.5f, {-15, 10, 150, 60}},
+        {{10, 20, 101, 41}, 1.5f, {-15, 10, 151, 61}},  // the sides truncated
+        {{10, 20, 100, 40}, 0.5f, {35, 30, 50, 20}},
+        {{10, 20, 1, 1}, 0.5f, {10, 20, 1, 1}},  // at least a pixel
+    };
+    for (const auto& [rect, factor, resized] : kCases) EXPECT_EQ(ZVExpandRectInclusive(rect, factor), resized);
+}
+
 TEST(Geometry, EncodesPointsInWholePixels) {
     EXPECT_EQ(ZVEncodeZVPoints(std::array{ZVPoint{1.5f, -2.5f}, ZVPoint{3.4f, 0}}), "[(2,-3),(3,0)]");
 }

@@ -43,6 +43,15 @@ TEST(Pdf417BitStream, KeepsDataAtTheEdgesOfRuns) {
     });
 }
 
+// A reserved codeword among bytes: 924 passes over it, 901 packs it like data and leaves it out of the single bytes.
+TEST(Pdf417BitStream, CountsOtherControlCodewordsAmongBytesOnlyAfterLatch901) {
+    Check({
+        {{924, 387, 700, 910, 208, 213, 302}, "\xE7\x65\x0B\x61\xCD\x02"},
+        {{901, 1, 2, 910, 4, 5, 6, 7}, std::string("\x00\x99\x45\x72\x20\x75\6\7", 8)},
+        {{901, 1, 2, 3, 4, 910}, "\1\2\3\4"},
+    });
+}
+
 TEST(Pdf417BitStream, TakesNoEciParameterForData) {
     Check({
         {{927, 26, 1}, "AB"},

@@ -231,6 +231,30 @@ TEST(Pdf417, LearnsTheSizeWhateverTheNumberOfRows) {
 }
 
 // Two symbols side by side make one bar region, whose lines group to either of them; the other is read in the rest.
+// The picture's edge cuts through the data columns, at the end of the rows or, mirrored, at their start. Every
+// codeword counts in the error correction: a cut may read as the whole symbol, where it corrects what is lost, and
+// never as a shorter one.
+TEST(Pdf417, NeverReadsASymbolCutByThePicturesEdgeAsAnotherText) {
+    for (const int symbology : {BARCODE_PDF417, BARCODE_MICROPDF417}) {
+        for (const bool mirrored : {false, true}) {
+            const ZVImage whole = Render(symbology, kText, {.option2 = 4, .pitch = 2, .mirrored = mirrored});
+            for (const int speed : {1, 3}) {
+                Config config = ConfigFor({DecoderType::kPDF417, DecoderType::kPDF417Micro});
+                config.decodingSpeed = speed;
+                SCOPED_TRACE(testing::Message()
+                             << "symbology " << symbology << (mirrored ? " mirrored" : "") << " at speed " << speed);
+                ASSERT_THAT(Scan(whole, config), ReadsOnly(kText));
+                for (int width = whole.width * 2 / 5; width < whole.width * 4 / 5; width += 6) {
+                    const ZVImage cut =
+                        ZVGetCroppedImage(whole, {mirrored ? whole.width - width : 0, 0, width, whole.height});
+                    for (const BaseResult& result : Scan(cut, config))
+                        EXPECT_EQ(result.textualData, kText) << "cut at " << width;
+                }
+            }
+        }
+    }
+}
+
 TEST(Pdf417, ReadsBothOfTwoSymbolsSideBySide) {
     constexpr float kPitch = 2;
     constexpr float kGap = 5 * kPitch;

@@ -2,7 +2,11 @@
 """Reads the pictures that held_out.py drew at each decoding speed and counts the zones read exactly, read wrong and
 missed, with the time per document frame.
 
-    measure.py FOLDER [--program build/zentrova] [--speeds 0,1,2,3] [--jobs 3] [--misses SPEED]
+    measure.py FOLDER [--program build/zentrova] [--speeds 0,1,2,3] [--jobs 3] [--misses SPEED] [--table]
+
+A folder of photographed documents labelled by hand, with a `labels.jsonl` of a row a picture ("file", "lines" and
+"checks", "pass" where the printed check digits hold) in place of `truth.json`, is read the same way. `--table` lists
+every picture's outcome and time at each speed.
 
 A zone is exact when its raw text is the printed zone, character for character, and any other zone is wrong. Zones
 printed with a wrong check digit are counted apart: the parser refuses most of them, and reads the others exactly if at
@@ -86,7 +90,24 @@ def measure(folder, truth, program, speed, jobs):
     first = {batch[0].name for batch in batches}
     outcomes = {name: judge(truth[name]["lines"], reports[name]) if name in reports else "failed" for name in names}
     times = [reports[name]["ms"] for name in names if name in reports and name not in first]
-    return outcomes, times, first_times, stderr
+    return outcomes, times, first_times, stderr, {name: reports[name]["ms"] for name in names if name in reports}
+
+
+def load_truth(folder):
+    """The pictures' zones as held_out.py writes them, or as a folder of labelled photographs lists them."""
+    if (folder / "truth.json").exists():
+        return json.loads((folder / "truth.json").read_text())
+    rows = [json.loads(line) for line in (folder / "labels.jsonl").read_text().splitlines() if line.strip()]
+    return {row["file"]: {"lines": row["lines"], "check_digits_hold": row["checks"] == "pass"} for row in rows}
+
+
+def print_table(truth, outcomes_by_speed, times_by_speed):
+    speeds = list(outcomes_by_speed)
+    print("\npicture" + " " * 24 + "".join(f"  speed {s:<14}" for s in speeds))
+    for name in sorted(truth):
+        held = "" if truth[name]["check_digits_hold"] else " (wrong check digit)"
+        cells = [f"{outcomes_by_speed[s][name]:<7} {times_by_speed[s].get(name, 0):6.0f} ms" for s in speeds]
+        print(f"{name + held:<31}" + "".join(f"  {cell:<20}" for cell in cells))
 
 
 def main():
@@ -96,14 +117,16 @@ def main():
     parser.add_argument("--speeds", default="0,1,2,3")
     parser.add_argument("--jobs", type=int, default=3)
     parser.add_argument("--misses", type=int, help="list the pictures that this speed did not read exactly")
+    parser.add_argument("--table", action="store_true", help="list every picture's outcome and time at each speed")
     args = parser.parse_args()
-    truth = json.loads((args.folder / "truth.json").read_text())
+    truth = load_truth(args.folder)
     valid = {name for name, entry in truth.items() if entry["check_digits_hold"]}
     print(f"{len(truth)} pictures; {len(valid)} zones whose check digits hold, {len(truth) - len(valid)} with one wrong")
-    outcomes_by_speed = {}
+    outcomes_by_speed, times_by_speed = {}, {}
     print("speed  exact          wrong  missed  | wrong check digit: refused exact wrong  |  median ms  mean ms  first ms")
     for speed in map(int, args.speeds.split(",")):
-        outcomes, times, first_times, stderr = measure(args.folder, truth, args.program, speed, args.jobs)
+        outcomes, times, first_times, stderr, times_by_speed[speed] = measure(args.folder, truth, args.program, speed,
+                                                                             args.jobs)
         outcomes_by_speed[speed] = outcomes
         count = Counter(outcomes[name] for name in valid)
         odd = Counter(outcomes[name] for name in truth if name not in valid)
@@ -117,7 +140,10 @@ def main():
             for name, outcome in outcomes.items():
                 if outcome != "exact" and (name in valid or outcome == "wrong"):
                     print(f"  {name} {outcome:6} " + " ".join(f"{k}={v}" for k, v in truth[name].items() if k != "lines"))
-    print_breakdown(truth, valid, outcomes_by_speed)
+    if args.table:
+        print_table(truth, outcomes_by_speed, times_by_speed)
+    if all("character_pixels" in entry for entry in truth.values()):
+        print_breakdown(truth, valid, outcomes_by_speed)
 
 
 if __name__ == "__main__":

@@ -154,7 +154,7 @@ ZVAngledBox ZVAngledBox::Make(std::vector<float> scores, int classId, std::strin
                     .modelCorners = Clockwise(shares),
                     .imageCorners = Clockwise(transform(model)),
                     .transform = transform};
-    box.area = ZVPolygonArea(box.modelCorners);
+    box.area = ZVQuadsArea(box.modelCorners);
     box.aspectRatio = ZVPositiveDeviation(width, height);  // also for a side of no length
     return box;
 }

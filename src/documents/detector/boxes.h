@@ -37,7 +37,7 @@ struct ZVAngledBox {
     ZVPoint modelSize;               // the model's input width and height
     ZVQuad modelCorners;             // clockwise, as shares of the model's input, so 0 to 1
     ZVQuad imageCorners;             // clockwise, in frame pixels
-    float area = 0;                  // of the model corners: it only breaks ties of score
+    float area = 0;                  // ZVQuadsArea of the model corners: it only breaks ties of score
     float aspectRatio = 1;           // the long side over the short one
     TransformationMatrix transform;  // from the model's input to the frame
 

@@ -36,6 +36,14 @@ bool IsUnchecked(std::size_t position, std::size_t line, std::size_t lines) {
     return line == 0 || (position >= 10 && position <= 12) || position == 20;
 }
 
+// The issuing state's code and the nationality's, which the parser takes only where they name a state.
+bool IsStateCode(std::size_t position, std::size_t line, std::size_t lines) {
+    constexpr std::size_t kCardLines = 3;
+    const bool issuer = line == 0 && position >= 2 && position <= 4;
+    if (lines == kCardLines) return issuer || (line == 1 && position >= 15 && position <= 17);
+    return issuer || (line == 1 && position >= 10 && position <= 12);
+}
+
 // Those fields hold letters, and the parser reads a digit there as the letter it looks like.
 char AsLetter(char c) {
     constexpr std::string_view kDigits = "01258";
@@ -110,25 +118,37 @@ bool MayBeVisaOptionalData(std::size_t position, std::size_t line, std::size_t l
     return lines == 2 && line == 1 && position >= kFirstOptional;
 }
 
-bool HasDoubtIn(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines,
-                std::string_view alike) {
+// Whether a character of a field without a check digit is one the line network was unsure of, unless `alike` says that
+// its doubt makes no difference.
+template <typename Alike>
+bool HasDoubtIn(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines, Alike alike) {
     constexpr float kCertain = 94;
     for (std::size_t i = 0; i < characters.size(); ++i)
         if (characters[i].confidence < kCertain &&
-            (IsUnchecked(i, line, lines) || MayBeVisaOptionalData(i, line, lines)) &&
-            alike.find(characters[i].character) == std::string_view::npos)
+            (IsUnchecked(i, line, lines) || MayBeVisaOptionalData(i, line, lines)) && !alike(characters[i], i))
             return true;
     return false;
 }
 
+constexpr std::string_view kRound = "O0";
+
+bool IsRound(char c) { return c != 0 && kRound.find(c) != std::string_view::npos; }
+
 }  // namespace
 
 bool ZVHasUncheckedDoubt(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {
-    return HasDoubtIn(characters, line, lines, "");
+    // A state's code reads a 0 as the letter O, and is taken only where it is a state's, so a doubt only between the
+    // two there makes no difference. In a name it may: print so small or soft that the line network doubts an O there
+    // is often misread elsewhere in the names too, and sure of it.
+    return HasDoubtIn(characters, line, lines, [&](const ZVTessCharacter& each, std::size_t position) {
+        return IsRound(each.character) && IsRound(each.runnerUp) && each.runnerUp != each.character &&
+               IsStateCode(position, line, lines);
+    });
 }
 
 bool ZVHasUncheckedDoubtBeyondRound(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {
-    return HasDoubtIn(characters, line, lines, "O0");
+    return HasDoubtIn(characters, line, lines,
+                      [](const ZVTessCharacter& each, std::size_t) { return IsRound(each.character); });
 }
 
 std::string ZVCloseLookAlikes(std::span<const ZVTessCharacter> characters, std::size_t line, std::size_t lines) {

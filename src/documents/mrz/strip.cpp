@@ -93,6 +93,7 @@ std::optional<CutStrip> CutZone(const ZVImage& grey, const ZVQuad& source, int t
     if (deadline.Passed()) return std::nullopt;  // the warp may have left rows black
     const PixPtr even = Levelled(warped, upscale, levelling);
     if (deadline.Passed()) return std::nullopt;
+    if (even) RemoveRules(even.get(), kFaintInk);
     auto text = even ? ZoneText(even.get(), deadline) : std::nullopt;
     if (!text) return std::nullopt;
     const int lines = static_cast<int>(CountLines(text->pix.get()));

@@ -395,7 +395,48 @@ std::optional<TextBlock> CropTextOfCharacterSize(Pix* strip, int threshold) {
     return TextWithBorder(strip, ExtentOf(characters));
 }
 
-// The text within a white border, with the pixel of soft edge that the threshold leaves outside the boxes.
+void RemoveRules(Pix* strip, int threshold) {
+    constexpr int kLongestCharacterRun = 64;  // pixels along the strip, whose lines of text are about 24 high
+    constexpr int kThickestRule = 4;          // rows
+    const int width = pixGetWidth(strip);
+    const int height = pixGetHeight(strip);
+    l_uint32* data = pixGetData(strip);
+    const int wordsPerLine = pixGetWpl(strip);
+    const auto grey = [&](int x, int y) { return static_cast<int>(GET_DATA_BYTE(data + y * wordsPerLine, x)); };
+    std::vector<uint8_t> rule(static_cast<std::size_t>(width) * height);
+    const auto onRule = [&](int x, int y) -> uint8_t& { return rule[static_cast<std::size_t>(y) * width + x]; };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width;) {
+            int end = x;
+            while (end < width && grey(end, y) < threshold) ++end;
+            if (end - x >= kLongestCharacterRun) std::fill_n(&onRule(x, y), end - x, 1);
+            x = end + 1;
+        }
+    }
+    // Down each column, a band of rule rows thin enough to be a rule is inked where the stroke above and below it goes
+    // on, and paper elsewhere.
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height;) {
+            if (!onRule(x, y)) {
+                ++y;
+                continue;
+            }
+            int end = y;
+            while (end < height && onRule(x, end)) ++end;
+            if (end - y <= kThickestRule) {
+                const bool stroke = y > 0 && end < height && grey(x, y - 1) < threshold && grey(x, end) < threshold;
+                const int fill = stroke ? (grey(x, y - 1) + grey(x, end)) / 2 : 255;
+                for (int row = y; row < end; ++row) SET_DATA_BYTE(data + row * wordsPerLine, x, fill);
+            }
+            y = end;
+        }
+    }
+}
+
+// The text within a white border, with the pixel of soft edge that the threshold leaves outside the boxes. Where the
+// text comes within the border's width of the strip's right edge, the border there is only as wide as the strip
+// leaves. At the bottom the border stays whole: the last line's characters would touch the block's bottom row, and
+// the recognizer's reading of such a line is refused.
 TextBlock TextWithBorder(Pix* strip, ZVRectInt text) {
     const auto withBorder = [](int start, int length, int limit) {
         return start + length + kBorder >= limit ? limit - std::max(start - kBorder, 0) : length + 2 * kBorder;
@@ -404,7 +445,7 @@ TextBlock TextWithBorder(Pix* strip, ZVRectInt text) {
                     .area = {std::max(text.x - kBorder, 0), std::max(text.y - kBorder, 0),
                              withBorder(text.x, text.width, pixGetWidth(strip)),
                              withBorder(text.y, text.height, pixGetHeight(strip))}};
-    block.pix.reset(pixCreate(text.width + 2 * kBorder, text.height + 2 * kBorder, 8));
+    block.pix.reset(pixCreate(block.area.width, text.height + 2 * kBorder, 8));
     pixSetAll(block.pix.get());
     pixRasterop(block.pix.get(), kBorder - 1, kBorder - 1, text.width + 2, text.height + 2, PIX_SRC, strip,
                 std::max(text.x - 1, 0), std::max(text.y - 1, 0));

@@ -17,6 +17,11 @@ struct TextBlock {
 // The characters, darker than `threshold`, that hang together with those in the middle of the strip.
 std::optional<TextBlock> CropTextRegion(Pix* strip, int threshold);
 
+// A document may print a rule across a zone's line, which joins its characters into one piece of ink that is no
+// character: this takes out, in place, the thin runs of ink darker than `threshold` that are far longer than any
+// character is wide, keeping the strokes that they cross where ink lies on both sides of the rule.
+void RemoveRules(Pix* strip, int threshold);
+
 // The same, sized by the characters that hold most of the ink and reaching across gaps of a character's size: for
 // strips where specks, characters run together by blur or lines printed far apart break the text into pieces.
 std::optional<TextBlock> CropTextOfCharacterSize(Pix* strip, int threshold);

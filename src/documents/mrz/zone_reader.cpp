@@ -86,10 +86,31 @@ bool HasConfusableOptionalData(std::string_view fields) {
     return false;
 }
 
-// In the parser's lines of "name: value".
-bool HasDocumentNumberInDoubt(std::string_view fields) {
-    return IsDocumentNumberInDoubt(FieldOf(fields, "document_number").value_or(""),
-                                   FieldOf(fields, "document_number_check_digit").value_or(""));
+// The lines of a text, each ended by a line feed.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// In the parser's lines of "name: value", with every reading of each line of `text` in turn by the engines, in
+// `readings`: those of its length read the number where `text` holds it. A number that the parser joins from parts is
+// found nowhere, and every look-alike letter of it stays in doubt.
+bool HasDocumentNumberInDoubt(std::string_view text, std::string_view fields,
+                              std::span<const std::vector<std::string_view>> readings) {
+    const std::string_view number = FieldOf(fields, "document_number").value_or("");
+    const std::vector<std::string_view> lines = LinesOf(text);
+    std::vector<std::string_view> ofNumber;
+    for (std::size_t line = 0; line < std::min(lines.size(), readings.size()) && ofNumber.empty(); ++line) {
+        const std::size_t at = number.empty() ? std::string_view::npos : lines[line].find(number);
+        if (at == std::string_view::npos) continue;
+        for (const std::string_view reading : readings[line])
+            if (reading.size() == lines[line].size()) ofNumber.push_back(reading.substr(at, number.size()));
+    }
+    return IsDocumentNumberInDoubt(number, FieldOf(fields, "document_number_check_digit").value_or(""), ofNumber);
 }
 
 // What the parser takes for a zone, whose fields without a check digit also hold what a zone may hold there.
@@ -108,16 +129,6 @@ struct Reading {
     std::string text;
     ZVMRZParserResultFull parsed;
 };
-
-// The lines of a text, each ended by a line feed.
-std::vector<std::string_view> LinesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
-    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-        lines.push_back(text.substr(0, end));
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
 
 // A visa's second line ends in optional data from this position on, which no check digit covers, not even a composite
 // one; a 0 there reads as well as an O.
@@ -151,6 +162,7 @@ public:
         }
         PixPtr asCut(pixCopy(nullptr, strip.pix.get()));
         const ZVQuad corners = strip.corners;
+        glanced_ = glanced_ || wayUp_ == WayUp::kUnknown || speed == ZVOCRSpeed::kFast;
         std::optional<LineCandidates> shapes;
         LineCandidates candidates = ZVExtractTextFromImage(strip, speed, wayUp_, allReadings_, deadline_, &shapes);
         if (shapes) seen_.push_back({PixPtr(pixCopy(nullptr, asCut.get())), Reader::kShapes, std::move(*shapes)});
@@ -171,6 +183,32 @@ public:
     // digit, from any strip so far and believed or not; see IsContradictedBy.
     bool IsContradicted(std::string_view text, const LineCandidates& candidates, bool masterChecksum) const {
         return IsContradictedBy(text, OfLinesIn(candidates, allReadings_.texts), masterChecksum);
+    }
+
+    // Whether the readings so far of the lines of `text`, by both engines, leave a letter of its document number in
+    // doubt; see IsDocumentNumberInDoubt.
+    bool IsDocumentNumberInDoubt(std::string_view text, const LineCandidates& candidates,
+                                 std::string_view fields) const {
+        std::vector<std::vector<std::string_view>> readings;
+        for (std::size_t position = 0; position < kMaxZoneLines; ++position) {
+            if (candidates[position].empty()) continue;
+            std::vector<std::string_view>& line = readings.emplace_back();
+            for (const LineCandidates* by : {&allReadings_.texts, &allReadings_.shapes})
+                line.insert(line.end(), (*by)[position].begin(), (*by)[position].end());
+        }
+        return HasDocumentNumberInDoubt(text, fields, readings);
+    }
+
+    // Whether the shape classifier has glanced at a strip and read next to nothing in every line, where a zone's lines
+    // hold 30 to 44 characters: security print, a photograph or a page's texture, which each preparation would
+    // glance at again, and which takes the recognizer longest.
+    bool GlancedAtNoText() const {
+        constexpr std::size_t kFewestCharacters = 10;
+        if (!glanced_ || wayUp_ != WayUp::kUnknown) return false;
+        for (const std::vector<std::string>& line : allReadings_.shapes)
+            for (const std::string& reading : line)
+                if (reading.size() >= kFewestCharacters) return false;
+        return true;
     }
 
     // Whether the readings so far of the lines of `text` leave a letter of it in doubt; see IsInLookAlikeDoubt.
@@ -217,6 +255,7 @@ private:
     Deadline deadline_;
     std::vector<Seen> seen_;
     WayUp wayUp_ = WayUp::kUnknown;
+    bool glanced_ = false;
     AllReadings allReadings_;
 };
 
@@ -302,7 +341,7 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
                          seen);
     for (const std::string& text : ZVCombineLines(candidates)) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
-        if (!CouldBeZone(first.parsed) || HasDocumentNumberInDoubt(first.parsed.normalResult) ||
+        if (!CouldBeZone(first.parsed) || seen.IsDocumentNumberInDoubt(text, candidates, first.parsed.normalResult) ||
             !HasDocumentNumberAsRead(text, first.parsed.normalResult))
             continue;
         if (!masterChecksum && HasConfusableOptionalData(first.parsed.normalResult) && !ZVparseMRZ(text, true).success)
@@ -319,9 +358,10 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
             seen.ReadAnyWayUp(*uncut, ZVOCRSpeed::kAccurate);
             uncut.reset();  // read, and perhaps turned
         }
-        // Nor is any reading believed that the samplings read for its confirmation contradict, or in which they came
-        // close to another letter where no check digit tells.
-        if (seen.IsContradicted(text, candidates, masterChecksum) || seen.IsInLookAlikeDoubt(text, candidates))
+        // Nor is any reading believed that the samplings read for its confirmation contradict, in which they came close
+        // to another letter where no check digit tells, or which read a letter of its document number as a digit.
+        if (seen.IsContradicted(text, candidates, masterChecksum) || seen.IsInLookAlikeDoubt(text, candidates) ||
+            seen.IsDocumentNumberInDoubt(text, candidates, first.parsed.normalResult))
             continue;
         const Reading& chosen =
             PrefersOtherReading(first.text, confirmed->text, first.parsed.normalResult) ? *confirmed : first;
@@ -336,16 +376,25 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
 
 }  // namespace
 
-bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigit) {
-    // Letters that a reading takes for digits, and those digits.
-    constexpr std::string_view kDigitLikeLetters = "ODQB";
+bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigit,
+                             std::span<const std::string_view> readings) {
+    // Letters that a reading takes for digits, and those digits; the first two whatever the readings.
+    constexpr std::string_view kDigitLikeLetters = "OQDB";
     constexpr std::string_view kTheirDigits = "0008";
+    constexpr std::size_t kAlwaysInDoubt = 2;
     constexpr std::array kWeights{7, 3, 1};
     constexpr int kMostLookAlikes = 12;
     if (!mrz::validateChecksum(number, kWeights, checkDigit)) return false;
+    const auto readAsDigit = [&](std::size_t i, char digit) {
+        return readings.empty() ||
+               std::ranges::any_of(readings, [&](std::string_view r) { return r.size() > i && r[i] == digit; });
+    };
     std::vector<std::size_t> lookAlikes;
-    for (std::size_t i = 0; i < number.size(); ++i)
-        if (kDigitLikeLetters.find(number[i]) != std::string_view::npos) lookAlikes.push_back(i);
+    for (std::size_t i = 0; i < number.size(); ++i) {
+        const std::size_t letter = kDigitLikeLetters.find(number[i]);
+        if (letter < kAlwaysInDoubt || (letter != std::string_view::npos && readAsDigit(i, kTheirDigits[letter])))
+            lookAlikes.push_back(i);
+    }
     if (lookAlikes.size() < 2 || lookAlikes.size() > kMostLookAlikes) return false;
     for (unsigned swaps = 1; swaps < 1u << lookAlikes.size(); ++swaps) {
         if (std::popcount(swaps) < 2) continue;
@@ -431,9 +480,12 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     if (speed == ZVOCRSpeed::kFast &&
         ReadPrepared(config, grey, zone, speed, lines, Levelling::kStripWide, seen, result))
         return result;
+    // A box in which a glance at the first strip read no text is given up: no preparation makes a zone of it.
     for (const Levelling levelling :
-         {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold, Levelling::kStripWideCloser})
+         {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold, Levelling::kStripWideCloser}) {
         if (ReadPrepared(config, grey, zone, ZVOCRSpeed::kAccurate, lines, levelling, seen, result)) return result;
+        if (seen.GlancedAtNoText()) return result;
+    }
     if (speed != ZVOCRSpeed::kFast)
         ReadPrepared(config, grey, zone, ZVOCRSpeed::kFast, lines, Levelling::kStripWide, seen, result);
     return result;

@@ -15,8 +15,12 @@ std::vector<std::string> ZVCombineLines(const LineCandidates& candidates);
 
 // A check digit tells a letter from the digit it looks like, O from 0 or B from 8, but not always two or more such
 // swaps: two at weights 3 and 7 keep the sum. True when `checkDigit` passes `number` and would still pass it with two
-// or more of its O, D, Q and B read as digits, so that the reading of those letters is in doubt.
-bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigit);
+// or more of its O, D, Q and B read as digits, so that the reading of those letters is in doubt. The line network reads
+// the 0s of print lower than its pitch as O in every reading alike, so an O or a Q is always in doubt; a B or a D it
+// seldom reads so for 8 or 0, so that one is in doubt only where one of `readings`, every reading of the number at its
+// length, read the digit there, or where none is given.
+bool IsDocumentNumberInDoubt(std::string_view number, std::string_view checkDigit,
+                             std::span<const std::string_view> readings = {});
 
 // The parser reads a zero of a document number as the letter O where only that passes the number's check digit. Such a
 // number is not what was read but a guess, which a zone printed with a wrong check digit passes one time in ten. False

@@ -13,12 +13,14 @@ namespace {
 // The next multiple of `step`, and at least one step.
 int RoundUp(int value, int step) { return (std::max(value, 1) - 1) / step * step + step; }
 
+// The box's whole pixels grown about their centre.
 ZVRectInt SurroundingsOf(const ZVQuad& roughBox, const ZVImage& grey) {
     constexpr float kGrowth = 1.5f;
-    const ZVRect bounds = ZVPointsToRectangle(Inflated(roughBox, kGrowth));
+    const ZVRect bounds = ZVPointsToRectangle(roughBox);
     const ZVPointInt first = Truncate(bounds.Min());
     const ZVPointInt last = Truncate(bounds.Max());
-    return ClipToImage({first.x, first.y, last.x - first.x + 1, last.y - first.y + 1}, grey);
+    return ClipToImage(ZVExpandRectInclusive({first.x, first.y, last.x - first.x + 1, last.y - first.y + 1}, kGrowth),
+                       grey);
 }
 
 // The size at which the thresholds of this search hold.

@@ -136,6 +136,75 @@ std::optional<BaseResult> ReadEnhanced(Frame& frame, const ZVRegion& region, Var
     return ReadView(view, region, variants, frame.config, frame.Images().deadline, showsColumns);
 }
 
+// The grey beyond one side of a picture: paper where ink touches that side, ink where paper does, as a symbol that
+// reaches the edge is bounded by its outermost bar.
+uint8_t Beyond(std::span<const uint8_t> side, uint8_t darkest, uint8_t lightest) {
+    int64_t sum = 0;
+    for (const uint8_t grey : side) sum += grey;
+    const int64_t midGrey = (darkest + lightest) / 2;
+    return sum < midGrey * std::ssize(side) ? lightest : darkest;
+}
+
+// A symbol printed up to the picture's edge has no paper beyond its outermost bar, where the edges of its columns and
+// the column scans need it. The region's surroundings are copied with a margin of paper on each side where the region
+// reaches the edge of the scan area. None when it reaches none, and for the whole area, whose copy would cost as much
+// as the picture's own pyramid.
+std::optional<BaseResult> ReadWithPaperBeyondEdges(Frame& frame, const ZVRegion& region, Variants variants,
+                                                   bool* showsColumns) {
+    if (region.type == ZVRegionType::kFinderArea) return std::nullopt;
+    constexpr float kSurroundings = 1.6f;
+    constexpr int kMargin = 8;      // beyond the border that the edge tracer keeps
+    constexpr float kNearEdge = 2;  // pixels of the level
+    const int scale = region.scale;
+    const ZVImage& level = frame.Images().Grey(scale);
+    const ZVRectInt picture{0, 0, std::min(level.width, (frame.scanArea.width + scale - 1) / scale),
+                            std::min(level.height, (frame.scanArea.height + scale - 1) / scale)};
+    const ZVQuad outline = region.ScaledDown(scale).corners;
+    const ZVRect limits = ZVPointsToRectangle(outline);
+    const std::array<bool, 4> reaches{(limits.x < kNearEdge), (limits.y < kNearEdge),
+                                      (limits.x + limits.width > picture.width - kNearEdge),
+                                      (limits.y + limits.height > picture.height - kNearEdge)};
+    if (std::ranges::none_of(reaches, std::identity{})) return std::nullopt;
+    const ZVRect box = ZVPointsToRectangle(Inflated(outline, kSurroundings));
+    const int left = std::max(Truncate(box.x), 0), top = std::max(Truncate(box.y), 0);
+    const int right = std::min(Round(box.x + box.width), picture.width);
+    const int bottom = std::min(Round(box.y + box.height), picture.height);
+    if (right - left < 2 || bottom - top < 2) return std::nullopt;
+    const std::array<bool, 4> atEdge{reaches[0] && left == 0, reaches[1] && top == 0,
+                                     reaches[2] && right == picture.width, reaches[3] && bottom == picture.height};
+
+    const ZVImage area = ZVGetCroppedImage(level, {left, top, right - left, bottom - top});
+    const auto extremes = std::ranges::minmax(area.Bytes());
+    const uint8_t darkest = extremes.min, lightest = extremes.max;
+    const auto margin = [&](int side) { return atEdge[side] ? kMargin : 0; };
+    ZVImage grey(area.width + margin(0) + margin(2), area.height + margin(1) + margin(3));
+    std::vector<uint8_t> column(area.height);
+    const auto columnAt = [&](int x) {
+        for (int y = 0; y < area.height; ++y) column[y] = area.At(x, y);
+        return Beyond(column, darkest, lightest);
+    };
+    const std::array<uint8_t, 4> paper{columnAt(0), Beyond({area.Row(0), size_t(area.width)}, darkest, lightest),
+                                       columnAt(area.width - 1),
+                                       Beyond({area.Row(area.height - 1), size_t(area.width)}, darkest, lightest)};
+    for (int y = 0; y < grey.height; ++y) {
+        const int from = y - margin(1);
+        uint8_t* row = grey.Row(y);
+        if (from < 0 || from >= area.height) {
+            std::fill_n(row, grey.width, paper[from < 0 ? 1 : 3]);
+            continue;
+        }
+        std::fill_n(row, margin(0), paper[0]);
+        std::copy_n(area.Row(from), area.width, row + margin(0));
+        std::fill_n(row + margin(0) + area.width, margin(2), paper[2]);
+    }
+    ZVImage angles, magnitudes;
+    ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(grey, angles, magnitudes);
+    const View view{{grey, angles, magnitudes},
+                    static_cast<float>(scale),
+                    ToPoint({left - margin(0), top - margin(1)}) * static_cast<float>(scale)};
+    return ReadView(view, region, variants, frame.config, frame.Images().deadline, showsColumns);
+}
+
 std::optional<BaseResult> ReadLevel(Frame& frame, const ZVRegion& region, Variants variants, int scale,
                                     StackedLook look, bool* showsColumns) {
     if (scale < kPyramidScales.front() || scale > kPyramidScales.back()) return std::nullopt;
@@ -292,7 +361,9 @@ Family Pdf417Family() {
 std::optional<BaseResult> ReadStackedSymbol(Frame& frame, const ZVRegion& region, Variants variants, StackedLook look,
                                             bool* showsColumns) {
     switch (look) {
-        case kAsFound: return ReadLevel(frame, region, variants, region.scale, look, showsColumns);
+        case kAsFound:
+            if (auto result = ReadLevel(frame, region, variants, region.scale, look, showsColumns)) return result;
+            return ReadWithPaperBeyondEdges(frame, region, variants, showsColumns);
         case kCoarser: return ReadLevel(frame, region, variants, region.scale * 2, look, showsColumns);
         case kFiner: return ReadLevel(frame, region, variants, region.scale / 2, look, showsColumns);
         case kEvenlyLit:

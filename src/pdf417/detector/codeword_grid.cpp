@@ -74,7 +74,7 @@ private:
         for (const int offset : kThresholdOffsets) {
             if (open_.empty()) return;
             if (line_.GetElementsByThreshold(midGrey + offset) < kCodewordElements) continue;
-            for (const OpenCell& cell : open_) Store(GetCodewordFromLine(row, cell.span), row, cell.column);
+            for (const OpenCell& cell : open_) Store(GetCodewordFromLine(row, cell), row, cell.column);
             std::erase_if(open_, [&](const OpenCell& cell) { return IsSettled(row, cell.column); });
         }
     }
@@ -90,7 +90,8 @@ private:
     }
 
     // The best codeword among those that begin with the last bars before the cell or with the first in it.
-    Reading GetCodewordFromLine(int row, const Segment& cell) const {
+    Reading GetCodewordFromLine(int row, const OpenCell& open) const {
+        const Segment& cell = open.span;
         const LineElements& elements = line_.elements();
         const float width = cell.Length();
         int firstInside = std::max(1, elements.ClosestRun(cell.start) - 1);
@@ -108,14 +109,17 @@ private:
             if (first < 1 || first + kCodewordElements > elements.count()) continue;
             reached = reached || Length(elements.Point(first) - cell.start) <= reach;
             if (!reached) continue;
-            const Reading reading = ReadAt(first, row, cell);
+            const Reading reading = ReadAt(first, row, open);
             if (reading.codeword.confidence > best.codeword.confidence) best = reading;
         }
         return best;
     }
 
-    Reading ReadAt(int first, int row, const Segment& cell) const {
+    Reading ReadAt(int first, int row, const OpenCell& open) const {
         constexpr float kMaxEndMiss = 2;
+        // A last space this long runs on into the paper beyond a symbol that ends without its right columns.
+        constexpr float kEndlessSamples = 1000;
+        const Segment& cell = open.span;
         const LineElements& elements = line_.elements();
         const int last = first + kCodewordElements - 1;
         const Segment found{elements.Point(first), elements.Point(last + 1)};
@@ -124,6 +128,13 @@ private:
 
         std::array<float, kCodewordElements> widths;
         std::ranges::copy(elements.widths().subspan(first, kCodewordElements), widths.begin());
+        // The last codeword of such a symbol is taken to be as wide as the one before it.
+        if (widths.back() >= kEndlessSamples && first > kCodewordElements &&
+            open.column == container_.columnCount - 1) {
+            const ZVPoint start = elements.Point(first);
+            const ZVPoint expectedEnd = start + (start - elements.Point(first - kCodewordElements));
+            widths.back() = Length(elements.Point(last) - expectedEnd) / line_.step();
+        }
         // The bar that ends the codeword may be damaged or missing; an aligned line stands in for it.
         if (aligned_ && endMiss > kMaxEndMiss) widths.back() = Length(cell.end - elements.Point(last)) / line_.step();
         const auto match = CheckSymbol(widths);
@@ -183,12 +194,21 @@ std::optional<Segment> AlignColumn(PDFContainer& container, int column, SegmentE
 
 }  // namespace
 
-void GetCodewords(PDFContainer& container, const ZVPDFPreLocation& preLocation, GridPass pass) {
+bool GetCodewords(PDFContainer& container, const ZVPDFPreLocation& preLocation, GridPass pass) {
+    constexpr size_t kMinRows = 2;
+    constexpr float kFarthest = 100000;  // pixels from the image
+    const auto isNear = [](const ZVPDFRowPosition& row) {
+        return std::abs(row.start.x) <= kFarthest && std::abs(row.end.x) <= kFarthest;
+    };
+    for (const RowPositions* rows : {&container.leftRowPositions, &container.rightRowPositions})
+        if (rows->size() < kMinRows || std::ssize(*rows) != container.rowCount || !std::ranges::all_of(*rows, isNear))
+            return false;
     if (pass == GridPass::kFirst) container.codewords.assign(container.rowCount * container.columnCount, {});
     GridReader reader(container, preLocation, pass);
     for (int row = 0; row < container.rowCount && !container.deadline.Passed(); ++row) reader.ReadRow(row);
     for (ZVPDFCodeword& cell : container.codewords)
         if (cell.confidence < kMinConfidence) cell = {};
+    return true;
 }
 
 void FilterOutCodewordsAndAlignLines(PDFContainer& container, ZVPDFPreLocation& preLocation) {

@@ -11,9 +11,10 @@ enum class GridPass {
     kAligned,  // reads the weak cells again, trusting the lines to be exact
 };
 
-// Fills the container's `codewords` along its row positions, of which each side must have `rowCount`, two or more. The
-// first data column follows the candidate's left indicator column. Cells without a good reading are erasures.
-void GetCodewords(PDFContainer& container, const ZVPDFPreLocation& preLocation, GridPass pass);
+// Fills the container's `codewords` along its row positions. The first data column follows the candidate's left
+// indicator column. Cells without a good reading are erasures. False, with the grid unread, unless each side has
+// `rowCount` row positions, two or more, that lie near the image.
+bool GetCodewords(PDFContainer& container, const ZVPDFPreLocation& preLocation, GridPass pass);
 
 // Moves the edges of the data columns onto the codewords that were read, and erases those that lie beside them.
 void FilterOutCodewordsAndAlignLines(PDFContainer& container, ZVPDFPreLocation& preLocation);

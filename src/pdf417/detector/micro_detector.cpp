@@ -172,7 +172,7 @@ bool ReadSymbol(PDFContainer& container, const RapPair& pair, const MicroVersion
         container.leftRowPositions[row].start = toImage(ToPoint({-kRapModules, row}));
         container.leftRowPositions[row].end = toImage(ToPoint({0, row}));
     }
-    GetCodewords(container, BuildPrelocationFromMicro(version, toImage), GridPass::kFirst);
+    if (!GetCodewords(container, BuildPrelocationFromMicro(version, toImage), GridPass::kFirst)) return false;
     container.corners = Corners(version, toImage);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "pdf417/detector/row_positions.h"
 
+#include <limits>
+
 #include "pdf417/outliers.h"
 #include "pdf417/smooth_curve.h"
 
@@ -13,7 +15,7 @@ RowPositions MeasuredRows(const Symbols& symbols, int rowCount) {
     RowPositions rows(rowCount);
     std::vector<Segment> firstReadings(rowCount);
     for (const ZVPDFSymbolResult& symbol : symbols) {
-        if (symbol.rowNumber >= rowCount) return {};
+        if (symbol.rowNumber >= rowCount) continue;  // a row drawn beyond the symbol
         ZVPDFRowPosition& row = rows[symbol.rowNumber];
         if (row.symbolCount++ == 0) firstReadings[symbol.rowNumber] = symbol;
         static_cast<Segment&>(row) = Lerp(firstReadings[symbol.rowNumber], symbol, 0.5f);
@@ -79,7 +81,10 @@ void FilterOutColumnResult(Symbols& symbols) {
         points.clear();
         for (const ZVPDFSymbolResult& symbol : symbols) points.push_back(Sample(along(symbol), symbol.rowNumber));
         const SmoothCurve rowAt(points);
-        if (!EraseWorst(symbols, 1, [&](const auto& s) { return std::abs(rowAt(along(s)) - s.rowNumber); })) return;
+        // Off by a whole row or more.
+        constexpr float kMaxResidual = 1 - std::numeric_limits<float>::epsilon() / 2;
+        if (!EraseWorst(symbols, kMaxResidual, [&](const auto& s) { return std::abs(rowAt(along(s)) - s.rowNumber); }))
+            return;
     }
 }
 

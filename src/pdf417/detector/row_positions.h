@@ -29,7 +29,9 @@ void FilterOutColumnResult(Symbols& symbols);
 void FilterOutColumnResultByLine(Symbols& symbols, bool inverted);
 
 // One position for each row, on a smooth spacing through the rows that were read. The symbols are in rising order of
-// rows. Empty when fewer than three rows were read, or one that the symbol does not have.
+// rows. Readings of rows past the last that the indicators tell are left out: some printers draw more rows than the
+// symbol has, and the error correction tells whether the rows kept are the symbol. Empty when fewer than three rows
+// were read.
 RowPositions RowsPositionsFromColumnResult(const Symbols& symbols, int rowCount);
 
 }  // namespace NSZentrova::pdf417

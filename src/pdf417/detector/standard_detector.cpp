@@ -65,8 +65,7 @@ public:
         if (!left_.line && !right_.line) return false;
         if (isLate() || !RespaceDataColumns() || !CompleteRows()) return false;
         container_.corners = Corners();
-        GetCodewords(container_, preLocation_, GridPass::kFirst);
-        return !isLate();
+        return GetCodewords(container_, preLocation_, GridPass::kFirst) && !isLate();
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numbers>
 
 namespace NSZentrova::pdf417 {
 namespace {
@@ -18,8 +19,9 @@ constexpr float kProbeOverhangPercent = 10;
 // Angle images and regions count their angles anticlockwise, directions on the image clockwise.
 int DirectionBin(int angleBin) { return kBinCount - 1 - angleBin; }
 
+// Bins are counted round the circle of half-turns, so a bin number may lie past the last.
 int BinDifference(int a, int b) {
-    const int difference = std::abs(a - b);
+    const int difference = ((a - b) % kBinCount + kBinCount) % kBinCount;
     return std::min(difference, kBinCount - difference);
 }
 
@@ -29,7 +31,16 @@ ZVPoint DirectionOfBin(int bin) {
         for (int i = 0; i < kBinCount; ++i) table[i] = Direction(i * kBinWidth);
         return table;
     }();
-    return directions[bin];
+    return directions[(bin % kBinCount + kBinCount) % kBinCount];
+}
+
+// The bin of the bars' direction. The angle goes to whole bins toward zero, on either side of it: an angle a little
+// below zero takes the bin past the last, which is the first again.
+int BarBin(float barAngle) {
+    constexpr double kBinsPerHalfTurn = 0.2 / std::numbers::pi;  // 5 degrees a bin, for the angle times 180
+    const float halfTurns = barAngle * 180;
+    const int angleBin = static_cast<int>(halfTurns * kBinsPerHalfTurn);
+    return DirectionBin(angleBin % kBinCount);
 }
 
 struct ZVMagnitudeLinePixel {
@@ -51,10 +62,7 @@ class Tracer {
 public:
     // Once the deadline has passed, it follows no more edges, and what it found is not to be used.
     Tracer(const EdgeImages& images, float barAngle, float minLength, Deadline deadline)
-        : images_(images),
-          barBin_(DirectionBin(Truncate(WrapAngle(barAngle, kPi) / kBinWidth) % kBinCount)),
-          minLength_(minLength),
-          deadline_(deadline) {}
+        : images_(images), barBin_(BarBin(barAngle)), minLength_(minLength), deadline_(deadline) {}
 
     void Probe(const Segment& probe) {
         const ZVPoint across = probe.Direction();
@@ -130,9 +138,13 @@ private:
         return found;
     }
 
+    // A seed's pixel may lie on the last line inside the border, where a trace could still take its first steps
+    // inwards.
     std::optional<Seed> SeedAt(ZVPoint p, ZVPoint across) const {
-        if (!IsInside(p)) return std::nullopt;
-        const auto bin = EdgeLike(barBin_, static_cast<int>(p.x), static_cast<int>(p.y));
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        if (x < kBorder || y < kBorder || x > images_.grey.width - kBorder || y > images_.grey.height - kBorder)
+            return std::nullopt;
+        const auto bin = EdgeLike(barBin_, x, y);
         if (!bin) return std::nullopt;
         const ZVPoint normal = Perpendicular(DirectionOfBin(*bin));
         return Seed{p, *bin, Dot(normal, across) < 0 ? -normal : normal};
@@ -153,19 +165,23 @@ private:
         return {p, polarity ? likeness * std::abs(fall) : likeness, fall > 0};
     }
 
-    // The trace goes straight on unless the edge is much clearer a pixel to either side. A pixel beside whose best
-    // possible score does not beat the one straight on is not sampled.
+    // The trace goes straight on unless the edge is much clearer a pixel to either side. Of equal scores the pixel
+    // behind the edge wins over the one straight on, and that over the one in front. A pixel beside whose best
+    // possible score cannot win over the one straight on is not sampled.
     ZVMagnitudeLinePixel NextPixel(ZVPoint centre, const Seed& seed, std::optional<bool> polarity) const {
         constexpr int kStraightOnBonus = 12;
         const int mostFall = polarity ? kMostFall : 1;
         ZVMagnitudeLinePixel best = Rate(centre, seed, polarity, Likeness(centre, seed));
         best.score *= kStraightOnBonus;
-        if (best.score >= kBestLikeness * mostFall) return best;
-        for (const ZVPoint beside : {centre - seed.normal, centre + seed.normal}) {
+        if (best.score > kBestLikeness * mostFall) return best;
+        const auto rateBeside = [&](ZVPoint beside, bool winsTie) {
             const int likeness = Likeness(beside, seed);
-            if (likeness * mostFall <= best.score) continue;
-            if (const auto pixel = Rate(beside, seed, polarity, likeness); pixel.score > best.score) best = pixel;
-        }
+            if (likeness * mostFall < best.score + (winsTie ? 0 : 1)) return;
+            const auto pixel = Rate(beside, seed, polarity, likeness);
+            if (pixel.score > 0 && pixel.score >= best.score + (winsTie ? 0 : 1)) best = pixel;
+        };
+        rateBeside(centre - seed.normal, true);
+        rateBeside(centre + seed.normal, false);
         return best;
     }
 

@@ -30,11 +30,14 @@ struct SortedLine : Segment {
 };
 using SortedLines = std::vector<SortedLine>;
 
+// The order of lines along the first side.
+bool ZVCompareLineDistance(const SortedLine& a, const SortedLine& b) { return a.distance < b.distance; }
+
 // The outermost lines lose a third of their weight: start and stop patterns have long edges that bound no column.
 SortedLines Sorted(const MagnitudeLines& lines, const Ruler& ruler) {
     SortedLines sorted;
     for (const ZVMagnitudeLine& line : lines) sorted.push_back({line, ruler.DistanceTo(line.start), line.weight});
-    std::ranges::sort(sorted, {}, &SortedLine::distance);
+    std::ranges::sort(sorted, ZVCompareLineDistance);
     if (sorted.empty()) return sorted;
     const float span = sorted.back().distance - sorted.front().distance;
     const float middle = sorted.front().distance + span / 2;

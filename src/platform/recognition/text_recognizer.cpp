@@ -50,6 +50,10 @@ constexpr float kSmallPrint = 16;  // pixels from the top of a line's ink to its
 constexpr float kEnlargement = 2;
 // A caller's height of ink is not reached from specks: a larger picture costs time and gains nothing.
 constexpr float kMostEnlargement = 8;
+// Large print reads worse the larger it is: a 1 with a flag at its top is read as L or I, and a line breaks apart. It
+// is brought down to small print's size.
+constexpr float kLargePrint = 30;
+constexpr float kReducedPrint = 16;
 
 struct TextLayout {
     float degrees = 0;     // clockwise
@@ -138,6 +142,7 @@ Resampled Resample(const ZVImage& grey, float degrees, float scale, Deadline dea
 float ScaleFor(const TextLayout& layout, float inkHeight) {
     if (layout.lineHeight <= 0) return 1;
     if (inkHeight > 0) return std::min(inkHeight / layout.lineHeight, kMostEnlargement);
+    if (layout.lineHeight > kLargePrint) return kReducedPrint / layout.lineHeight;
     return layout.lineHeight < kSmallPrint ? kEnlargement : 1;
 }
 
