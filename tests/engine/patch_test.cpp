@@ -30,7 +30,7 @@ struct Cut {
 };
 
 std::optional<Cut> CutOnce(Patch& patch, ZVImagesSet& images, const ZVRegion& region, const Treatment& treatment) {
-    if (!patch.Cut(images, region, treatment)) return std::nullopt;
+    if (!patch.Cut(images, {320, 240}, region, treatment)) return std::nullopt;
     const FrameView view = patch.View();
     const auto bytes = view.image.Bytes();
     return Cut{{bytes.begin(), bytes.end()}, view.origin, view.pixelSize, patch.Region().corners};
@@ -57,10 +57,6 @@ TEST(Patch, CutsAsAFreshPatchDoesWhateverWasCutBefore) {
         {flat, {}},
         {flat, {.sharpened = true}},
         {first, {.magnification = -1, .sharpened = true}},
-        {Region({0, 0, 100, 80}, 1), {}},
-        {Region({0, 0, 100, 80}, 1), {.paperBeyond = true}},
-        {Region({0, 0, 100, 80}, 1), {.sharpened = true, .paperBeyond = true}},
-        {Region({0, 0, 100, 80}, 1), {}},
     };
     ZVImagesSet images;
     images.Load(frame);
@@ -71,26 +67,29 @@ TEST(Patch, CutsAsAFreshPatchDoesWhateverWasCutBefore) {
     }
 }
 
-// A symbol printed to the frame's edge has its quiet zone beyond it, where asked; the pixels that pad the frame's
-// levels are beyond it too.
-TEST(Patch, PutsPaperBeyondTheFrameWhereAsked) {
-    constexpr int kInk = 20;
-    constexpr uint8_t kStretchedPaper = 228;
-    ZVImage frame = ZVImage::Filled(300, 230, kInk);
-    for (int x = 20; x < 280; x += 10) ZVFillRectFast(frame, 240, {x, 20, 5, 190});  // for the stretch
+// The images are padded beyond the picture by repeating its border, which would draw a symbol cut there out into bars.
+// A patch repeats the border by one of its pixels, and shows paper beyond.
+TEST(Patch, ShowsPaperBeyondThePicture) {
+    constexpr uint8_t kPaper = 228;
+    const ZVImage frame = Print(100, 61);  // the images make it 104 x 64 or more
     ZVImagesSet images;
     images.Load(frame);
-    for (const ZVRect& area : {ZVRect{0, 0, 120, 120}, ZVRect{180, 110, 120, 120}})
-        for (const bool paperBeyond : {false, true}) {
-            Patch patch;
-            ASSERT_TRUE(patch.Cut(images, Region(area, 1), {.paperBeyond = paperBeyond}));
-            EXPECT_TRUE(patch.ReachesBeyond());
-            const FrameView view = patch.View();
-            const ZVPoint outside = area.x == 0 ? ZVPoint{-2, -2} : ZVPoint{301, 231};
-            const ZVPointInt pixel = Round((outside - view.origin) / view.pixelSize);
-            ASSERT_TRUE(view.image.Contains(pixel.x, pixel.y));
-            EXPECT_EQ(view.image.At(pixel.x, pixel.y) == kStretchedPaper, paperBeyond) << area.x;
-        }
+    Patch patch;
+    for (const int scale : {1, 2}) {
+        ASSERT_TRUE(patch.Cut(images, {frame.width, frame.height}, Region({60, 25, 40, 36}, scale), {}));
+        const FrameView view = patch.View();
+        const auto isBeyond = [&](float first, int size) { return first < -scale || first >= size + scale; };
+        int beyond = 0;
+        for (int y = 0; y < view.image.height; ++y)
+            for (int x = 0; x < view.image.width; ++x) {
+                // The first pixel of the frame that the patch's pixel covers.
+                const ZVPoint first = view.ToFrame(ToPoint({x, y})) - ZVPoint{0.5f, 0.5f} * (view.pixelSize - 1);
+                if (!isBeyond(first.x, frame.width) && !isBeyond(first.y, frame.height)) continue;
+                ++beyond;
+                EXPECT_EQ(view.image.At(x, y), kPaper) << x << ' ' << y << " at scale " << scale;
+            }
+        EXPECT_GT(beyond, 0);
+    }
 }
 
 }  // namespace

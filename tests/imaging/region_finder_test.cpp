@@ -60,17 +60,21 @@ TEST(RegionFinder, BoxesMatrixSymbolsOfAnyModuleSize) {
         }
 }
 
+// Sharp modules of two pixels, as an encoder draws them, show the grid only faintly.
 TEST(RegionFinder, BoxesTheLongestDataMatrixRectangles) {
+    constexpr int kEightBy64 = 32;
     constexpr int kEightBy144 = 36;
-    for (const float degrees : {0.f, 20.f}) {
-        Scene scene(800, 500);
-        const ZVQuad truth =
-            scene.Place(BARCODE_DATAMATRIX, "Long and low", {.option2 = kEightBy144, .degrees = degrees});
-        const auto regions = RegionsOf(scene.Photograph({.blur = 0.6f}), true);
-        EXPECT_TRUE(std::ranges::any_of(regions, [&](const ZVRegion& region) {
-            return Overlap(region.corners, truth) > 0.7f;
-        })) << degrees;
-    }
+    for (const int size : {kEightBy64, kEightBy144})
+        for (const auto& [pitch, blur] : {std::pair(2.f, 0.f), std::pair(4.f, 0.6f)})
+            for (const float degrees : {0.f, 20.f}) {
+                Scene scene(800, 500);
+                const ZVQuad truth = scene.Place(BARCODE_DATAMATRIX, "Long and low",
+                                                 {.option2 = size, .pitch = pitch, .degrees = degrees});
+                const auto regions = RegionsOf(scene.Photograph({.blur = blur}), true);
+                EXPECT_TRUE(std::ranges::any_of(
+                    regions, [&](const ZVRegion& region) { return Overlap(region.corners, truth) > 0.7f; }))
+                    << size << " at " << pitch << " pixels, " << degrees << " degrees";
+            }
 }
 
 TEST(RegionFinder, AsksForDeblurringOnlyWhenOutOfFocus) {

@@ -3,6 +3,7 @@
 #include "matrix/datamatrix/bit_stream.h"
 #include "matrix/datamatrix/decoder.h"
 #include "matrix/datamatrix/detector/grid_fit.h"
+#include "matrix/datamatrix/detector/sampler.h"
 #include "matrix/datamatrix/placement.h"
 #include "matrix/support.h"
 
@@ -101,9 +102,29 @@ TEST(DatamatrixBitStream, LeavesHeadersOutOfTheText) {
     EXPECT_THAT(Decode("text", {.outputOptions = READER_INIT}), Optional(HasText("text")));
 }
 
+// Hand-built, as no encoder writes these: a C40 pair packs (a, b, c) as 1600 a + 40 b + c + 1.
+TEST(DatamatrixBitStream, ShiftsOnlyWhatTheShiftReaches) {
+    const struct {
+        std::vector<uint8_t> codewords;
+        std::string_view text;
+    } kCases[] = {
+        {{230, 17, 172}, "\x81 "},            // C40 shift 3, value 33, then a space
+        {{230, 18, 155, 0, 124}, "\x87`  "},  // C40 shift 3 with value 39, and with value 0 across a pair
+        {{235, 230, 89, 233}, "ABC"},         // an upper shift before a latch to C40 is lost
+        {{235, 238, 89, 233}, "ABC"},         // and before a latch to X12
+        {{235, 142, 66}, "12\xC1"},           // but digits leave it for the next character
+    };
+    for (const auto& [codewords, bytes] : kCases) {
+        const auto result = Parse(codewords);
+        ASSERT_TRUE(result) << testing::PrintToString(codewords);
+        EXPECT_EQ(AsText(result->binaryData), bytes) << testing::PrintToString(codewords);
+    }
+}
+
 TEST(DatamatrixBitStream, RefusesWhatIsInvalidOrCutShort) {
     EXPECT_FALSE(Parse({66, 0}));
     EXPECT_FALSE(Parse({230, 0x0A, 0xA4}));  // C40 shift 2, value 28
+    EXPECT_FALSE(Parse({239, 17, 132}));     // Text shift 3, value 32
     EXPECT_FALSE(Parse({238, 0xFA, 0x01}));  // X12 value 40
     EXPECT_FALSE(Parse({231, 47, 1, 2}));    // three bytes announced
     EXPECT_FALSE(Parse({66, 241, 130}));
@@ -161,6 +182,38 @@ TEST(Datamatrix, ReadsLongNarrowRectanglesCloseToTheEdgeOfThePicture) {
                 EXPECT_THAT(Scan(image, config), ReadsOnly("DM32")) << size << " at " << pitch << " speed " << speed;
             }
         }
+}
+
+// Beyond the picture, and within a pixel of its border, a module reads as black: ink on paper, paper under light ink.
+TEST(DatamatrixSampler, ReadsModulesOffThePictureAsBlack) {
+    const ZVImage paper = ZVImage::Filled(40, 40, 255);
+    for (const bool inverted : {false, true}) {
+        const SymbolOutline outline{.corners = ZVRect{-20, 10, 40, 20}.Corners(), .columns = 4, .rows = 2};
+        const ModuleGrid bits = SamplePlain(outline, outline.GridToImage(), {paper, 128, inverted});
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(bits(x, y), (x < 2) != inverted) << x << ' ' << y << ' ' << inverted;
+    }
+}
+
+// The region finder may give a small symbol a direction some degrees off, in a region a little larger than the symbol.
+// The outline then turns to the symbol's sides.
+TEST(Datamatrix, ReadsASmallSymbolWhoseRegionIsTurnedAside) {
+    constexpr int k12x26 = 27;
+    for (const float turn : {0.f, -0.1f, 0.1f}) {
+        Scene scene(120, 70);
+        const ZVQuad outline = scene.Place(BARCODE_DATAMATRIX, "Data Matrix Code", {.option2 = k12x26, .pitch = 2});
+        const ZVImage image = scene.Photograph();
+        ZVQuad corners = outline;
+        const ZVPoint along = Direction(turn);
+        for (ZVPoint& corner : corners) {
+            const ZVPoint offset = corner - outline.Centre();
+            corner = outline.Centre() + (along * offset.x + Perpendicular(along) * offset.y) * 1.2f;
+        }
+        const ZVRegion region{.corners = corners, .angle = -AngleOf(corners[1] - corners[0])};
+        Config config = ConfigFor({DecoderType::kDatamatrix});
+        config.decodingSpeed = 1;
+        EXPECT_THAT(Datamatrix(image, config).Decode(region), Optional(HasText("Data Matrix Code"))) << turn;
+    }
 }
 
 TEST(Datamatrix, IsLocatedFromItsTopLeft) {

@@ -21,10 +21,13 @@ constexpr float kQuietShare = 0.22f;
 constexpr float kDilutedShare = 0.5f;
 constexpr float kLeastSide = 16;
 // Data Matrix goes up to 8 by 32, and its extension to 8 by 144. That is the shape of a line of print, so only a plain
-// grid may grow so long.
+// grid may grow so long. Sharp modules of two pixels show their grid only faintly in cells of this size, so a box no
+// higher than eight rows of them may grow as long where its seed shows a faint grid.
 constexpr float kLongestAspect = 4.6f;
 constexpr float kLongestGridAspect = 19;
 constexpr float kGridCoherence = 0.55f;
+constexpr float kFaintGridCoherence = 0.2f;
+constexpr float kThinnestGridSide = 20;
 
 // A rectangle around a centre, with the reach of each side.
 struct Box {
@@ -32,6 +35,7 @@ struct Box {
     ZVPoint axis;
     std::array<float, 4> reach{};  // along Outward(0) to Outward(3)
     float longestAspect = kLongestAspect;
+    bool faintGrid = false;  // long as a grid may be when it is thin
 
     ZVPoint Outward(int side) const {
         const ZVPoint direction = side % 2 == 0 ? axis : Perpendicular(axis);
@@ -82,7 +86,10 @@ float StrengthBeside(const ZVImage& magnitudes, const Box& box, int side, float 
     return static_cast<float>(sum) / kSamplesPerLine;
 }
 
-bool IsTooLong(const Box& box) { return ZVPositiveDeviation(box.Width(), box.Height()) > box.longestAspect; }
+bool IsTooLong(const Box& box) {
+    const bool thinGrid = box.faintGrid && box.ShorterSide() <= kThinnestGridSide;
+    return ZVPositiveDeviation(box.Width(), box.Height()) > (thinGrid ? kLongestGridAspect : box.longestAspect);
+}
 
 // Pushes the sides outward in turn until each has a quiet band of `strides` beside it. A line inside a symbol crosses
 // the modules' edges, so it is seldom quiet; a side that stopped goes on when the longer line it has become is busy.
@@ -126,13 +133,18 @@ Box SeedBox(ZVPoint centre, const EdgeSums& around) {
     return {centre,
             DirectionOnImage(around.GridAngle()),
             {kReach, kReach, kReach, kReach},
-            around.GridCoherence() >= kGridCoherence ? kLongestGridAspect : kLongestAspect};
+            around.GridCoherence() >= kGridCoherence ? kLongestGridAspect : kLongestAspect,
+            around.GridCoherence() >= kFaintGridCoherence};
 }
 
 // A box to grow again at another angle, small enough to lie within the symbol however that is turned.
 Box CoreOf(const Box& box, float angle) {
     const float reach = box.ShorterSide() / 5;
-    return {box.Corners().Centre(), DirectionOnImage(angle), {reach, reach, reach, reach}, box.longestAspect};
+    return {box.Corners().Centre(),
+            DirectionOnImage(angle),
+            {reach, reach, reach, reach},
+            box.longestAspect,
+            box.faintGrid};
 }
 
 // Where InkShare samples a box, as shares of its sides from its first corner.

@@ -1,5 +1,6 @@
 #include "matrix/datamatrix/bit_stream.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -31,7 +32,14 @@ struct ShiftedSets {
     std::string_view basic;
     std::string_view shift3;
 };
-constexpr ShiftedSets kC40{"*** 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", "`abcdefghijklmnopqrstuvwxyz{|}~\x7F"};
+// C40's third shift adds 96 to every value, and so reaches beyond ASCII with its last eight.
+constexpr int kC40Shift3Offset = 96;
+constexpr auto kC40Shift3 = [] {
+    std::array<char, 40> set{};
+    for (size_t value = 0; value < set.size(); ++value) set[value] = static_cast<char>(value + kC40Shift3Offset);
+    return set;
+}();
+constexpr ShiftedSets kC40{"*** 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", {kC40Shift3.data(), kC40Shift3.size()}};
 constexpr ShiftedSets kText{"*** 0123456789abcdefghijklmnopqrstuvwxyz", "`ABCDEFGHIJKLMNOPQRSTUVWXYZ{|}~\x7F"};
 constexpr std::string_view kShift2 = "!\"#$%&'()*+,-./:;<=>?@[\\]^_";
 constexpr size_t kShift2Fnc1 = 27;
@@ -91,6 +99,8 @@ private:
     }
 
     bool DecodeAsciiPart(int codeword) {
+        // An upper shift waits for a character of ASCII; a latch to another encodation leaves it behind.
+        if (IsLatch(codeword)) upperShift_ = false;
         switch (codeword) {
             case 0: return false;
             case kLatchToC40: return DecodeShiftedPart(kC40);
@@ -107,6 +117,11 @@ private:
             default: AppendAscii(codeword);
         }
         return true;
+    }
+
+    static bool IsLatch(int codeword) {
+        return codeword == kLatchToC40 || codeword == kLatchToBase256 || codeword == kLatchToX12 ||
+               codeword == kLatchToText || codeword == kLatchToEdifact || codeword == kEci;
     }
 
     // Reader programming and the unassigned codewords stand for nothing.

@@ -56,18 +56,15 @@ std::optional<BaseResult> SampleAndDecode(const SymbolOutline& outline, const In
 }  // namespace
 
 std::optional<BaseResult> Datamatrix::Decode(const ZVRegion& region, Polarity polarity) const {
-    const std::vector<int> thresholds = ThresholdsAround(ZVCommon2D::BlockThreshold(image_, region.corners), config_);
-    const bool dotted = config_[DecoderType::kDatamatrix].dpmMode != 0;
-    for (size_t i = 0; i < thresholds.size(); ++i) {
+    for (const int threshold : ThresholdsAround(ZVCommon2D::BlockThreshold(image_, region.corners), config_)) {
         if (deadline_.Passed()) break;
-        const int threshold = thresholds[i];
-        bool boxFound = false;
-        const auto outline = DetectBoundaries(config_, image_, region, threshold, polarity, &boxFound, deadline_);
-        // Where the ink at the region's own threshold makes a box but no side of it shows a clock, the region holds
-        // texture or print rather than a symbol. Only a threshold that misses the greys altogether leaves the question
-        // open; so do the dots of a direct part mark, which other thresholds may join into sides.
-        if (!outline && i == 0 && boxFound && !dotted) break;
+        const auto outline = DetectBoundaries(config_, image_, region, threshold, polarity, deadline_);
         if (!outline || deadline_.Passed()) continue;
+        // A grid of no size in the table holds no codewords, and no other threshold makes it one. A fragment is read as
+        // a piece of its whole symbol.
+        if (outline->source != SymbolOutline::Source::kFragment &&
+            VersionForDimensions(outline->columns, outline->rows, 0) == nullptr)
+            break;
         if (auto result =
                 SampleAndDecode(*outline, {image_, threshold, outline->inverted}, config_.encodingCharacterSet)) {
             result->location = outline->corners;

@@ -97,7 +97,7 @@ private:
 
     // A long run becomes three, the outer two as long as its neighbours.
     void SplitLongRuns(float longest) {
-        constexpr int kMaxSplits = 4;
+        constexpr int kMaxSplits = 3;
         for (int run = 1, splits = 0; run + 1 < Count() && splits < kMaxSplits; ++run) {
             const float first = edges_[run] + LengthOf(run - 1);
             const float second = edges_[run + 1] - LengthOf(run + 1);
@@ -110,8 +110,10 @@ private:
     std::vector<float> edges_;
 };
 
-// The `count` module centres between the rings of two finders, in which the two points lie. Empty on failure.
-std::vector<ZVPoint> ReadTimingLine(const Ink& ink, ZVPoint from, ZVPoint to, int count) {
+// The `count` module centres between the rings of two finders, in which the two points lie. Empty on failure. The
+// line first passes what it starts in of `ringColour` (true for ink), and leaves there the colour of the last run it
+// recorded, which the next line passes in its turn.
+std::vector<ZVPoint> ReadTimingLine(const Ink& ink, ZVPoint from, ZVPoint to, int count, bool& ringColour) {
     constexpr int kMaxRingModules = 5;
     constexpr int kMaxSurplusEdges = 10;
     const float length = Length(to - from);
@@ -121,12 +123,13 @@ std::vector<ZVPoint> ReadTimingLine(const Ink& ink, ZVPoint from, ZVPoint to, in
 
     const int samples = Truncate(length / step) + 1;
     InkRay ray(ink, from, direction * step);
-    ray.Pass(true, Truncate(kMaxRingModules * length / count / step));
+    ray.Pass(ringColour, Truncate(kMaxRingModules * length / count / step));
     std::vector<float> edges;
     edges.reserve(count + 2 * kMaxSurplusEdges);
     for (bool isInk = ink.At(from + direction * (ray.Position() * step)); ray.Position() < samples; isInk = !isInk) {
         if (std::ssize(edges) > count + kMaxSurplusEdges) return {};
         edges.push_back(ray.Position() * step);
+        ringColour = isInk;
         ray.Pass(isInk, samples);
     }
 
@@ -145,11 +148,12 @@ std::vector<ZVPoint> ReadTimingPattern(const Ink& ink, const RadialRuns& fromRin
     std::array<std::vector<ZVPoint>, kLines> lines;
     int first = kLines;
     int last = 0;
+    bool ringColour = true;  // the finders' colour, which is the ink
     for (int line = 0; line < kLines; ++line) {
         const auto across = [&](const RadialRuns& ring) {
             return Lerp(ring.FirstBeyond(kFinderRings - 1), ring.FirstBeyond(kFinderRings), 1.f * line / kLines);
         };
-        lines[line] = ReadTimingLine(ink, across(fromRing), across(toRing), count);
+        lines[line] = ReadTimingLine(ink, across(fromRing), across(toRing), count, ringColour);
         if (lines[line].empty()) continue;
         first = std::min(first, line);
         last = line;

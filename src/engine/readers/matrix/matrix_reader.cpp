@@ -81,22 +81,6 @@ bool LooksLikeSymbol(Frame& frame, const ZVRegion& region) {
            (frame.config.Speed() == 3 || std::ranges::none_of(frame.Results(), liesInRegion));
 }
 
-// The quiet zone has the colour of the paper.
-Polarity PolarityOf(const Patch& patch) {
-    constexpr int kSamplesPerSide = 8;
-    constexpr float kMidGrey = 128;
-    const ZVQuad& outline = patch.Region().corners;
-    int light = 0;
-    for (int side = 0; side < 4; ++side) {
-        const ZVPoint outward = Normalized(outline[side] - outline[(side + 3) % 4]);
-        for (int i = 0; i < kSamplesPerSide; ++i) {
-            const ZVPoint p = Lerp(outline[side], outline[(side + 1) % 4], (i + 0.5f) / kSamplesPerSide) + outward;
-            light += Bilinear(patch.View().image, p) >= kMidGrey;
-        }
-    }
-    return light >= 2 * kSamplesPerSide ? Polarity::kDarkOnLight : Polarity::kLightOnDark;
-}
-
 class MatrixReader : public Reader {
 public:
     void ReadScanArea(Frame& frame) override {
@@ -214,21 +198,16 @@ private:
 
     void Attempt(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
         constexpr int kPixelsPerUnitOfWork = 10;
-        if (allowance_.Left() <= 0 || !patch_.Cut(frame.Images(), region, treatment)) return;
+        if (allowance_.Left() <= 0 ||
+            !patch_.Cut(frame.Images(), {frame.scanArea.width, frame.scanArea.height}, region, treatment))
+            return;
         allowance_.Spend(std::ssize(patch_.View().image.Bytes()) / kPixelsPerUnitOfWork);
         const bool thorough = LooksLikeSymbol(frame, region);
         const auto isOpen = [&] { return !frame.IsFinished() && !frame.IsRead(region); };
         constexpr std::array kFinderThresholds{128, 163, 93};
         std::vector<ZVFinder> finders;
         SearchPatch(frame, std::span(kFinderThresholds).first(1), finders);
-        if (isOpen() && frame.Wants(DecoderType::kDatamatrix)) {
-            // A Data Matrix printed to the picture's edge needs paper beyond it; a QR finder's border, repeated, can
-            // lead its outline there.
-            Treatment onPaper = treatment;
-            onPaper.paperBeyond = true;
-            const bool paper = patch_.ReachesBeyond() && paperPatch_.Cut(frame.Images(), region, onPaper);
-            ReadDatamatrix(frame, paper ? paperPatch_ : patch_, thorough);
-        }
+        if (isOpen() && frame.Wants(DecoderType::kDatamatrix)) ReadDatamatrix(frame);
         if (isOpen() && thorough) SearchPatch(frame, std::span(kFinderThresholds).subspan(1), finders);
         if (isOpen() && thorough && WantedFinders(frame).Has(FinderKind::kQR)) ReadQROutline(frame);
     }
@@ -254,15 +233,10 @@ private:
             Report(frame, view, QR(view.image, frame.config, frame.deadline()).DecodeByBoundary(*boundary));
     }
 
-    // The wrong polarity outlines the label instead of the symbol, so the other one would not get its turn.
-    static void ReadDatamatrix(Frame& frame, const Patch& patch, bool thorough) {
-        const FrameView view = patch.View();
-        const Datamatrix decoder(view.image, frame.config, frame.Images().deadline);
-        const Polarity likely = PolarityOf(patch);
-        if (Report(frame, view, decoder.Decode(patch.Region(), likely)) || !thorough || frame.config.Speed() < 2)
-            return;
-        const Polarity other = likely == Polarity::kDarkOnLight ? Polarity::kLightOnDark : Polarity::kDarkOnLight;
-        Report(frame, view, decoder.Decode(patch.Region(), other));
+    // Each threshold outlines dark ink first and light ink only where dark makes no box.
+    void ReadDatamatrix(Frame& frame) const {
+        const FrameView view = patch_.View();
+        Report(frame, view, Datamatrix(view.image, frame.config, frame.Images().deadline).Decode(patch_.Region()));
     }
 
     // A symbol that has been read gives its finders again, and these would only read it again.
@@ -277,7 +251,6 @@ private:
     }
 
     Patch patch_;
-    Patch paperPatch_;
     ZVImage picture_;
     ZVCommon2D::WorkAllowance allowance_;
 };

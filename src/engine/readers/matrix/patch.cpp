@@ -12,14 +12,11 @@ namespace {
 
 using GreyMap = std::array<uint8_t, 256>;
 
-// Ink and paper are stretched to either side of mid-grey by this much.
-constexpr float kMidGrey = 128;
-constexpr float kStretchedContrast = 200;
-
 // Maps the greys of a region's ink and paper, as its darkest and lightest tenths show them, to 128 -+ 100.
 std::optional<GreyMap> ContrastStretch(const ZVImage& image, const ZVQuad& corners) {
     constexpr int kSamples = 256;
     constexpr int kLeastContrast = 8;
+    constexpr float kTargetContrast = 200;
     std::array<float, kSamples> greys{};
     for (int i = 0; i < kSamples; ++i) {
         // A lattice that does not fall into step with the modules.
@@ -36,8 +33,7 @@ std::optional<GreyMap> ContrastStretch(const ZVImage& image, const ZVQuad& corne
     if (light - dark < kLeastContrast) return std::nullopt;
     GreyMap map;
     for (int grey = 0; grey < 256; ++grey)
-        map[grey] =
-            std::clamp(Round(kMidGrey + (grey - (dark + light) / 2) * kStretchedContrast / (light - dark)), 0, 255);
+        map[grey] = std::clamp(Round(128 + (grey - (dark + light) / 2) * kTargetContrast / (light - dark)), 0, 255);
     return map;
 }
 
@@ -52,26 +48,33 @@ ZVRectInt AreaAround(const ZVQuad& corners) {
             Round(box.height + 2 * margin)};
 }
 
-// The border of the source goes on for ever; or, beyond the first `picture` pixels of the source, paper does.
-void CopyMapped(const ZVImage& source, std::optional<ZVPointInt> picture, ZVRectInt area, const GreyMap& map,
-                ZVImage& target) {
-    const auto paper = static_cast<uint8_t>(kMidGrey + kStretchedContrast / 2);
+// Beyond the picture's border lies paper, as light as the stretched paper of a dark symbol, so that a symbol cut at
+// the border still has the quiet zone that the decoders need on that side; repeating the border all the way would
+// draw its outermost modules out as bars to the patch's edge. The border may cut those modules short, so its pixels
+// are repeated once before the paper. The picture is the first `content` columns and rows of the source; the rest
+// pads it.
+void CopyMapped(const ZVImage& source, ZVPointInt content, ZVRectInt area, const GreyMap& map, ZVImage& target) {
+    constexpr uint8_t kPaper = 228;  // 128 + 100
+    constexpr int kRepeated = 1;     // pixels
     target.Reset(area.width, area.height);
-    const int width = picture ? std::min(picture->x, source.width) : source.width;
-    const int height = picture ? std::min(picture->y, source.height) : source.height;
-    const int first = std::clamp(-area.x, 0, area.width);
-    const int end = std::clamp(width - area.x, first, area.width);
+    // Paper before `first` and from `end`, the border repeated up to `inFirst` and from `inEnd`.
+    const int first = std::clamp(-area.x - kRepeated, 0, area.width);
+    const int inFirst = std::clamp(-area.x, first, area.width);
+    const int inEnd = std::clamp(content.x - area.x, inFirst, area.width);
+    const int end = std::clamp(content.x + kRepeated - area.x, inEnd, area.width);
     for (int y = 0; y < area.height; ++y) {
         uint8_t* out = target.Row(y);
-        const bool inPicture = area.y + y >= 0 && area.y + y < height;
-        if (picture && !inPicture) {
-            std::fill(out, out + area.width, paper);
+        const int row = area.y + y;
+        if (row < -kRepeated || row >= content.y + kRepeated) {
+            std::fill(out, out + area.width, kPaper);
             continue;
         }
-        const uint8_t* in = source.Row(std::clamp(area.y + y, 0, height - 1));
-        std::fill(out, out + first, picture ? paper : map[in[0]]);
-        for (int x = first; x < end; ++x) out[x] = map[in[area.x + x]];
-        std::fill(out + end, out + area.width, picture ? paper : map[in[width - 1]]);
+        const uint8_t* in = source.Row(std::clamp(row, 0, content.y - 1));
+        std::fill(out, out + first, kPaper);
+        std::fill(out + first, out + inFirst, map[in[0]]);
+        for (int x = inFirst; x < inEnd; ++x) out[x] = map[in[area.x + x]];
+        std::fill(out + inEnd, out + end, map[in[content.x - 1]]);
+        std::fill(out + end, out + area.width, kPaper);
     }
 }
 
@@ -82,7 +85,7 @@ const ZVImage& SourceFor(ZVImagesSet& images, const ZVRegion& region, const Trea
 
 }  // namespace
 
-bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& treatment) {
+bool Patch::Cut(ZVImagesSet& images, ZVPointInt pictureSize, const ZVRegion& region, const Treatment& treatment) {
     // Enlarging is for modules of a pixel or two, and a symbol of such modules fits this with its quiet zone. A
     // larger region is clutter around a symbol, or a picture with none: it would only spend the frame's time.
     constexpr int kMostEnlargedPixels = 1024 * 1024;
@@ -96,11 +99,10 @@ bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& tr
         return false;
 
     // A morphed image is made again for each region it is asked for; the grey and corrected levels last the frame.
-    const ZVPointInt picture = images.PictureSize(scale);
-    reachesBeyond_ = area.x < 0 || area.y < 0 || area.x + area.width > picture.x || area.y + area.height > picture.y;
-    if (!Stretch(source.image, treatment.paperBeyond ? std::optional(picture) : std::nullopt, corners, area,
-                 !treatment.morphology))
-        return false;
+    // A pixel of a level that shows any of the picture belongs to it.
+    const ZVPointInt content{std::min(source.image.width, (pictureSize.x + scale - 1) / scale),
+                             std::min(source.image.height, (pictureSize.y + scale - 1) / scale)};
+    if (!Stretch(source.image, content, corners, area, !treatment.morphology)) return false;
     origin_ = source.ToFrame(ToPoint({area.x, area.y}));
     pixelSize_ = scale;
     treated_ = false;
@@ -112,16 +114,16 @@ bool Patch::Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& tr
     return true;
 }
 
-bool Patch::Stretch(const ZVImage& source, std::optional<ZVPointInt> picture, const ZVQuad& corners, ZVRectInt area,
+bool Patch::Stretch(const ZVImage& source, ZVPointInt content, const ZVQuad& corners, ZVRectInt area,
                     bool keepsPixels) {
-    const Stretched wanted{&source, corners, area, picture.has_value(), true};
+    const Stretched wanted{&source, corners, area, true};
     if (keepsPixels && stretched_.source == wanted.source && stretched_.corners == wanted.corners &&
-        stretched_.area == wanted.area && stretched_.paperBeyond == wanted.paperBeyond)
+        stretched_.area == wanted.area)
         return stretched_.contrasted;
     const auto stretch = ContrastStretch(source, corners);
     stretched_ = keepsPixels ? wanted : Stretched{};
     stretched_.contrasted = stretch.has_value();
-    if (stretch) CopyMapped(source, picture, area, *stretch, stretchedImage_);
+    if (stretch) CopyMapped(source, content, area, *stretch, stretchedImage_);
     return stretch.has_value();
 }
 

@@ -13,22 +13,19 @@ struct Treatment {
     bool sharpened = false;
     std::optional<Morphology> morphology;
     int morphologySteps = 1;
-    bool paperBeyond = false;  // beyond the frame's border lies paper, rather than the border repeated
 };
 
 // A region and its surroundings as a small image of its own, stretched so that ink and paper lie on either side of
 // mid-grey. The matrix decoders' thresholds then suit a symbol however faint, and beyond the frame's border it has
-// the quiet zone they need: the border repeated, or paper as light as the region's. One patch serves the images of one
-// frame.
+// the quiet zone they need. One patch serves the images of one frame.
 class Patch {
 public:
-    // False when the region has no contrast, or would make too large an image. The storage is reused.
-    bool Cut(ZVImagesSet& images, const ZVRegion& region, const Treatment& treatment);
+    // False when the region has no contrast, or would make too large an image. The images show a picture of
+    // `pictureSize` pixels, padded beyond it. The storage is reused.
+    bool Cut(ZVImagesSet& images, ZVPointInt pictureSize, const ZVRegion& region, const Treatment& treatment);
 
     FrameView View() const { return {treated_ ? image_ : stretchedImage_, origin_, pixelSize_}; }
     const ZVRegion& Region() const { return region_; }  // in the patch's pixels
-    // Whether some of it lies beyond the frame's border.
-    bool ReachesBeyond() const { return reachesBeyond_; }
 
 private:
     // The stretched copy of a region on a source image, which the retries that sharpen or enlarge the same pixels
@@ -37,13 +34,10 @@ private:
         const ZVImage* source = nullptr;
         ZVQuad corners;
         ZVRectInt area;
-        bool paperBeyond = false;
         bool contrasted = false;  // false when the region had too little contrast to stretch
     };
 
-    // `picture`: the pixels of the source that show the frame, beyond which lies paper; none to repeat its border.
-    bool Stretch(const ZVImage& source, std::optional<ZVPointInt> picture, const ZVQuad& corners, ZVRectInt area,
-                 bool keepsPixels);
+    bool Stretch(const ZVImage& source, ZVPointInt content, const ZVQuad& corners, ZVRectInt area, bool keepsPixels);
     void Enlarge();
     void Sharpen();
 
@@ -55,7 +49,6 @@ private:
     ZVRegion region_;
     ZVPoint origin_;       // where the first pixel lies in the frame
     float pixelSize_ = 1;  // in pixels of the frame
-    bool reachesBeyond_ = false;
 };
 
 }  // namespace NSZentrova

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -147,18 +148,49 @@ float SearchPercent(const Config& config) {
     return mode == 100001 || mode == 100002 ? 35 : 12;
 }
 
+// The direction of the first side of an outline, as the middle two of its four sides show it, each turned back by its
+// quarter: a side fitted along a clock side is pulled aslant where the probes pass through its light modules.
+float AngleOfSides(const ZVQuad& outline) {
+    const ZVPoint first = outline[1] - outline[0];
+    std::array<float, 4> turns{};
+    for (int k = 0; k < 4; ++k) {
+        ZVPoint side = outline[(k + 1) % 4] - outline[k];
+        for (int quarter = 0; quarter < k; ++quarter) side = {side.y, -side.x};
+        turns[k] = std::remainder(AngleOf(side) - AngleOf(first), 2 * kPi);
+    }
+    std::ranges::sort(turns);
+    return AngleOf(first) + (turns[1] + turns[2]) / 2;
+}
+
+// A box grown at a region's angle where that is some degrees off, as the region finder gives it for small modules at
+// the picture's edge, ends aslant of the symbol, and so do the sides fitted to it. Grown again at the angle that the
+// fitted sides show, it lies much closer to the symbol's.
+std::optional<SymbolOutline> OutlineTurnedToSides(const Config& config, const ZVImage& image, const ZVRegion& region,
+                                                  const Boundary2DResult& found, const Ink& ink) {
+    constexpr float kLeastTurn = 0.02f;  // radians
+    ZVRegion turned = region;
+    turned.angle = -AngleOfSides(found.boundary);
+    if (std::abs(std::remainder(turned.angle - region.angle, 2 * kPi)) <= kLeastTurn) return std::nullopt;
+    const auto again = ZVCommon2D::DetectBoundaries(config, image, turned, SearchPercent(config), ink.threshold,
+                                                    ink.inverted ? Polarity::kLightOnDark : Polarity::kDarkOnLight);
+    if (!again) return std::nullopt;
+    return CorrectBoundaries(*again, ink);
+}
+
 }  // namespace
 
 std::optional<SymbolOutline> DetectBoundaries(const Config& config, const ZVImage& image, const ZVRegion& region,
-                                              int threshold, Polarity polarity, bool* boxFound, Deadline deadline) {
+                                              int threshold, Polarity polarity, Deadline deadline) {
     const auto found = ZVCommon2D::DetectBoundaries(config, image, region, SearchPercent(config), threshold, polarity);
-    if (boxFound != nullptr) *boxFound = found.has_value();
     if (!found || deadline.Passed()) return std::nullopt;
     const Ink ink{image, threshold, found->inverted};
     if (auto outline = CorrectBoundaries(*found, ink)) return outline;
     if (deadline.Passed()) return std::nullopt;
     if (found->aligned)
         if (auto outline = AnalyzeGrid(found->boundary, ink)) return outline;
+    if (deadline.Passed()) return std::nullopt;
+    if (found->aligned)
+        if (auto outline = OutlineTurnedToSides(config, image, region, *found, ink)) return outline;
     if (deadline.Passed()) return std::nullopt;
     // The box stops where a side is clear of ink, which a long narrow symbol can leave in its middle when a box side
     // cuts through its solid edge. The region may still hold it closely.

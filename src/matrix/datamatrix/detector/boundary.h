@@ -9,11 +9,8 @@
 namespace NSZentrova::datamatrix {
 
 // Finds the outline of a symbol in a region, which is in the pixels of `image`, and with it the symbol's size and
-// which way it is turned. `boxFound`, when given, tells whether the ink at this threshold made a box at all, which
-// it does not where the threshold misses the symbol's greys. Once the deadline has passed, no further way of
-// outlining is tried.
+// which way it is turned. Once the deadline has passed, no further way of outlining is tried.
 std::optional<SymbolOutline> DetectBoundaries(const Config& config, const ZVImage& image, const ZVRegion& region,
-                                              int threshold, Polarity polarity, bool* boxFound = nullptr,
-                                              Deadline deadline = {});
+                                              int threshold, Polarity polarity, Deadline deadline = {});
 
 }  // namespace NSZentrova::datamatrix

@@ -53,7 +53,7 @@ public:
         const TransformationMatrix toImage = quadrilateralToQuadrilateral(source, pixels_);
         for (int y = modules_.y; y < modules_.y + modules_.height; ++y)
             for (int x = modules_.x; x < modules_.x + modules_.width; ++x)
-                bits(x, y) = ink_.At(toImage(Measured({x, y})));
+                bits(x, y) = ink_.IsInk(SampleGrey(ink_.image, toImage(Measured({x, y}))));
     }
 
 private:
@@ -64,7 +64,7 @@ private:
     float InkShare(ZVPoint anchorShift, ZVPointInt first, ZVPointInt step, int count) const {
         const TransformationMatrix toImage = quadrilateralToQuadrilateral(WithAnchorShift(anchorShift), pixels_);
         int inked = 0;
-        for (int i = 0; i < count; ++i) inked += ink_.At(toImage(ToPoint(first + step * i)));
+        for (int i = 0; i < count; ++i) inked += ink_.IsInk(SampleGrey(ink_.image, toImage(ToPoint(first + step * i))));
         return static_cast<float>(inked) / count;
     }
 
@@ -81,7 +81,8 @@ private:
 ModuleGrid SamplePlain(const SymbolOutline& outline, const TransformationMatrix& toImage, const Ink& ink) {
     ModuleGrid bits(outline.columns, outline.rows);
     for (int y = 0; y < outline.rows; ++y)
-        for (int x = 0; x < outline.columns; ++x) bits(x, y) = ink.At(toImage(ToPoint({x, y})));
+        for (int x = 0; x < outline.columns; ++x)
+            bits(x, y) = ink.IsInk(SampleGrey(ink.image, toImage(ToPoint({x, y}))));
     return bits;
 }
 

@@ -76,15 +76,24 @@ private:
         const Placement placement{corners_[(side + 3) % 4], a, b};
         if (settled_[side] == placement) return true;
         const ZVPoint outward = Normalized(a - corners_[(side + 3) % 4]);
-        const auto isInBounds = [&](ZVPoint p) {
-            return ZVIsPointInsideImage(p, ink_.image, step_) && limits_.Contains(p);
+        // A side moves outwards in a straight line, so once it has left the region it stays out: the region needs
+        // checking only now and then, and where the side stops.
+        constexpr int kStepsBetweenRegionChecks = 10;
+        const auto isInImage = [&](int shift) {
+            return ZVIsPointInsideImage(a + outward * shift, ink_.image, step_) &&
+                   ZVIsPointInsideImage(b + outward * shift, ink_.image, step_);
+        };
+        const auto isInRegion = [&](int shift) {
+            return limits_.Contains(a + outward * shift) && limits_.Contains(b + outward * shift);
         };
         int distance = 0;
         const auto isClearAt = [&](int shift) { return !CrossesInk(ink_, a + outward * shift, b + outward * shift); };
-        for (;; distance += step_) {
-            if (!isInBounds(a + outward * distance) || !isInBounds(b + outward * distance)) return false;
+        for (int steps = 1;; distance += step_, ++steps) {
+            if (!isInImage(distance)) return false;
+            if (steps % kStepsBetweenRegionChecks == 0 && !isInRegion(distance)) return false;
             if (isClearAt(distance)) break;
         }
+        if (!isInRegion(distance)) return false;
         for (int back = 1; back < step_ && distance > 0 && isClearAt(distance - 1); ++back) --distance;
         a += outward * distance;
         b += outward * distance;
