@@ -242,6 +242,19 @@ TEST(MaxiCode, ReadsEveryPose) {
         EXPECT_THAT(RoundTrip(text, {.pitch = 4, .degrees = degrees}), ReadsOnly(text)) << degrees;
 }
 
+// A symbol that fills its picture, as encoders write one to a file, has no region around it: its bull's-eye is sought
+// over the whole picture at every speed.
+TEST(MaxiCode, ReadsASymbolThatFillsThePictureAtEverySpeed) {
+    const std::string text = "Zentrova MaxiCode 0123";
+    for (const float pitch : {4.f, 9.f}) {
+        const ZVPoint size = PrintedSize(BARCODE_MAXICODE, text, {.pitch = pitch});
+        const RenderOptions options{.pitch = pitch, .frameWidth = Round(size.x), .frameHeight = Round(size.y)};
+        const ZVImage picture = Render(BARCODE_MAXICODE, text, options);
+        for (int speed = 0; speed <= 3; ++speed)
+            EXPECT_THAT(ScanMaxiCode(picture, speed), ReadsOnly(text)) << pitch << " pixels a module, speed " << speed;
+    }
+}
+
 TEST(MaxiCode, IsLocatedFromItsTopLeft) {
     Scene scene(500, 500);
     const ZVQuad outline = scene.Place(BARCODE_MAXICODE, "CORNERS", {.pitch = 7, .degrees = 200});

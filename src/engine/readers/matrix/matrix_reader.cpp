@@ -136,7 +136,9 @@ private:
     void SearchScanArea(Frame& frame) {
         // Flat areas of the corrected image are 128, and their noise would make runs at that threshold.
         constexpr std::array kThresholds{116, 140, 93, 163};
-        constexpr std::array<size_t, 4> kThresholdsBySpeed{0, 1, 2, 4};
+        // A symbol that fills the picture has no region, and a bull's-eye beside one that was read may have none. At
+        // speed 0 only a frame that has given nothing is searched.
+        constexpr std::array<size_t, 4> kThresholdsBySpeed{1, 2, 2, 4};
         // The auto-levelled grey costs no blur, and the correction takes a symbol that fills a small picture for
         // lighting: a frame that nothing else reads gets this look too. A symbol on a sign or a screen lies well to one
         // side of the frame's middle grey.
@@ -147,7 +149,7 @@ private:
             if (SearchLevels(frame, Look::kGrey, kGreyThresholds)) frame.SeekRegionsToo();
             return;
         }
-        if (speed == 0 || (speed == 1 && !frame.Results().empty())) return;
+        if (speed == 0 && !frame.Results().empty()) return;
         SearchLevels(frame, Look::kCorrected, std::span(kThresholds).first(kThresholdsBySpeed[speed]));
         if (speed >= kFirstSpeedWithBoth && frame.Results().empty() && WantedFinders(frame).Has(FinderKind::kQR))
             SearchLevels(frame, Look::kGreyForQR, kGreyThresholds);
