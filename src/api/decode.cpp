@@ -1,7 +1,5 @@
 // The decoding half of iZentrova.
 #include <algorithm>
-#include <exception>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -115,16 +113,10 @@ Route RouteForFrames(const NSZentrova::Config& config) {
 Results iZentrova::decodeImageInMemory(const Config& config, const std::uint8_t* pixels, int width, int height,
                                        ColorFormat colorFormat) {
     // As the engine does for a frame it decodes on its own threads.
-    try {
-        return Wrap(Zentrova::DecodeImageMemory(config.getZvConfig(), pixels, width, height,
-                                                static_cast<ZVColorFormat>(colorFormat)));
-    } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
-        return {};
-    } catch (const char* error) {  // how the big-integer arithmetic fails
-        std::cerr << error << '\n';
-        return {};
-    }
+    return Wrap(Zentrova::DecodeOrLog([&] {
+        return Zentrova::DecodeImageMemory(config.getZvConfig(), pixels, width, height,
+                                           static_cast<ZVColorFormat>(colorFormat));
+    }));
 }
 
 int iZentrova::decodeImageInMemoryAsync(const Config& config, const std::uint8_t* pixels, int width, int height,

@@ -32,19 +32,6 @@ bool IsUsable(const uint8_t* pixels, int width, int height, ZVColorFormat format
            int64_t{width} * height <= kMostPixels && format >= ZVColorFormat::kGrey && format <= ZVColorFormat::kBGRA;
 }
 
-// An engine thread has no caller to throw to, and the frame is owed its callback.
-std::vector<BaseResult> DecodeOrLog(const Config& config, const ZVImage& input) {
-    try {
-        return DecodeFrame(config, input);
-    } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
-        return {};
-    } catch (const char* error) {  // how the big-integer arithmetic fails
-        std::cerr << error << '\n';
-        return {};
-    }
-}
-
 bool Enqueue(const Config& config, ZVImage input, ResultCallback callback, bool mayWait) {
     struct Request {
         Config config;
@@ -54,7 +41,11 @@ bool Enqueue(const Config& config, ZVImage input, ResultCallback callback, bool 
     };
     const auto request = std::make_shared<Request>(Request{config, std::move(input), std::move(callback)});
     return DecodingQueue::Shared().Submit(
-        {.decode = [request] { request->results = DecodeOrLog(request->config, request->input); },
+        // An engine thread has no caller to throw to, and the frame is owed its callback.
+        {.decode =
+             [request] {
+                 request->results = DecodeOrLog([&] { return DecodeFrame(request->config, request->input); });
+             },
          .deliver =
              [request] {
                  if (request->callback) request->callback(std::move(request->results));
@@ -63,6 +54,17 @@ bool Enqueue(const Config& config, ZVImage input, ResultCallback callback, bool 
 }
 
 }  // namespace
+
+std::vector<BaseResult> DecodeOrLog(const std::function<std::vector<BaseResult>()>& decode) {
+    try {
+        return decode();
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+    } catch (const char* error) {  // how the big-integer arithmetic fails
+        std::cerr << error << '\n';
+    }
+    return {};
+}
 
 std::vector<BaseResult> DecodeImageMemory(const Config& config, const uint8_t* pixels, int width, int height,
                                           ZVColorFormat colorFormat) {

@@ -24,6 +24,10 @@ using NSZentrova::BaseResult;
 using NSZentrova::Config;
 using NSZentrova::ZVColorFormat;
 
+// Runs a decode, and gives no results where it fails, with the reason on standard error: for callers that have no
+// caller to throw to. A failure is an exception or the big-integer arithmetic's plain text.
+std::vector<BaseResult> DecodeOrLog(const std::function<std::vector<BaseResult>()>& decode);
+
 // What the asynchronous entries return.
 inline constexpr int kQueued = 0;
 inline constexpr int kRefused = -1;
