@@ -107,18 +107,28 @@ bool ScanLine::ConstructQuick(const ZVImage& image, ZVPoint from, ZVPoint to, in
     return true;
 }
 
-// Where the image's edges are the picture's, the pixels between the sampled area and the edge are read as they are, the
-// nearest one to each sample; what lies beyond the edge reads as the lightest sample of the line.
+// Where the image's edges are the picture's, the line reads on as if paper of the line's lightest grey lay beyond them,
+// pixel by pixel, interpolated with the picture's own pixels as they are among themselves. Elsewhere all that lies
+// beyond the edge reads as that paper. The nearest pixel would not do: at two samples a pixel it makes steps of two
+// equal samples next to the edge, and a step at the edge itself that no blurred picture shows, on which sharpening
+// rings into a false bar and space.
 void ScanLine::ExtendWithPaper(const ZVImage& image, int before, int after, bool imageEdge) {
     if ((before <= 0 && after <= 0) || pixels_.empty()) return;
     const uint8_t paper = *std::ranges::max_element(pixels_);
     const int columns = std::min(image.width, image.contentWidth);
     const int rows = std::min(image.height, image.contentHeight);
+    const auto pixelAt = [&](int x, int y) -> float {
+        return x >= 0 && y >= 0 && x < columns && y < rows ? image.At(x, y) : paper;
+    };
     const auto sampleAt = [&](ZVPoint point) {
-        const ZVPointInt pixel = Round(point);
-        return imageEdge && pixel.x >= 0 && pixel.y >= 0 && pixel.x < columns && pixel.y < rows
-                   ? image.At(pixel.x, pixel.y)
-                   : paper;
+        if (!imageEdge) return paper;
+        const auto x = static_cast<int>(std::floor(point.x));
+        const auto y = static_cast<int>(std::floor(point.y));
+        const float right = point.x - static_cast<float>(x);
+        const float down = point.y - static_cast<float>(y);
+        const float upper = std::lerp(pixelAt(x, y), pixelAt(x + 1, y), right);
+        const float lower = std::lerp(pixelAt(x, y + 1), pixelAt(x + 1, y + 1), right);
+        return static_cast<uint8_t>(std::lerp(upper, lower, down));
     };
     const size_t sampled = pixels_.size();
     pixels_.resize(sampled + std::max(before, 0) + std::max(after, 0));
