@@ -100,6 +100,25 @@ TEST(ScanLine, ReadsOnAsPaperBeyondThePicturesEdgeWithoutFalseRuns) {
         }
 }
 
+// However soon the line ends, the paper beyond the picture's edge is wider than any quiet zone; paper inside the
+// picture, or beyond the end of a line that was only cropped to the image, is as wide as the line shows it.
+TEST(ScanLine, PaperBeyondThePicturesEdgeOutlastsAnyQuietZone) {
+    constexpr float kWiderThanAnyQuietZone = 1000;
+    const ZVImage image = TwoBars();
+    ScanLine line;
+    ASSERT_TRUE(line.Construct(image, {2, 4}, {52, 4}, 0.5f, false, {.imageEdge = true}));
+    ASSERT_EQ(line.GetElementsByThreshold(120), 5);
+    EXPECT_THAT(line.elements().widths()[0], About(15));
+    EXPECT_GT(line.elements().widths()[4], kWiderThanAnyQuietZone);
+    ASSERT_TRUE(line.Construct(image, {-4, 4}, {40, 4}, 0.5f, false, {.imageEdge = true}));
+    ASSERT_EQ(line.GetElementsByThreshold(120), 5);
+    EXPECT_GT(line.elements().widths()[0], kWiderThanAnyQuietZone);
+    EXPECT_THAT(line.elements().widths()[4], About(20));
+    ASSERT_TRUE(line.Construct(image, {2, 4}, {52, 4}, 0.5f));
+    ASSERT_EQ(line.GetElementsByThreshold(120), 5);
+    EXPECT_LT(line.elements().widths()[4], 50);
+}
+
 TEST(ScanLine, DilationIsTheMinimumOfEveryWindow) {
     std::mt19937 random(1);
     for (const int size : {1, 2, 7, 8, 30})
