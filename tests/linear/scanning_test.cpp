@@ -195,7 +195,10 @@ TEST(LinearScanning, APostalSymbolCutOffByTheFrameIsNotAShorterOne) {
              {BARCODE_KIX, "2500GG30250", kKIX},
              {BARCODE_RM4SCC, "BX11LT1A", kRoyalMail},
              {BARCODE_POSTNET, "555551237", kPostnet, {}, "5555512372"},
+             {BARCODE_PLANET, "4012345235636", kPlanet, {}, "40123452356366"},
              {BARCODE_AUSPOST, "39987520", kAustralianPost, {}, "1139987520"},
+             {BARCODE_JAPANPOST, "123-4ABZ", kJapanesePost},
+             {BARCODE_USPS_IMAIL, "00040912345678901234", kPostalIMB},
          })
         ExpectNoCutReadsShorter(symbol, 4, false);
 }
