@@ -152,11 +152,16 @@ private:
         constexpr DecodingSpeed kFirstSpeedWithBoth = 2;
         const int speed = frame.config.Speed();
         if (frame.SeeksFindersOnly()) {
-            if (SearchLevels(frame, Look::kGrey, kGreyThresholds)) frame.SeekRegionsToo();
+            if (SearchLevels(frame, Look::kGrey, kGreyThresholds)) {
+                frame.SeekRegionsToo();
+                finderUnread_ = true;
+            }
             return;
         }
         if (speed == 0 && !frame.Results().empty()) return;
-        SearchLevels(frame, Look::kCorrected, std::span(kThresholds).first(kThresholdsBySpeed[speed]));
+        // A finder that was seen and read nothing may have partners that show at another threshold.
+        const size_t thresholds = std::max<size_t>(kThresholdsBySpeed[speed], finderUnread_ ? 2 : 0);
+        SearchLevels(frame, Look::kCorrected, std::span(kThresholds).first(thresholds));
         if (speed >= kFirstSpeedWithBoth && frame.Results().empty() && WantedFinders(frame).Has(FinderKind::kQR))
             SearchLevels(frame, Look::kGreyForQR, kGreyThresholds);
     }
@@ -285,6 +290,7 @@ private:
 
     Patch patch_;
     std::array<Picture, kPyramidScales.size()> pictures_;
+    bool finderUnread_ = false;  // by the search for finders alone
     ZVCommon2D::WorkAllowance allowance_;
 };
 
