@@ -224,6 +224,11 @@ private:
         if (size.x >= level.width && size.y >= level.height) return level;
         Picture& picture = pictures_[std::ranges::find(kPyramidScales, scale) - kPyramidScales.begin()];
         if (std::exchange(picture.level, &level) == &level) return picture.image;
+        // Where only rows repeat, the picture is the level's first rows.
+        if (size.x == level.width) {
+            picture.image = ZVImage::Borrow(level.pixels, size.x, size.y);
+            return picture.image;
+        }
         picture.image.Reset(size.x, size.y);
         ZVExpandImage(level, {0, 0, size.x, size.y}, picture.image);
         return picture.image;
