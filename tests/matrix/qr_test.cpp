@@ -174,14 +174,16 @@ TEST(QR, ReadsALargeSymbolCloseUpAtEverySpeed) {
 }
 
 // The speed that scans every row for finders meets a small finder first on a row the others skip, and must still
-// measure it as they do.
+// measure it as they do. The pattern of a small turned finder may show only on such a row.
 TEST(QR, ReadsASmallTurnedMicroSymbolAtEverySpeed) {
-    const ZVImage image =
-        Render(BARCODE_MICROQR, "MICRO 12345", {.pitch = 1.5f, .degrees = 33, .frameWidth = 480, .frameHeight = 360});
-    for (int speed = 0; speed <= 3; ++speed) {
-        Config config = ConfigFor({DecoderType::kQRMicro});
-        config.decodingSpeed = speed;
-        EXPECT_THAT(Scan(image, config), ReadsOnly("MICRO 12345")) << speed;
+    for (const auto& [text, pitch] : {std::pair{"MICRO 12345", 1.5f}, std::pair{"1", 2.f}}) {
+        const ZVImage image =
+            Render(BARCODE_MICROQR, text, {.pitch = pitch, .degrees = 33, .frameWidth = 480, .frameHeight = 360});
+        for (int speed = 0; speed <= 3; ++speed) {
+            Config config = ConfigFor({DecoderType::kQRMicro});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(image, config), ReadsOnly(text)) << text << " at speed " << speed;
+        }
     }
 }
 
@@ -247,7 +249,9 @@ TEST(QR, ReadsByItsOutlineWhenAFinderIsGone) {
     }
 }
 
-// Encoders draw a symbol to the picture's edge, or a module short of it: paper lies beyond the picture.
+// Encoders draw a symbol to the picture's edge, or a module short of it: paper lies beyond the picture. At speed 0 a
+// Micro QR symbol of two-pixel modules has only its finder's outline to be sampled by, which must not turn with the
+// blunt tips of its corners.
 TEST(QR, ReadsASymbolThatThePictureEndsAt) {
     for (const auto& [symbology, text] :
          {std::pair{BARCODE_QRCODE, "Zentrova reads QR 0123"}, std::pair{BARCODE_MICROQR, "MICRO 12345"}})
@@ -259,7 +263,7 @@ TEST(QR, ReadsASymbolThatThePictureEndsAt) {
                 options.frameHeight = Round(size.y);
                 options.centre = size / 2;
                 const ZVImage image = Render(symbology, text, options);
-                for (int speed = 1; speed <= 3; ++speed)
+                for (int speed = 0; speed <= 3; ++speed)
                     EXPECT_THAT(ScanQR(image, speed), ReadsOnly(text))
                         << symbology << " pitch " << pitch << " margin " << margin << " speed " << speed;
             }
