@@ -1,6 +1,5 @@
 #include "matrix/qr/detector/finder_geometry.h"
 
-#include "foundation/fit.h"
 #include "foundation/geometry.h"
 #include "matrix/qr/thresholds.h"
 
@@ -38,10 +37,11 @@ float GetFinderModuleSize(const QRContainer& symbol, const ZVFinder& finder, ZVP
 
 // The last point of the outer ring when walking out from the centre. The line must cross the rings both ways.
 std::optional<ZVPoint> GetFinderEdgePoint(const ZVImage& image, const ZVFinder& finder, ZVPoint direction,
-                                          float maxModules, float step = 0.5f) {
+                                          float maxModules) {
+    constexpr float kStep = 0.5f;
     const Ink ink = Ink::OfColourAt(image, finder.threshold, finder.center);
-    const WalkLimits limits{.total = Truncate(maxModules * finder.moduleSize / step), .lastRingToBorder = true};
-    const auto runs = WalkDiameter(ink, finder.center, Normalized(direction) * step, kFinderRings, limits);
+    const WalkLimits limits{.total = Truncate(maxModules * finder.moduleSize / kStep), .lastRingToBorder = true};
+    const auto runs = WalkDiameter(ink, finder.center, Normalized(direction) * kStep, kFinderRings, limits);
     if (!runs) return std::nullopt;
     return runs->forward.LastOf(kFinderRings);
 }
@@ -91,46 +91,6 @@ std::optional<Reach> FarthestEdgePoint(const ZVImage& image, const ZVFinder& fin
         reach = Reach{*point, angle};
     }
     return reach;
-}
-
-// The corners where the fitted sides of the outline meet. A corner's farthest point lies on a blunt tip, which with
-// modules of a pixel or two may sit a pixel along either side and so turn the whole outline; the sides are many points
-// long and keep their direction.
-std::optional<ZVQuad> CornersOfFittedSides(const ZVImage& image, const ZVFinder& finder, const ZVQuad& tips) {
-    constexpr int kPointsPerSide = 9;
-    constexpr float kFirstShare = 0.2f;
-    constexpr float kLastShare = 0.8f;
-    constexpr float kStep = 0.25f;
-    constexpr float kMaxModules = 21;
-    constexpr float kMaxDistance = 0.75f;  // pixels from the fitted side
-    constexpr int kLeastPoints = 5;
-    constexpr float kFarthestMove = 1.5f;  // modules from the tip
-    std::array<ZVLine, 4> sides;
-    for (int k = 0; k < 4; ++k) {
-        const ZVPoint from = tips[k];
-        const ZVPoint to = tips[(k + 1) % 4];
-        std::vector<ZVPoint> points;
-        for (int i = 0; i < kPointsPerSide; ++i) {
-            const float share = kFirstShare + (kLastShare - kFirstShare) * i / (kPointsPerSide - 1);
-            const ZVPoint towards = from + (to - from) * share - finder.center;
-            if (auto point = GetFinderEdgePoint(image, finder, towards, kMaxModules, kStep)) {
-                point->weight = 1;
-                points.push_back(*point);
-            }
-        }
-        const auto side = ZVLineFromPointsArrayWithCorrection(points, FitAxis::kWidest, kLeastPoints, kMaxDistance);
-        if (!side) return std::nullopt;
-        sides[k] = *side;
-    }
-    ZVQuad corners;
-    for (int k = 0; k < 4; ++k) {
-        const ZVLine& before = sides[(k + 3) % 4];
-        const ZVLine& after = sides[k];
-        const auto corner = ZVLineIntersection(before.start, before.end, after.start, after.end);
-        if (!corner || Length(*corner - tips[k]) > kFarthestMove * finder.moduleSize) return std::nullopt;
-        corners[k] = *corner;
-    }
-    return corners;
 }
 
 }  // namespace
@@ -201,7 +161,7 @@ std::optional<ZVQuad> CalculateFinderCorners(const ZVImage& image, const ZVFinde
         if (!corner) return std::nullopt;
         corners[k] = corner->point;
     }
-    return CornersOfFittedSides(image, finder, corners).value_or(corners);
+    return corners;
 }
 
 }  // namespace NSZentrova::qr
