@@ -240,6 +240,37 @@ TEST(UpcEan, ReadsAnAddOnBeyondTheRegionOfItsSymbol) {
     }
 }
 
+// The bars of a symbol printed thinner than its spaces by a share of a module: each module is drawn as `parts`
+// columns, and every bar loses one of them to the spaces beside it.
+Modules WithThinBars(const Modules& symbol, int parts) {
+    std::vector<int> widths;
+    const int row = symbol.height / 2;
+    int x = 0;
+    while (x < symbol.width && !symbol.At(x, row)) ++x;
+    for (int run = 0; x < symbol.width; ++run) {
+        const int begin = x;
+        while (x < symbol.width && symbol.At(x, row) == symbol.At(begin, row)) ++x;
+        widths.push_back((x - begin) * parts + (run % 2 == 0 ? -1 : 1));
+    }
+    if (widths.size() % 2 == 0) widths.pop_back();  // the last space grew into the quiet zone
+    return Modules::FromWidths(widths);
+}
+
+// The quickest speed samples its lines a pixel apart. Where modules are under two pixels and bars print thin, the
+// add-on may not read on them where the symbol still does, and the symbol read without its add-on would be a wrong
+// reading.
+TEST(UpcEan, ReadsTheAddOnOfSmallModulesAtEverySpeed) {
+    constexpr int kParts = 4;
+    const Modules symbol = WithThinBars(Encode(BARCODE_UPCA, "02701100695+02601"), kParts);
+    const ZVImage image =
+        Render(symbol, {.height = 200, .pitch = 1.6f / kParts, .degrees = 3, .blur = 0.5f, .noise = 2});
+    for (int speed = 0; speed <= 3; ++speed) {
+        Config config = ConfigFor({kUpcA});
+        config.decodingSpeed = speed;
+        EXPECT_THAT(Scan(image, config), ReadsOnly("02701100695102601")) << "speed " << speed;
+    }
+}
+
 // Close up, ten modules of quiet zone, which the standards of these symbologies ask for, are many pixels; a symbol
 // printed with no more reads at every speed.
 TEST(LinearSymbologies, ReadWithTheQuietZoneOfTheirStandard) {
