@@ -271,6 +271,25 @@ TEST(UpcEan, ReadsTheAddOnOfSmallModulesAtEverySpeed) {
     }
 }
 
+// The lowest speed samples a pixel apart, which modules under two pixels wide defeat. Where it sees a start there and
+// reads nothing, it reads the region again as the next speed would, and so reads what that speed reads.
+TEST(LinearSymbologies, ReadSmallModulesAtTheLowestSpeed) {
+    const struct {
+        float pitch;
+        float blur;
+        float degrees;
+    } cases[] = {{1.4f, 0.8f, 3}, {1.6f, 1.1f, 0}, {1.8f, 0.5f, 0}, {1.4f, 0.5f, 20}};
+    for (const auto& [pitch, blur, degrees] : cases) {
+        const ZVImage image =
+            Render(BARCODE_EANX, "978020137962", {.pitch = pitch, .degrees = degrees, .blur = blur, .noise = 2});
+        for (const int speed : {0, 1}) {
+            Config config = ConfigFor({kEan13});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(image, config), ReadsOnly("9780201379624")) << "pitch " << pitch << " speed " << speed;
+        }
+    }
+}
+
 // Close up, ten modules of quiet zone, which the standards of these symbologies ask for, are many pixels; a symbol
 // printed with no more reads at every speed.
 TEST(LinearSymbologies, ReadWithTheQuietZoneOfTheirStandard) {
