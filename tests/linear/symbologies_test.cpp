@@ -271,6 +271,66 @@ TEST(UpcEan, ReadsTheAddOnOfSmallModulesAtEverySpeed) {
     }
 }
 
+// The symbol with the runs of its start guard each widened by half a module, which no start confirms.
+Modules WithWideStartGuard(const Modules& symbol) {
+    constexpr int kParts = 2;
+    std::vector<int> widths;
+    const int row = symbol.height / 2;
+    int x = 0;
+    while (x < symbol.width && !symbol.At(x, row)) ++x;
+    while (x < symbol.width) {
+        const int begin = x;
+        while (x < symbol.width && symbol.At(x, row) == symbol.At(begin, row)) ++x;
+        widths.push_back((x - begin) * kParts + (widths.size() < 3 ? 1 : 0));
+    }
+    if (widths.size() % 2 == 0) widths.pop_back();
+    return Modules::FromWidths(widths);
+}
+
+// A symbol that begins and ends with the same guard reads from its end too, where its start is spoilt. Its corners are
+// those of the symbol read from its start.
+TEST(UpcEan, ReadsASymbolFromItsEndWhereItsStartDoesNot) {
+    const struct {
+        int symbology;
+        DecoderType type;
+        std::string data;
+        std::string text;
+    } cases[] = {{BARCODE_EANX, kEan13, "978020137962", "9780201379624"},
+                 {BARCODE_UPCA, kUpcA, "02701100695", "027011006951"},
+                 {BARCODE_EANX, kEan8, "9638507", "96385074"}};
+    for (const auto& [symbology, type, data, text] : cases) {
+        const Modules symbol = WithWideStartGuard(Encode(symbology, data));
+        for (const float degrees : {0.f, 180.f}) {
+            const ZVImage image = Render(symbol, {.height = 100, .pitch = 1, .degrees = degrees, .blur = 0.5f});
+            for (int speed = 0; speed <= 2; ++speed) {
+                Config config = ConfigFor({type});
+                config.decodingSpeed = speed;
+                const std::vector<BaseResult> results = Scan(image, config);
+                EXPECT_THAT(results, ReadsOnly(text)) << data << " turned " << degrees << " speed " << speed;
+                if (results.size() != 1) continue;
+                // Upright, the first corner is the top left one, as the start and the tops of the bars are there.
+                const ZVQuad& corners = results[0].location;
+                const ZVPoint start = degrees == 0 ? corners[0] : corners[2];
+                EXPECT_LT(start.x, corners.Centre().x) << data << " turned " << degrees;
+                EXPECT_LT(start.y, corners.Centre().y) << data << " turned " << degrees;
+            }
+        }
+    }
+}
+
+// Read from its end, a symbol has its add-on behind where the reading began: it must then not read at all.
+TEST(UpcEan, ReadsNothingFromTheEndOfASymbolWithAnAddOn) {
+    for (const std::string data : {"978020137962+12", "978020137962+51000"}) {
+        const ZVImage image =
+            Render(WithWideStartGuard(Encode(BARCODE_EANX, data)), {.height = 100, .pitch = 1, .blur = 0.5f});
+        for (int speed = 0; speed <= 2; ++speed) {
+            Config config = ConfigFor({kEan13});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(image, config), IsEmpty()) << data << " speed " << speed;
+        }
+    }
+}
+
 // The lowest speed samples a pixel apart, which modules under two pixels wide defeat. Where it sees a start there and
 // reads nothing, it reads the region again as the next speed would, and so reads what that speed reads.
 TEST(LinearSymbologies, ReadSmallModulesAtTheLowestSpeed) {
