@@ -121,11 +121,13 @@ TEST(MaxiCodeDecoder, PutsTheCarrierFieldsAfterTheHeaderOfAStructuredMessage) {
 }
 
 TEST(MaxiCodeDecoder, ConsumesWhatIsNotText) {
-    // An ECI of 32 or more takes more than one codeword; structured append a position after the first pad. Numbers
-    // that select no character set leave the text unknown.
-    for (const int eci : {3, 170}) EXPECT_EQ(DecodeEncoded("HELLO", {.eci = eci}).text, "HELLO") << eci;
-    for (const int eci : {40, 899, 20000, 999999})
-        EXPECT_EQ(DecodeEncoded("HELLO", {.eci = eci}).errorCode, kUnknownEci);
+    // An ECI of 32 or more takes more than one codeword; structured append a position after the first pad. A number
+    // that selects no character set leaves the bytes as they are.
+    for (const int eci : {3, 170, 40, 899, 20000, 999999}) {
+        const ZVMaxi_DecoderResult decoded = DecodeEncoded("HELLO", {.eci = eci});
+        EXPECT_EQ(decoded.text, "HELLO") << eci;
+        EXPECT_EQ(decoded.bytes, "HELLO") << eci;
+    }
     for (const int mode : {2, 4}) {
         RenderOptions options{.option1 = mode, .structuredAppend = {.index = 2, .count = 3}};
         if (mode == 2) options.primary = "12345840001";
