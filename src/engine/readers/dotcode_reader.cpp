@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/readers/paper_margin.h"
 #include "imaging/kernels/kernels.h"
 #include "matrix/dotcode/dot_block.h"
 #include "matrix/dotcode/dotcode.h"
@@ -156,9 +157,9 @@ uint8_t BorderGrey(const ZVImage& image, ZVPointInt size) {
 // beyond them would draw the outermost dots out into bars.
 ZVImage WithPaperAround(const ZVImage& image, ZVPointInt size) {
     size = {std::min(size.x, image.width), std::min(size.y, image.height)};
-    ZVImage padded = ZVImage::Filled(size.x + 2 * kPaperMargin, size.y + 2 * kPaperMargin, BorderGrey(image, size));
-    for (int y = 0; y < size.y; ++y) std::copy_n(image.Row(y), size.x, padded.Row(y + kPaperMargin) + kPaperMargin);
-    return padded;
+    const uint8_t paper = BorderGrey(image, size);
+    return WithPaperBeyond(image, {0, 0, size.x, size.y}, {kPaperMargin, kPaperMargin, kPaperMargin, kPaperMargin},
+                           {paper, paper, paper, paper});
 }
 
 ZVImage WithPaperAround(const ZVImage& image) { return WithPaperAround(image, {image.width, image.height}); }
