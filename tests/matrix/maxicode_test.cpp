@@ -107,8 +107,10 @@ TEST(MaxiCodeDecoder, PutsTheCarrierFieldsAfterTheHeaderOfAStructuredMessage) {
         "001\x1d";
     const RenderOptions carrier{.option1 = 2, .primary = "15238840001"};
     EXPECT_EQ(DecodeEncoded(header + "96" + "1Z00004951", carrier).text, header + "96" + fields + "1Z00004951");
-    // The year is two characters, however many bytes they take.
-    EXPECT_EQ(DecodeEncoded(header + "\xE9\xE8" + "1Z", carrier).text, header + "\xC3\xA9\xC3\xA8" + fields + "1Z");
+    // The year is two characters, however many bytes they take; the symbol's bytes hold one for each.
+    const ZVMaxi_DecoderResult accented = DecodeEncoded(header + "\xE9\xE8" + "1Z", carrier);
+    EXPECT_EQ(accented.text, header + "\xC3\xA9\xC3\xA8" + fields + "1Z");
+    EXPECT_EQ(accented.bytes, header + "\xE9\xE8" + fields + "1Z");
     EXPECT_EQ(DecodeEncoded("[)>\x1e"
                             "02\x1d"
                             "961Z",
