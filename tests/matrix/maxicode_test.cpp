@@ -107,8 +107,10 @@ TEST(MaxiCodeDecoder, PutsTheCarrierFieldsAfterTheHeaderOfAStructuredMessage) {
         "001\x1d";
     const RenderOptions carrier{.option1 = 2, .primary = "15238840001"};
     EXPECT_EQ(DecodeEncoded(header + "96" + "1Z00004951", carrier).text, header + "96" + fields + "1Z00004951");
-    // The year is two characters, however many bytes they take.
-    EXPECT_EQ(DecodeEncoded(header + "\xE9\xE8" + "1Z", carrier).text, header + "\xC3\xA9\xC3\xA8" + fields + "1Z");
+    // The year is two characters, however many bytes they take; the symbol's bytes hold one for each.
+    const ZVMaxi_DecoderResult accented = DecodeEncoded(header + "\xE9\xE8" + "1Z", carrier);
+    EXPECT_EQ(accented.text, header + "\xC3\xA9\xC3\xA8" + fields + "1Z");
+    EXPECT_EQ(accented.bytes, header + "\xE9\xE8" + fields + "1Z");
     EXPECT_EQ(DecodeEncoded("[)>\x1e"
                             "02\x1d"
                             "961Z",
@@ -121,11 +123,13 @@ TEST(MaxiCodeDecoder, PutsTheCarrierFieldsAfterTheHeaderOfAStructuredMessage) {
 }
 
 TEST(MaxiCodeDecoder, ConsumesWhatIsNotText) {
-    // An ECI of 32 or more takes more than one codeword; structured append a position after the first pad. Numbers
-    // that select no character set leave the text unknown.
-    for (const int eci : {3, 170}) EXPECT_EQ(DecodeEncoded("HELLO", {.eci = eci}).text, "HELLO") << eci;
-    for (const int eci : {40, 899, 20000, 999999})
-        EXPECT_EQ(DecodeEncoded("HELLO", {.eci = eci}).errorCode, kUnknownEci);
+    // An ECI of 32 or more takes more than one codeword; structured append a position after the first pad. A number
+    // that selects no character set leaves the bytes as they are.
+    for (const int eci : {3, 170, 40, 899, 20000, 999999}) {
+        const ZVMaxi_DecoderResult decoded = DecodeEncoded("HELLO", {.eci = eci});
+        EXPECT_EQ(decoded.text, "HELLO") << eci;
+        EXPECT_EQ(decoded.bytes, "HELLO") << eci;
+    }
     for (const int mode : {2, 4}) {
         RenderOptions options{.option1 = mode, .structuredAppend = {.index = 2, .count = 3}};
         if (mode == 2) options.primary = "12345840001";
@@ -255,6 +259,50 @@ TEST(MaxiCode, ReadsASymbolThatFillsThePictureAtEverySpeed) {
     }
 }
 
+// The symbol's own frame: columns one apart, the bull's-eye at the origin.
+constexpr float kHalfHeight = 16 * kRowPitch + 0.5f;
+constexpr ZVQuad kCorners{{-14.5f, -kHalfHeight}, {15.5f, -kHalfHeight}, {15.5f, kHalfHeight}, {-14.5f, kHalfHeight}};
+
+// Draws the bull's-eye again within its outer edge, with a light centre `centre` of its rings across.
+void RedrawBullseye(ZVImage& image, const ZVQuad& outline, float centre, const RenderOptions& options) {
+    constexpr float kOuterRadius = 4.45f;  // columns
+    constexpr int kRings = 5;
+    constexpr int kSamples = 4;  // each way in a pixel
+    const float ring = kOuterRadius / (kRings + centre / 2);
+    const auto toFrame = quadrilateralToQuadrilateral(outline, kCorners);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (Length(toFrame(ToPoint({x, y}))) > kOuterRadius) continue;
+            int dark = 0;
+            for (int i = 0; i < kSamples * kSamples; ++i) {
+                const ZVPoint offset = ToPoint({i % kSamples, i / kSamples}) / kSamples;
+                const float radius = Length(toFrame(ToPoint({x, y}) + offset));
+                const float fromCentre = (radius - ring * centre / 2) / ring;
+                dark += fromCentre >= 0 && radius < kOuterRadius && Truncate(fromCentre) % 2 == 0;
+            }
+            image.At(x, y) = Round(options.paper + (options.ink - options.paper) * dark / (kSamples * kSamples));
+        }
+    }
+}
+
+// Encoders differ in the bull's-eye's light centre: from one and a half of its rings across to well over three.
+TEST(MaxiCode, ReadsABullseyeWhoseLightCentreIsWide) {
+    const std::string text = "Zentrova MaxiCode 0123";
+    for (const float centre : {1.5f, 3.3f}) {
+        for (const float pitch : {6.f, 9.f}) {
+            const ZVPoint size = PrintedSize(BARCODE_MAXICODE, text, {.pitch = pitch});
+            const RenderOptions options{.pitch = pitch, .frameWidth = Round(size.x), .frameHeight = Round(size.y)};
+            Scene scene(options.frameWidth, options.frameHeight);
+            const ZVQuad outline = scene.Place(BARCODE_MAXICODE, text, options);
+            ZVImage picture = scene.Photograph(options);
+            RedrawBullseye(picture, outline, centre, options);
+            for (int speed = 0; speed <= 3; ++speed)
+                EXPECT_THAT(ScanMaxiCode(picture, speed), ReadsOnly(text))
+                    << "a centre of " << centre << " rings, " << pitch << " pixels a module, speed " << speed;
+        }
+    }
+}
+
 TEST(MaxiCode, IsLocatedFromItsTopLeft) {
     Scene scene(500, 500);
     const ZVQuad outline = scene.Place(BARCODE_MAXICODE, "CORNERS", {.pitch = 7, .degrees = 200});
@@ -298,9 +346,6 @@ TEST(MaxiCodeDetector, TellsTheTurnAndTheMirrorFromTheOrientationModules) {
 }
 
 TEST(MaxiCodeDetector, FitsThePlacementToTheDotsOfTheOrientationModules) {
-    constexpr float kHalfHeight = 16 * kRowPitch + 0.5f;
-    constexpr ZVQuad kCorners{
-        {-14.5f, -kHalfHeight}, {15.5f, -kHalfHeight}, {15.5f, kHalfHeight}, {-14.5f, kHalfHeight}};
     float error = 0;
     constexpr int kSymbols = 12;
     for (int i = 0; i < kSymbols; ++i) {

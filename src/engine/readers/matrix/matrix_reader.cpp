@@ -107,6 +107,7 @@ public:
         if (!frame.SeeksFindersOnly()) SearchScanArea(frame);
         for (const ZVRegion& region : frame.Regions())
             if (region.type == ZVRegionType::kMatrix) RetryRegion(frame, region);
+        SearchSmallPictureEnlarged(frame);
         if (IsStillSeekingDots(frame)) ReadDotArea(frame);
     }
 
@@ -123,6 +124,29 @@ private:
             if (frame.IsFinished() || frame.IsRead(region)) return;
             Attempt(frame, region, retry.treatment);
         }
+    }
+
+    // Bull's-eyes of modules of a pixel are too small for the finder search; the quickest speed enlarges no region, and
+    // a small symbol may have none. A small picture that gives nothing, as an encoder writes a symbol with such
+    // modules, is searched for them once more at twice its size.
+    void SearchSmallPictureEnlarged(Frame& frame) {
+        constexpr int64_t kLargestSmallPicture = 128 * 128;
+        constexpr float kSearchedArea = 1.3f;
+        constexpr std::array kThresholds{128};
+        FinderKinds bullseyes = WantedFinders(frame);
+        bullseyes.Remove(FinderKind::kQR);
+        const int64_t pixels = int64_t{frame.scanArea.width} * frame.scanArea.height;
+        if (bullseyes.Empty() || pixels > kLargestSmallPicture || !frame.Results().empty() || frame.IsFinished() ||
+            !patch_.Cut(frame.Images(), {frame.scanArea.width, frame.scanArea.height},
+                        frame.WholeArea(ZVRegionType::kMatrix), {.magnification = 1}))
+            return;
+        const FrameView view = patch_.View();
+        ZVCommon2D::FinderSearch search = SearchOf(frame, view, 1);
+        search.kinds = bullseyes;
+        std::vector<ZVFinder> finders;
+        ZVCommon2D::SearchForFinderPatternsInRegion(search, Inflated(patch_.Region().corners, kSearchedArea),
+                                                    kThresholds, finders);
+        ReadFinders(frame, view, finders);
     }
 
     // For a mark that the user holds in the middle of the scan area.
