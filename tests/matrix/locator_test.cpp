@@ -270,30 +270,6 @@ TEST(FinderSearch, LimitsTheWholeCentreRunOfAColumn) {
     }
 }
 
-// Encoders draw a MaxiCode bull's-eye's light centre from one and a half to over three of its rings wide: up to four
-// rings make three modules of the nine runs. The row's own test and its vector kernel agree, and so does the column.
-TEST(FinderSearch, TakesAMaxiCodeCentreOfUpToFourRings) {
-    constexpr int kRing = 6;
-    for (const auto& [centre, passes] :
-         {std::pair{9, true}, std::pair{20, true}, std::pair{24, true}, std::pair{25, false}, std::pair{30, false}}) {
-        // Two runs beyond the pattern on either side, so that the kernel tests its middle.
-        std::vector<int> runs(13, kRing);
-        runs[6] = centre;
-        std::vector<int> edges{0};
-        for (const int run : runs) edges.push_back(edges.back() + run);
-        EXPECT_EQ(CheckFinderPattern(edges, 6, FinderKind::kMaxiCode).kinds.Has(FinderKind::kMaxiCode), passes)
-            << centre;
-        std::vector<int> room(edges.size());
-        const auto centres = SelectPossibleCenters(edges, FinderKind::kMaxiCode, 1.5f, room);
-        EXPECT_EQ(std::ranges::count(centres, 6), passes ? 1 : 0) << centre;
-        // Column() gives the middle of the third run, two and a half rings above the centre run.
-        const auto [image, third] = Column({runs.begin() + 2, runs.end() - 2});
-        const ZVPointInt center{1, third.y + kRing + kRing / 2 + centre / 2};
-        const PatternMatch row{.kinds = FinderKind::kMaxiCode, .moduleSize = (8.f * kRing + centre) / 9};
-        EXPECT_EQ(ConfirmFinderVertically(image, center, row, 128).has_value(), passes) << centre;
-    }
-}
-
 TEST(FinderSearch, LeavesWorkForOthersOnACheckerboard) {
     ZVImage image(1280, 720);
     for (int y = 0; y < image.height; ++y)

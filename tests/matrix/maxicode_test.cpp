@@ -259,50 +259,6 @@ TEST(MaxiCode, ReadsASymbolThatFillsThePictureAtEverySpeed) {
     }
 }
 
-// The symbol's own frame: columns one apart, the bull's-eye at the origin.
-constexpr float kHalfHeight = 16 * kRowPitch + 0.5f;
-constexpr ZVQuad kCorners{{-14.5f, -kHalfHeight}, {15.5f, -kHalfHeight}, {15.5f, kHalfHeight}, {-14.5f, kHalfHeight}};
-
-// Draws the bull's-eye again within its outer edge, with a light centre `centre` of its rings across.
-void RedrawBullseye(ZVImage& image, const ZVQuad& outline, float centre, const RenderOptions& options) {
-    constexpr float kOuterRadius = 4.45f;  // columns
-    constexpr int kRings = 5;
-    constexpr int kSamples = 4;  // each way in a pixel
-    const float ring = kOuterRadius / (kRings + centre / 2);
-    const auto toFrame = quadrilateralToQuadrilateral(outline, kCorners);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (Length(toFrame(ToPoint({x, y}))) > kOuterRadius) continue;
-            int dark = 0;
-            for (int i = 0; i < kSamples * kSamples; ++i) {
-                const ZVPoint offset = ToPoint({i % kSamples, i / kSamples}) / kSamples;
-                const float radius = Length(toFrame(ToPoint({x, y}) + offset));
-                const float fromCentre = (radius - ring * centre / 2) / ring;
-                dark += fromCentre >= 0 && radius < kOuterRadius && Truncate(fromCentre) % 2 == 0;
-            }
-            image.At(x, y) = Round(options.paper + (options.ink - options.paper) * dark / (kSamples * kSamples));
-        }
-    }
-}
-
-// Encoders differ in the bull's-eye's light centre: from one and a half of its rings across to well over three.
-TEST(MaxiCode, ReadsABullseyeWhoseLightCentreIsWide) {
-    const std::string text = "Zentrova MaxiCode 0123";
-    for (const float centre : {1.5f, 3.3f}) {
-        for (const float pitch : {6.f, 9.f}) {
-            const ZVPoint size = PrintedSize(BARCODE_MAXICODE, text, {.pitch = pitch});
-            const RenderOptions options{.pitch = pitch, .frameWidth = Round(size.x), .frameHeight = Round(size.y)};
-            Scene scene(options.frameWidth, options.frameHeight);
-            const ZVQuad outline = scene.Place(BARCODE_MAXICODE, text, options);
-            ZVImage picture = scene.Photograph(options);
-            RedrawBullseye(picture, outline, centre, options);
-            for (int speed = 0; speed <= 3; ++speed)
-                EXPECT_THAT(ScanMaxiCode(picture, speed), ReadsOnly(text))
-                    << "a centre of " << centre << " rings, " << pitch << " pixels a module, speed " << speed;
-        }
-    }
-}
-
 TEST(MaxiCode, IsLocatedFromItsTopLeft) {
     Scene scene(500, 500);
     const ZVQuad outline = scene.Place(BARCODE_MAXICODE, "CORNERS", {.pitch = 7, .degrees = 200});
@@ -346,6 +302,9 @@ TEST(MaxiCodeDetector, TellsTheTurnAndTheMirrorFromTheOrientationModules) {
 }
 
 TEST(MaxiCodeDetector, FitsThePlacementToTheDotsOfTheOrientationModules) {
+    constexpr float kHalfHeight = 16 * kRowPitch + 0.5f;
+    constexpr ZVQuad kCorners{
+        {-14.5f, -kHalfHeight}, {15.5f, -kHalfHeight}, {15.5f, kHalfHeight}, {-14.5f, kHalfHeight}};
     float error = 0;
     constexpr int kSymbols = 12;
     for (int i = 0; i < kSymbols; ++i) {

@@ -56,8 +56,8 @@ HWY_INLINE hn::Mask<D> PassingWindows(D d, const int* edges, unsigned windows, i
     widest = hn::Max(widest, hn::Max(pair(-4), pair(3)));
     if (windows & kNineRingsFreeCentre) {
         const V across = width(4);
-        const auto narrowCentre = hn::Not(
-            hn::Gt(hn::Mul(hn::Sub(edge(1), edge(0)), hn::Set(d, 9)), hn::Mul(across, hn::Set(d, kWidestFreeCentre))));
+        const auto narrowCentre =
+            hn::Not(hn::Gt(hn::Mul(hn::Sub(edge(1), edge(0)), hn::Set(d, 2 * 9)), hn::Mul(across, hn::Set(d, 5))));
         const auto matches = hn::And(RoundsTo(d, narrowest, widest, across, 9, 2, 2), narrowCentre);
         passes = hn::Or(passes, hn::AndNot(matched, hn::And(matches, IsLargeEnough(d, across, 9, leastHalfPixels))));
         matched = hn::Or(matched, matches);

@@ -10,13 +10,9 @@ namespace NSZentrova::ZVImageProcessing_SW_SIMD {
 enum RunWindow : unsigned {
     kSquareCentre = 1,         // 5 runs over 7 modules: the outer pairs 2, the inner ones 3 to 5
     kSevenRings = 2,           // 7 runs over 7 modules: every pair 2
-    kNineRingsFreeCentre = 4,  // 9 runs over 9 modules: the pairs without the centre 2, the centre up to 3 modules
+    kNineRingsFreeCentre = 4,  // 9 runs over 9 modules: the pairs without the centre 2, the centre up to 2.5 modules
     kElevenRings = 8,          // 11 runs over 11 modules: every pair 2
 };
-
-// The widest centre of the nine runs, in modules of the window. A MaxiCode bull's-eye's light centre is drawn from
-// about one and a half to well over three of its rings wide, and a centre of four rings makes three modules.
-inline constexpr int kWidestFreeCentre = 3;
 
 // Writes, in order, each central run from `first` to `last` around which one of the `windows` matches, and returns
 // how many. The first that matches, in the order above but with the nine runs before the seven, must have modules of

@@ -47,9 +47,7 @@ bool RingPairsAgree(const Diameter& line, int rings) {
     return true;
 }
 
-// The contrast in width between neighbouring rings, which ink spread causes, must hold steady across the line. The
-// centre takes no part: encoders draw MaxiCode's from one and a half to over three rings wide. The rings on either
-// side of it are of one colour, and are compared with each other.
+// The contrast in width between neighbouring rings, which ink spread causes, must hold steady across the line.
 bool RingRatiosAreSteady(std::span<const float> runs) {
     // Each contrast may be a third to three times the one before it.
     constexpr float kLeastRatioChange = 0.33f;
@@ -57,8 +55,8 @@ bool RingRatiosAreSteady(std::span<const float> runs) {
     const size_t center = runs.size() / 2;
     float previous = 1;
     for (size_t i = 0; i + 1 < runs.size(); ++i) {
-        if (i + 1 == center) continue;
-        const float ratio = ZVPositiveDeviation(runs[i + 1], runs[i == center ? i - 1 : i]);
+        if (i == center) continue;
+        const float ratio = ZVPositiveDeviation(runs[i + 1], runs[i + 1 == center ? i - 1 : i]);
         if (ratio < kLeastRatioChange * previous || ratio > kMostRatioChange * previous) return false;
         previous = ratio;
     }

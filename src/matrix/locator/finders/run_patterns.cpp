@@ -33,9 +33,8 @@ bool Matches(const Pattern& pattern, std::span<const int> edges) {
 
     switch (pattern.kind) {
         case FinderKind::kQR: return pairRoundsTo(center - 1, 3, 5) && pairRoundsTo(center, 3, 5);
-        case FinderKind::kMaxiCode:  // its centre is free up to a width
-            return pattern.modules * (edges[center + 1] - edges[center]) <=
-                   ZVImageProcessing_SW_SIMD::kWidestFreeCentre * width;
+        case FinderKind::kMaxiCode:  // its centre is anything up to two and a half rings wide
+            return 2 * pattern.modules * (edges[center + 1] - edges[center]) <= 5 * width;
         default: return pairRoundsTo(center - 1, 2, 2) && pairRoundsTo(center, 2, 2);
     }
 }
