@@ -159,15 +159,15 @@ TEST(Datamatrix, ReadsEverySizeFromAPicture) {
     }
 }
 
-// With the one module of quiet zone that the standard asks for, the picture ends just beyond the symbol. Each module is
-// a square of whole pixels, as an encoder prints it; `quarterTurns` turns the picture clockwise.
-ZVImage PrintedToTheEdge(const Modules& modules, int pitch, int quarterTurns = 0) {
-    const ZVPointInt size{(modules.width + 2) * pitch, (modules.height + 2) * pitch};
+// With the one module of quiet zone that the standard asks for, or none, the picture ends just beyond the symbol. Each
+// module is a square of whole pixels, as an encoder prints it; `quarterTurns` turns the picture clockwise.
+ZVImage PrintedToTheEdge(const Modules& modules, int pitch, int quarterTurns = 0, int margin = 1) {
+    const ZVPointInt size{(modules.width + 2 * margin) * pitch, (modules.height + 2 * margin) * pitch};
     const bool across = quarterTurns % 2 == 1;
     ZVImage image = ZVImage::Filled(across ? size.y : size.x, across ? size.x : size.y, 255);
     for (int y = 0; y < size.y; ++y)
         for (int x = 0; x < size.x; ++x) {
-            const ZVPointInt module{x / pitch - 1, y / pitch - 1};
+            const ZVPointInt module{x / pitch - margin, y / pitch - margin};
             const bool inside = module.x >= 0 && module.y >= 0 && module.x < modules.width && module.y < modules.height;
             if (!inside || !modules.At(module.x, module.y)) continue;
             const ZVPointInt turned =
@@ -212,6 +212,20 @@ TEST(Datamatrix, ReadsThinRectanglesOfTwoPixelModulesAtEveryTurn) {
                     << size << " turned " << quarterTurns * 90 << " speed " << speed;
             }
     }
+}
+
+// An encoder's picture may hold the symbol alone, which leaves its region a module short of the border.
+TEST(Datamatrix, ReadsASymbolThatFillsThePictureAtEverySpeed) {
+    for (const int size : {1, 3, 8})
+        for (const int pitch : {4, 8}) {
+            const Modules modules = Encode(BARCODE_DATAMATRIX, "HELLO EDGE", {.option2 = size + 2});
+            for (int speed = 0; speed <= 3; ++speed) {
+                Config config = ConfigFor({DecoderType::kDatamatrix});
+                config.decodingSpeed = speed;
+                EXPECT_THAT(Scan(PrintedToTheEdge(modules, pitch, 0, 0), config), ReadsOnly("HELLO EDGE"))
+                    << size << " at " << pitch << " speed " << speed;
+            }
+        }
 }
 
 // Beyond the picture, and within a pixel of its border, a module reads as black: ink on paper, paper under light ink.

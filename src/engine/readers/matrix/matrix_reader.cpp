@@ -71,6 +71,24 @@ bool MayBeThinDatamatrix(const Frame& frame, const ZVRegion& region) {
            region.promise >= LeastPromise(region, frame.config.Speed()) * kAllowanceForThin;
 }
 
+// A symbol printed to the picture's edge shows no edge there, so its region stops short of the border, by up to a
+// module: a corner that close to the border is taken to it. Corners are in pixels of the frame.
+ZVQuad ReachingTheBorder(ZVQuad corners, ZVPointInt picture) {
+    constexpr float kShareNear = 0.1f;  // of the shortest side; a module of a symbol of ten
+    const float near = kShareNear * ShortestSide(corners);
+    const ZVPoint last = ToPoint(picture) - ZVPoint{0.5f, 0.5f};
+    const auto reach = [&](float& coordinate, float end) {
+        if (std::abs(coordinate - end) < near) coordinate = end;
+    };
+    for (ZVPoint& corner : corners) {
+        reach(corner.x, -0.5f);
+        reach(corner.y, -0.5f);
+        reach(corner.x, last.x);
+        reach(corner.y, last.y);
+    }
+    return corners;
+}
+
 bool WantsDots(const Frame& frame) {
     using enum DecoderType;
     const auto wantsDotted = [&](DecoderType type) { return frame.Wants(type) && frame.config[type].dpmMode != 0; };
@@ -260,9 +278,15 @@ private:
 
     // Each threshold outlines dark ink first and light ink only where dark makes no box. The modules along a side are
     // counted only where the sides beside it are long enough to step inside, which the few rows of a thin symbol of
-    // small modules are not: its outline is sought at twice the size too.
+    // small modules are not: its outline is sought at twice the size too. The outline's box may grow only a little
+    // beyond the region, which for a symbol printed to the picture's edge stops short of the border: the first look
+    // tries the region taken to the border too.
     void ReadDatamatrix(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
         if (IsFirstDatamatrixRead(region, treatment) && Report(frame, patch_.View(), DecodeDatamatrix(frame, patch_)))
+            return;
+        const ZVQuad reaching = ReachingTheBorder(region.corners, {frame.scanArea.width, frame.scanArea.height});
+        if (treatment == Treatment{} && reaching != region.corners && !frame.IsFinished() &&
+            Report(frame, patch_.View(), DecodeDatamatrix(frame, patch_, reaching)))
             return;
         Treatment finer = treatment;
         ++finer.magnification;
@@ -281,6 +305,14 @@ private:
 
     static std::optional<BaseResult> DecodeDatamatrix(Frame& frame, const Patch& patch) {
         return Datamatrix(patch.View().image, frame.config, frame.Images().deadline).Decode(patch.Region());
+    }
+
+    // With the region's corners in the frame moved to `corners`.
+    static std::optional<BaseResult> DecodeDatamatrix(Frame& frame, const Patch& patch, const ZVQuad& corners) {
+        const FrameView view = patch.View();
+        ZVRegion region = patch.Region();
+        for (int k = 0; k < 4; ++k) region.corners[k] = (corners[k] + -view.origin) * (1 / view.pixelSize);
+        return Datamatrix(view.image, frame.config, frame.Images().deadline).Decode(region);
     }
 
     // A symbol that has been read gives its finders again, and these would only read it again.
