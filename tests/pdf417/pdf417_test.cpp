@@ -91,6 +91,44 @@ TEST(Pdf417, ReadsAPictureWithOnePixelForEachModule) {
     EXPECT_THAT(ScanStacked(image), ReadsOnly(kText));
 }
 
+// Some printers leave a line of paper between the rows, which cuts every edge at each row's end. Where a probe across
+// the bars runs beside such a line, the edges it meets are corners, whose gradient leans far from the bars' way; the
+// trace from there must still follow the edge along the bars. Upright and turned a quarter either way, with margins
+// that put the probes at every offset from the lines.
+TEST(Pdf417, ReadsRowsWithLinesOfPaperBetweenThem) {
+    const std::string text(80, 'A');
+    const Modules rows = Encode(BARCODE_PDF417, text, {.option2 = 4});
+    constexpr int kModule = 2;             // pixels
+    constexpr float kRow = 14.f / 3;       // pixels
+    constexpr float kPaperLine = 4.f / 3;  // pixels at the end of each row
+    for (const int turn : {0, 1, 3}) {
+        for (int margin = 0; margin < 6; ++margin) {
+            const int width = rows.width * kModule + 2 * margin;
+            const int height = Round(rows.height * kRow) + 2 * margin;
+            const bool across = turn % 2 == 1;
+            ZVImage image = ZVImage::Filled(across ? height : width, across ? width : height, 255);
+            for (int y = 0; y < height - 2 * margin; ++y) {
+                const float inRow = std::fmod(y + 0.5f, kRow);
+                const int row = Truncate((y + 0.5f) / kRow);
+                if (inRow >= kRow - kPaperLine || row >= rows.height) continue;
+                for (int x = 0; x < width - 2 * margin; ++x) {
+                    if (!rows.At(x / kModule, row)) continue;
+                    const int u = x + margin, v = y + margin;
+                    if (turn == 0) image.At(u, v) = 0;
+                    if (turn == 1) image.At(height - 1 - v, u) = 0;
+                    if (turn == 3) image.At(v, width - 1 - u) = 0;
+                }
+            }
+            for (int speed = 0; speed <= 3; ++speed) {
+                Config config = ConfigFor({DecoderType::kPDF417});
+                config.decodingSpeed = speed;
+                EXPECT_THAT(Scan(image, config), ReadsOnly(text))
+                    << "turned " << 90 * turn << ", margin " << margin << ", speed " << speed;
+            }
+        }
+    }
+}
+
 TEST(Pdf417, ReadsWithEitherSideTornOffOrAHoleInTheMiddle) {
     const Modules whole = Symbol(4, 5);
     for (const ZVRectInt damage : {ZVRectInt{0, 0, 2 * kColumn, whole.height},

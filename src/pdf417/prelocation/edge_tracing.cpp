@@ -214,7 +214,26 @@ private:
 
     enum class Traced { kKnownEdge, kNoLine, kLine };
 
+    // A seed at the corner of a module, where an edge across the bars meets one along them, takes the bin of neither,
+    // and a trace that runs its way soon leaves the edge. A step along the bars, the edge shows its own bin: where that
+    // lies nearer the bars' bin, the seed is traced again that way.
     Traced Trace(const Seed& seed) {
+        constexpr int kCornerBins = 3;  // from the bars' bin
+        const Traced traced = TraceAlong(seed);
+        const int offBars = BinDifference(seed.bin, barBin_);
+        if (traced != Traced::kNoLine || offBars < kCornerBins || stopped_) return traced;
+        const ZVPoint step = DirectionOfBin(barBin_) * kStepLength;
+        for (const ZVPoint next : {seed.point + step, seed.point - step}) {
+            if (!IsInside(next)) continue;
+            const auto bin = EdgeLike(barBin_, static_cast<int>(next.x + 0.5f), static_cast<int>(next.y + 0.5f));
+            if (!bin || BinDifference(*bin, barBin_) >= offBars) continue;
+            const ZVPoint normal = Perpendicular(DirectionOfBin(*bin));
+            return TraceAlong({seed.point, *bin, Dot(normal, seed.normal) < 0 ? -normal : normal});
+        }
+        return traced;
+    }
+
+    Traced TraceAlong(const Seed& seed) {
         stopped_ = stopped_ || deadline_.Passed();
         if (stopped_) return Traced::kNoLine;
         const ZVPoint step = Perpendicular(seed.normal) * kStepLength;
