@@ -350,7 +350,9 @@ private:
             return;
         Treatment finer = treatment;
         ++finer.magnification;
-        if (!IsThin(patch_.Region()) || frame.IsFinished() || !IsFirstDatamatrixRead(region, finer)) return;
+        if (!MayBeThinDatamatrix(frame, region) || !IsThin(patch_.Region()) || frame.IsFinished() ||
+            !IsFirstDatamatrixRead(region, finer))
+            return;
         if (finerPatch_.Cut(frame.Images(), {frame.scanArea.width, frame.scanArea.height}, region, finer))
             Report(frame, finerPatch_.View(), DecodeDatamatrix(frame, finerPatch_));
     }
