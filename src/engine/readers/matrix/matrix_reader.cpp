@@ -19,20 +19,26 @@ struct Retry {
     Treatment treatment;
     DecodingSpeed fromSpeed;  // on print
     bool forDots = false;  // joins the dots of a direct part mark, so it is made at any speed when those are expected
+    DecodingSpeed fromSpeedForMaxiCode = 4;  // where MaxiCode is wanted
 };
 
 // The modules of print touch already: grey morphology would only move their edges, which the decoders' several
 // thresholds allow for.
 constexpr DecodingSpeed kOnlyForDots = 4;
 
+// A MaxiCode bull's-eye as encoders draw it has a light centre about three rings wide, beyond what the finder search
+// takes. On some turns of such a symbol only the halved region, sharpened or not, whose pixels round the runs afresh,
+// shows rows that pass; a frame that gives nothing gets both looks at speed 1.
+constexpr DecodingSpeed kHalvedForMaxiCode = 1;
+
 using enum Morphology;
 constexpr std::array kRetries{
     Retry{{.sharpened = true}, 1},
     Retry{{.magnification = 1}, 1},
     Retry{{.magnification = 1, .sharpened = true}, 2},
-    Retry{{.magnification = -1, .sharpened = true}, 2},
+    Retry{{.magnification = -1, .sharpened = true}, 2, false, kHalvedForMaxiCode},
     Retry{{.evenLighting = true}, 2},
-    Retry{{.magnification = -1}, 2, true},
+    Retry{{.magnification = -1}, 2, true, kHalvedForMaxiCode},
     Retry{{.morphology = kEroded}, kOnlyForDots, true},
     Retry{{.morphology = kDilated}, kOnlyForDots, true},
     Retry{{.morphology = kCombined}, kOnlyForDots, true},
@@ -116,9 +122,12 @@ private:
         const bool looksLikeSymbol = LooksLikeSymbol(frame, region);
         // Below speed 2 they are for frames that would otherwise give nothing.
         const bool retries = frame.config.Speed() >= 2 || frame.Results().empty();
+        const bool wantsMaxiCode = frame.Wants(DecoderType::kMaxiCode);
         for (const Retry& retry : kRetries) {
             const bool forDots = retry.forDots && (looksLikeSymbol ? WantsDots(frame) : IsStillSeekingDots(frame));
-            if (!forDots && (!looksLikeSymbol || !retries || frame.config.Speed() < retry.fromSpeed ||
+            const DecodingSpeed fromSpeed =
+                wantsMaxiCode ? std::min(retry.fromSpeed, retry.fromSpeedForMaxiCode) : retry.fromSpeed;
+            if (!forDots && (!looksLikeSymbol || !retries || frame.config.Speed() < fromSpeed ||
                              !IsWorthRetrying(frame, region, retry.treatment)))
                 continue;
             if (frame.IsFinished() || frame.IsRead(region)) return;
