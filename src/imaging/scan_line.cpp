@@ -107,34 +107,55 @@ bool ScanLine::ConstructQuick(const ZVImage& image, ZVPoint from, ZVPoint to, in
     return true;
 }
 
-// Where the image's edges are the picture's, the pixels between the sampled area and the edge are read as they are, the
-// nearest one to each sample; what lies beyond the edge reads as the lightest sample of the line.
+// Where the image's edges are the picture's, the line reads on as if paper of the line's lightest grey lay beyond them,
+// pixel by pixel, interpolated with the picture's own pixels as they are among themselves. Elsewhere all that lies
+// beyond the edge reads as that paper. The nearest pixel would not do: at two samples a pixel it makes steps of two
+// equal samples next to the edge, and a step at the edge itself that no blurred picture shows, on which sharpening
+// rings into a false bar and space.
 void ScanLine::ExtendWithPaper(const ZVImage& image, int before, int after, bool imageEdge) {
     if ((before <= 0 && after <= 0) || pixels_.empty()) return;
     const uint8_t paper = *std::ranges::max_element(pixels_);
     const int columns = std::min(image.width, image.contentWidth);
     const int rows = std::min(image.height, image.contentHeight);
+    const auto pixelAt = [&](int x, int y) -> float {
+        return x >= 0 && y >= 0 && x < columns && y < rows ? image.At(x, y) : paper;
+    };
     const auto sampleAt = [&](ZVPoint point) {
-        const ZVPointInt pixel = Round(point);
-        return imageEdge && pixel.x >= 0 && pixel.y >= 0 && pixel.x < columns && pixel.y < rows
-                   ? image.At(pixel.x, pixel.y)
-                   : paper;
+        if (!imageEdge) return paper;
+        const auto x = static_cast<int>(std::floor(point.x));
+        const auto y = static_cast<int>(std::floor(point.y));
+        const float right = point.x - static_cast<float>(x);
+        const float down = point.y - static_cast<float>(y);
+        const float upper = std::lerp(pixelAt(x, y), pixelAt(x + 1, y), right);
+        const float lower = std::lerp(pixelAt(x, y + 1), pixelAt(x + 1, y + 1), right);
+        return static_cast<uint8_t>(std::lerp(upper, lower, down));
+    };
+    // No pixel of the picture is among those that the sample is interpolated from.
+    const auto isBeyond = [&](ZVPoint point) {
+        return !imageEdge || !(point.x > -1 && point.y > -1 && point.x < columns && point.y < rows);
     };
     const size_t sampled = pixels_.size();
     pixels_.resize(sampled + std::max(before, 0) + std::max(after, 0));
     std::copy_backward(pixels_.begin(), pixels_.begin() + static_cast<std::ptrdiff_t>(sampled),
                        pixels_.begin() + static_cast<std::ptrdiff_t>(sampled + std::max(before, 0)));
-    for (int i = 0; i < before; ++i)
-        pixels_[before - 1 - i] = sampleAt(startPoint_ - sampleStep_ * static_cast<float>(i + 1));
+    for (int i = 0; i < before; ++i) {
+        const ZVPoint point = startPoint_ - sampleStep_ * static_cast<float>(i + 1);
+        pixels_[before - 1 - i] = sampleAt(point);
+        paperBefore_ += isBeyond(point) ? 1 : 0;
+    }
     const ZVPoint last = startPoint_ + sampleStep_ * static_cast<float>(sampled - 1);
-    for (int i = 0; i < after; ++i)
-        pixels_[std::max(before, 0) + sampled + i] = sampleAt(last + sampleStep_ * static_cast<float>(i + 1));
+    for (int i = 0; i < after; ++i) {
+        const ZVPoint point = last + sampleStep_ * static_cast<float>(i + 1);
+        pixels_[std::max(before, 0) + sampled + i] = sampleAt(point);
+        paperAfter_ += isBeyond(point) ? 1 : 0;
+    }
     startPoint_ -= sampleStep_ * static_cast<float>(std::max(before, 0));
     endPoint_ += sampleStep_ * static_cast<float>(std::max(after, 0));
 }
 
 void ScanLine::Clear() {
     pixels_.clear();
+    paperBefore_ = paperAfter_ = 0;
     filtered_ = false;
     dilatedRadius_ = 0;
     cachedCount_ = 0;
@@ -183,6 +204,14 @@ void ScanLine::FindRuns(std::span<const uint8_t> profile, float threshold, int m
     const int lastSample = edgeCount == maxEdges ? crossings_[edgeCount - 1] + 1 : samplesCount() - 1;
     runs.widths_[edgeCount] = static_cast<float>(lastSample) - runs.edges_[edgeCount];
     runs.edges_[runs.count_] = static_cast<float>(samplesCount());
+    // Paper beyond the picture's edge goes on for as long as any quiet zone needs, though the line ends sooner.
+    const bool firstIsPaper = !runs.firstIsDark_ && (edgeCount == 0 || runs.edges_[1] >= paperBefore_);
+    if (paperBefore_ > 0 && firstIsPaper) runs.widths_[0] += kMostPaperSamples;
+    const bool lastIsDark = runs.firstIsDark_ == (edgeCount % 2 == 0);
+    const bool lastIsPaper = !lastIsDark && lastSample == samplesCount() - 1 &&
+                             runs.edges_[edgeCount] <= static_cast<float>(samplesCount() - paperAfter_);
+    if (paperAfter_ > 0 && lastIsPaper && (edgeCount > 0 || paperBefore_ == 0))
+        runs.widths_[edgeCount] += kMostPaperSamples;
 }
 
 const LineElements& ScanLine::elements() const {

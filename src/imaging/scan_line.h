@@ -14,7 +14,8 @@ class LineElements {
 public:
     int count() const { return count_; }
     int threshold() const { return threshold_; }
-    // Run widths in samples, with sub-sample edges. The first and last runs are cut off by the line's ends.
+    // Run widths in samples, with sub-sample edges. The first and last runs are cut off by the line's ends, except
+    // where they are paper beyond the picture's edge, which counts as wider than any quiet zone.
     std::span<const float> widths() const { return {widths_.data(), static_cast<size_t>(count_)}; }
     bool IsDark(int run) const { return firstIsDark_ != (run % 2 != 0); }
     // Image position of a boundary, 0 (the line's start) to count() (its end).
@@ -123,6 +124,8 @@ private:
     std::vector<LineElements> elementsCache_;  // entries from `cachedCount_` on only keep their buffers
     int cachedCount_ = 0;
     int current_ = -1;
+    int paperBefore_ = 0;  // samples at the start and the end that lie wholly beyond the picture's edge
+    int paperAfter_ = 0;
 };
 
 // The samples of a line near a point, which tell cheaply at which thresholds no run begins within a distance of it: a

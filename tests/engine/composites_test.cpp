@@ -166,5 +166,28 @@ TEST(Composites, ReadsAComponentThatIsWantedAloneAtEverySpeed) {
             }
 }
 
+// The rows of a component are found again closely once it is read, by lines that may also cross the linear half below
+// it and find patterns there. Its corners stay within a row or two of the symbol, and the linear half that they point
+// to is still found, at every speed.
+TEST(Composites, LocatesASmallComponentOnItsSymbolAtEverySpeed) {
+    constexpr float kSlackModules = 4;
+    const RenderOptions options{.option1 = kCcB, .primary = "0361234567890", .pitch = 1.5f, .degrees = 5};
+    Scene scene(480, 360);
+    const ZVQuad outline = scene.Place(BARCODE_DBAR_STK_CC, "[17]261231[21]Ab-12", options);
+    const ZVImage image = scene.Photograph();
+    const ZVQuad around = Inflated(outline, 1 + 2 * kSlackModules * options.pitch / Length(outline[3] - outline[0]));
+    for (int speed = 0; speed <= 3; ++speed) {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
+        Config alone = ConfigFor({kPDF417Micro});
+        alone.decodingSpeed = speed;
+        const auto components = Scan(image, alone);
+        ASSERT_THAT(components, ReadsOnly(BarcodeType::kPDF417Micro, "1726123121Ab-12"));
+        for (const ZVPoint corner : components[0].location) EXPECT_TRUE(ZVPointInQuad(corner, around));
+        Config whole = CompositeConfig({kDatabar14, kPDF417, kPDF417Micro});
+        whole.decodingSpeed = speed;
+        EXPECT_THAT(Scan(image, whole), ReadsOnly(BarcodeType::kDatabar14, "01036123456789041726123121Ab-12"));
+    }
+}
+
 }  // namespace
 }  // namespace NSZentrova

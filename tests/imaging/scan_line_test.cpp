@@ -83,6 +83,42 @@ TEST(ScanLine, SharpeningRecoversAFaintBar) {
     }
 }
 
+// A symbol printed up to the picture's edge, its first bar half in the edge column: beyond the edge the line reads on
+// as paper, and at either step, sharpened or not, it sees just that bar and the one after it, the first as wide as
+// the picture shows it. Nearest pixels by the edge made a step there on which sharpening rang into a bar and a space.
+TEST(ScanLine, ReadsOnAsPaperBeyondThePicturesEdgeWithoutFalseRuns) {
+    ZVImage image = ZVImage::Filled(30, 9, 200);
+    ZVFillRectFast(image, 40, {0, 0, 4, 9});
+    ZVFillRectFast(image, 120, {0, 0, 1, 9});
+    ZVFillRectFast(image, 40, {8, 0, 4, 9});
+    for (const float step : {0.5f, 1.f})
+        for (const bool sharpen : {false, true}) {
+            ScanLine line;
+            ASSERT_TRUE(line.Construct(image, {-12, 4}, {20, 4.2f}, step, sharpen, {.imageEdge = true}));
+            ASSERT_EQ(line.GetElementsByThreshold(120), 5) << step << (sharpen ? " sharpened" : "");
+            EXPECT_NEAR(line.elements().widths()[1] * step, 3.5f, 0.6f) << step << (sharpen ? " sharpened" : "");
+        }
+}
+
+// However soon the line ends, the paper beyond the picture's edge is wider than any quiet zone; paper inside the
+// picture, or beyond the end of a line that was only cropped to the image, is as wide as the line shows it.
+TEST(ScanLine, PaperBeyondThePicturesEdgeOutlastsAnyQuietZone) {
+    constexpr float kWiderThanAnyQuietZone = 1000;
+    const ZVImage image = TwoBars();
+    ScanLine line;
+    ASSERT_TRUE(line.Construct(image, {2, 4}, {52, 4}, 0.5f, false, {.imageEdge = true}));
+    ASSERT_EQ(line.GetElementsByThreshold(120), 5);
+    EXPECT_THAT(line.elements().widths()[0], About(15));
+    EXPECT_GT(line.elements().widths()[4], kWiderThanAnyQuietZone);
+    ASSERT_TRUE(line.Construct(image, {-4, 4}, {40, 4}, 0.5f, false, {.imageEdge = true}));
+    ASSERT_EQ(line.GetElementsByThreshold(120), 5);
+    EXPECT_GT(line.elements().widths()[0], kWiderThanAnyQuietZone);
+    EXPECT_THAT(line.elements().widths()[4], About(20));
+    ASSERT_TRUE(line.Construct(image, {2, 4}, {52, 4}, 0.5f));
+    ASSERT_EQ(line.GetElementsByThreshold(120), 5);
+    EXPECT_LT(line.elements().widths()[4], 50);
+}
+
 TEST(ScanLine, DilationIsTheMinimumOfEveryWindow) {
     std::mt19937 random(1);
     for (const int size : {1, 2, 7, 8, 30})

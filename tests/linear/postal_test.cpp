@@ -392,6 +392,30 @@ TEST(BarLines, FollowABarAcrossNoiseButNotAcrossAGap) {
     EXPECT_NEAR(line.end.y, 72, 1);
 }
 
+// Beyond the picture lies paper: a bar that reaches the picture's edge ends there, and a block whose first bar stands
+// at the picture's left edge still shows all its bars, where the image's edges are the picture's.
+TEST(BarLines, EndAtThePicturesEdge) {
+    ZVImage image = ZVImage::Filled(30, 40, 230);
+    for (int bar = 0; bar < 5; ++bar)
+        for (int y = 0; y < 40; ++y)
+            for (int x = 4 * bar; x < 4 * bar + 2; ++x) image.At(x, y) = 25;
+    BarLine line{{8.5f, 15}, {8.5f, 25}};
+    ZVExpandLineByColor(line, 4, 3, 64, image, 3, 0);
+    EXPECT_NEAR(line.start.y, 0, 1);
+    EXPECT_NEAR(line.end.y, 39, 1);
+
+    ZVCharacterBlock block;
+    block.first = {{-0.5f, 15}, {17.5f, 15}};
+    block.last = {{-0.5f, 25}, {17.5f, 25}};
+    block.elementCount = 9;
+    block.bestThreshold = 128;
+    block.firstIsDark = true;
+    EXPECT_THAT(ZVGetBarsLinesFromBlock(image, block, true, 0), IsEmpty());
+    const std::vector<BarLine> lines = ZVGetBarsLinesFromBlock(image, block, true, 0, true);
+    ASSERT_EQ(lines.size(), 5u);
+    for (const BarLine& bar : lines) EXPECT_NEAR(bar.Length(), 39, 1.5f);
+}
+
 TEST(BarLines, FindEveryBarOfABlockAlongItsLength) {
     // Seven bars, two pixels wide and four apart, with the third and sixth longer on each side.
     ZVImage image = ZVImage::Filled(80, 60, 230);

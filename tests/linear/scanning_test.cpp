@@ -119,6 +119,7 @@ struct CutSymbol {
     DecoderType type;
     RenderOptions options{};
     std::string_view reads{};  // when it reads as more than its text, as with a check digit
+    int code11Checks = 2;      // the check characters that a Code 11 symbol has and that its reading asks for
 
     std::string_view Read() const { return reads.empty() ? text : reads; }
 };
@@ -131,7 +132,7 @@ void ExpectNoCutReadsShorter(const CutSymbol& symbol, int pixelsBetweenCuts, boo
     thorough.decodingSpeed = 3;
     Config misshaped = ConfigFor({symbol.type});
     misshaped.enableMisshaped1D = true;
-    for (Config* config : {&thorough, &misshaped}) (*config)[kCode11].checksum = 2;
+    for (Config* config : {&thorough, &misshaped}) (*config)[kCode11].checksum = symbol.code11Checks;
     for (const bool mirrored : {false, true}) {
         RenderOptions pose = symbol.options;
         pose.pitch = 2;
@@ -165,6 +166,7 @@ TEST(LinearScanning, ASymbolCutOffByTheFrameIsNotAShorterOne) {
              {BARCODE_C25LOGIC, "12345678901234", kDatalogic25},
              {BARCODE_CODE39, "CODE39TEST123", kCode39},
              {BARCODE_CODABAR, "A1234567890123B", kCodabar},
+             {BARCODE_CODE11, "123456-7890123", kCode11, {.option2 = 2}, {}, 0},
          })
         ExpectNoCutReadsShorter(symbol, 4);
 }
@@ -193,7 +195,10 @@ TEST(LinearScanning, APostalSymbolCutOffByTheFrameIsNotAShorterOne) {
              {BARCODE_KIX, "2500GG30250", kKIX},
              {BARCODE_RM4SCC, "BX11LT1A", kRoyalMail},
              {BARCODE_POSTNET, "555551237", kPostnet, {}, "5555512372"},
+             {BARCODE_PLANET, "4012345235636", kPlanet, {}, "40123452356366"},
              {BARCODE_AUSPOST, "39987520", kAustralianPost, {}, "1139987520"},
+             {BARCODE_JAPANPOST, "123-4ABZ", kJapanesePost},
+             {BARCODE_USPS_IMAIL, "00040912345678901234", kPostalIMB},
          })
         ExpectNoCutReadsShorter(symbol, 4, false);
 }

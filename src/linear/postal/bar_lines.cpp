@@ -33,23 +33,31 @@ int ZVGetBWCenters(ScanLine& line, int threshold, bool dark, int dilation, std::
     return static_cast<int>(centres.size());
 }
 
-// Where bars are dotted, the darkest of the four pixels at and after a point stands for it. Points too close to the
-// border read as ink.
-bool IsReadable(ZVPoint p, const ZVImage& image) {
-    constexpr float kFarthest = 10000;
-    return p.x >= 1 && p.y >= 1 && p.x <= static_cast<float>(image.width - 2) &&
-           p.y <= static_cast<float>(image.height - 2) && std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest;
+// Beyond the picture lies paper, where a bar that reaches the picture's edge ends. The rows and columns that pad an
+// image out beyond its content only repeat its last ones.
+constexpr float kPaper = 255;
+
+// Pixels are centred on whole coordinates, and the picture reaches half a pixel beyond the centres of its outermost.
+bool IsInPicture(ZVPoint p, const ZVImage& image) {
+    constexpr float kHalfPixel = 0.5f;
+    return p.x >= -kHalfPixel && p.y >= -kHalfPixel &&
+           p.x < static_cast<float>(std::min(image.width, image.contentWidth)) - kHalfPixel &&
+           p.y < static_cast<float>(std::min(image.height, image.contentHeight)) - kHalfPixel;
 }
 
-int DarkestAround(const ZVImage& image, ZVPoint p) {
-    if (!IsReadable(p, image)) return 0;
-    const auto [x, y] = Truncate(p);
-    return std::min({image.At(x, y), image.At(x + 1, y), image.At(x, y + 1), image.At(x + 1, y + 1)});
+// Where bars are dotted, the darkest of the four pixels at and after a point stands for it.
+float DarkestAround(const ZVImage& image, ZVPoint p) {
+    if (!IsInPicture(p, image)) return kPaper;
+    const int x = std::max(Truncate(p.x), 0);
+    const int y = std::max(Truncate(p.y), 0);
+    const int right = IsInPicture(ToPoint({x + 1, y}), image) ? 1 : 0;
+    const int down = IsInPicture(ToPoint({x, y + 1}), image) ? 1 : 0;
+    return std::min({image.At(x, y), image.At(x + right, y), image.At(x, y + down), image.At(x + right, y + down)});
 }
 
 float GreyAt(const ZVImage& image, ZVPoint p, int dilation) {
-    if (!IsReadable(p, image)) return 0;
-    return dilation > 0 ? static_cast<float>(DarkestAround(image, p)) : Bilinear(image, p);
+    if (!IsInPicture(p, image)) return kPaper;
+    return dilation > 0 ? DarkestAround(image, p) : Bilinear(image, p);
 }
 
 // Walks from `from` along `direction` while the pixels across the walk, `searchWidth` wide, keep the grey `mean`.
@@ -64,7 +72,7 @@ ZVPoint WalkAlongBar(const ZVImage& image, ZVPoint from, ZVPoint direction, floa
         float closest = kNoAgreement;
         for (int k = -(searchWidth / 2); k <= searchWidth / 2; ++k) {
             const ZVPoint p = position + ZVPoint{direction.y, -direction.x} * static_cast<float>(k);
-            const float difference = std::abs(static_cast<float>(DarkestAround(image, p)) - mean);
+            const float difference = std::abs(DarkestAround(image, p) - mean);
             if (difference < closest) {
                 closest = difference;
                 candidate = p;
@@ -88,11 +96,13 @@ struct Segment {
 };
 
 bool FindCentres(const ZVImage& image, const ZVCharacterBlock& block, Segment segment, Segment step, int tries,
-                 int dilation, std::array<int, 3>& thresholds, std::vector<ZVPoint>& centres) {
+                 int dilation, bool edgesArePicture, std::array<int, 3>& thresholds, std::vector<ZVPoint>& centres) {
     const int expected = (block.elementCount + 1) / 2;
     ScanLine line;
     for (int k = 0; k < tries; ++k, segment.from += step.from, segment.to += step.to) {
-        if (!line.Construct(image, segment.from, segment.to, kSampleStep) || line.samplesCount() <= 2) continue;
+        if (!line.Construct(image, segment.from, segment.to, kSampleStep, false, {.imageEdge = edgesArePicture}) ||
+            line.samplesCount() <= 2)
+            continue;
         if (dilation > 0) {
             const auto [darkest, lightest] = std::ranges::minmax(line.DilatedPixels(dilation));
             const int mid = (darkest + lightest) / 2;
@@ -107,7 +117,7 @@ bool FindCentres(const ZVImage& image, const ZVCharacterBlock& block, Segment se
 }  // namespace
 
 std::vector<BarLine> ZVGetBarsLinesFromBlock(const ZVImage& image, const ZVCharacterBlock& block, bool lastOfSymbol,
-                                             int dilation) {
+                                             int dilation, bool edgesArePicture) {
     // Half a run before the first bar; the whole of the last bar, or none of the bar that begins the next block.
     constexpr double kLeadRuns = 0.5;
     constexpr double kLastBarRuns = 0.66;
@@ -129,8 +139,9 @@ std::vector<BarLine> ZVGetBarsLinesFromBlock(const ZVImage& image, const ZVChara
     std::array thresholds{base, base + kThresholdStep, base - kThresholdStep};
     std::vector<ZVPoint> centresA;
     std::vector<ZVPoint> centresB;
-    if (!FindCentres(image, block, sideA, step, tries, dilation, thresholds, centresA) ||
-        !FindCentres(image, block, sideB, {-step.from, -step.to}, tries, dilation, thresholds, centresB))
+    if (!FindCentres(image, block, sideA, step, tries, dilation, edgesArePicture, thresholds, centresA) ||
+        !FindCentres(image, block, sideB, {-step.from, -step.to}, tries, dilation, edgesArePicture, thresholds,
+                     centresB))
         return {};
 
     constexpr float kStepsFactor = 4;

@@ -20,9 +20,10 @@ struct BarLine {
 
 // A line for each bar of the block, in order along it, followed in the image for as long as it keeps the bar's grey.
 // `lastOfSymbol` says that the block ends at a wide gap, so that its last bar is taken in whole. Empty when the bars
-// cannot be counted near both sides of the block. `dilation` is that of the pass, in samples.
+// cannot be counted near both sides of the block. `dilation` is that of the pass, in samples. With `edgesArePicture`
+// the lines that count the bars read on as paper beyond the image's edges, as they do beyond the picture's.
 std::vector<BarLine> ZVGetBarsLinesFromBlock(const ZVImage& image, const ZVCharacterBlock& block, bool lastOfSymbol,
-                                             int dilation);
+                                             int dilation, bool edgesArePicture = false);
 
 // Moves the ends of a bar's line outwards as long as the grey next to them stays within `tolerance` of the line's mean
 // grey, letting gaps of up to `maxGap` pixels pass. Each end moves at most `stepsFactor` times the line's length.

@@ -112,7 +112,9 @@ ZVPostalBarsResult Postal::DecodeToBars(const SymbolCandidate& candidate) const 
     for (size_t i = 0; i < candidate.positions.size(); ++i) {
         const ZVCharacterBlock& block = candidate.Block(i);
         const bool lastOfSymbol = block.value < params().charElements;
-        for (const BarLine& line : ZVGetBarsLinesFromBlock(context().image, block, lastOfSymbol, context().dilation)) {
+        const bool edgesArePicture = context().imageEdges == ImageEdges::kPictureEdges;
+        for (const BarLine& line :
+             ZVGetBarsLinesFromBlock(context().image, block, lastOfSymbol, context().dilation, edgesArePicture)) {
             result.lines.push_back(line);
             maxLength = std::max(maxLength, line.Length());
         }

@@ -227,17 +227,26 @@ std::optional<MicroSighting> DetectMicro(PDFContainer& container, const ZVLinesB
 
 // With fewer scan lines than rows, each row lies where a line happened to cross it, and the outermost rows of the
 // model through them may be off by half a row or more. Once the symbol is read, its rows are found again with a few
-// lines through each, for the corners alone.
+// lines through each, for the corners alone. Those lines may also cross what is printed beside the symbol, such as the
+// linear half of a composite, and place rows there: corners that move further than a row from those of the reading
+// are not the symbol's.
 void LocateMicroClosely(PDFContainer& container, const MicroSighting& sighting) {
     constexpr int kLeastLinesPerRow = 3;
+    constexpr float kMostShiftInRows = 1;
     const MicroVersion& version = *container.microVersion;
     const int lineCount = version.rows * std::max(kLeastLinesPerRow, EffortAt(container.speed).rescansPerRow);
     if (lineCount <= sighting.lineCount || container.deadline.Passed()) return;
     auto columns = GetMicroStartStopColumns(container.image, sighting.box, lineCount)[sighting.way];
     const auto pair = ChoosePair(columns);
     if (!pair || pair->centreAsLeft != sighting.centreAsLeft || pair->inverted != container.inverted) return;
-    if (LocateBothRows(container, *pair, version))
-        container.corners = Corners(version, GridToImage(container, version, pair->centreAsLeft));
+    const ZVQuad read = container.corners;
+    if (!LocateBothRows(container, *pair, version)) return;
+    const ZVQuad closer = Corners(version, GridToImage(container, version, pair->centreAsLeft));
+    const float rowHeight =
+        (Length(read[3] - read[0]) + Length(read[2] - read[1])) / (2 * static_cast<float>(version.rows));
+    for (int k = 0; k < 4; ++k)
+        if (!(Length(closer[k] - read[k]) <= kMostShiftInRows * rowHeight)) return;
+    container.corners = closer;
 }
 
 }  // namespace NSZentrova::pdf417
