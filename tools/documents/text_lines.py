@@ -36,7 +36,7 @@ def spaced(cell, pitch):
 
 
 def narrowed(cell, share):
-    """A glyph's cell with the glyph squeezed across to `share` of its width about the middle, as some printers set it."""
+    """The glyph of a cell squeezed across to `share` of its width about its middle, as printers may set it."""
     width = round(CELL_WIDTH * share)
     squeezed = cv2.resize(cell, (width, CELL_HEIGHT), interpolation=cv2.INTER_AREA)
     return np.pad(squeezed, ((0, 0), ((CELL_WIDTH - width) // 2, CELL_WIDTH - width - (CELL_WIDTH - width) // 2)))
