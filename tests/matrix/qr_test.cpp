@@ -174,14 +174,16 @@ TEST(QR, ReadsALargeSymbolCloseUpAtEverySpeed) {
 }
 
 // The speed that scans every row for finders meets a small finder first on a row the others skip, and must still
-// measure it as they do.
+// measure it as they do. The pattern of a small turned finder may show only on such a row.
 TEST(QR, ReadsASmallTurnedMicroSymbolAtEverySpeed) {
-    const ZVImage image =
-        Render(BARCODE_MICROQR, "MICRO 12345", {.pitch = 1.5f, .degrees = 33, .frameWidth = 480, .frameHeight = 360});
-    for (int speed = 0; speed <= 3; ++speed) {
-        Config config = ConfigFor({DecoderType::kQRMicro});
-        config.decodingSpeed = speed;
-        EXPECT_THAT(Scan(image, config), ReadsOnly("MICRO 12345")) << speed;
+    for (const auto& [text, pitch] : {std::pair{"MICRO 12345", 1.5f}, std::pair{"1", 2.f}}) {
+        const ZVImage image =
+            Render(BARCODE_MICROQR, text, {.pitch = pitch, .degrees = 33, .frameWidth = 480, .frameHeight = 360});
+        for (int speed = 0; speed <= 3; ++speed) {
+            Config config = ConfigFor({DecoderType::kQRMicro});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(image, config), ReadsOnly(text)) << text << " at speed " << speed;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "engine/readers/matrix/finder_reading.h"
 #include "engine/readers/matrix/patch.h"
@@ -87,8 +88,13 @@ public:
         allowance_ = ZVCommon2D::WorkAllowance::ForPixels(int64_t{frame.scanArea.width} * frame.scanArea.height);
         if (!frame.SeeksFindersOnly()) return;
         SearchScanArea(frame);
-        // Modules of a pixel or so show no finder; at speed 1 a frame that gives nothing gets the regions' look.
-        if (frame.config.Speed() >= 1 && frame.Results().empty()) frame.SeekRegionsToo();
+        if (!frame.Results().empty() || !frame.SeeksFindersOnly()) return;
+        // Modules of a pixel or so show no finder; at speed 1 a frame that gives nothing gets the regions' look. At
+        // speed 0 it gets the rows between those searched, where alone a small turned finder may show its pattern.
+        if (frame.config.Speed() >= 1)
+            frame.SeekRegionsToo();
+        else
+            SearchOtherQRRows(frame);
     }
 
     void ReadRegion(Frame& frame, ZVRegion& region) override {
@@ -146,16 +152,39 @@ private:
         constexpr DecodingSpeed kFirstSpeedWithBoth = 2;
         const int speed = frame.config.Speed();
         if (frame.SeeksFindersOnly()) {
-            if (SearchLevels(frame, Look::kGrey, kGreyThresholds)) frame.SeekRegionsToo();
+            if (SearchLevels(frame, Look::kGrey, kGreyThresholds)) {
+                frame.SeekRegionsToo();
+                finderUnread_ = true;
+            }
             return;
         }
         if (speed == 0 && !frame.Results().empty()) return;
-        SearchLevels(frame, Look::kCorrected, std::span(kThresholds).first(kThresholdsBySpeed[speed]));
+        // A finder that was seen and read nothing may have partners that show at another threshold.
+        const size_t thresholds = std::max<size_t>(kThresholdsBySpeed[speed], finderUnread_ ? 2 : 0);
+        SearchLevels(frame, Look::kCorrected, std::span(kThresholds).first(thresholds));
         if (speed >= kFirstSpeedWithBoth && frame.Results().empty() && WantedFinders(frame).Has(FinderKind::kQR))
             SearchLevels(frame, Look::kGreyForQR, kGreyThresholds);
     }
 
     enum class Look { kGrey, kCorrected, kGreyForQR };
+
+    // On the finest level at the middle threshold: the rows skip only small finders, and those are of print.
+    void SearchOtherQRRows(Frame& frame) {
+        constexpr int kThreshold = 128;
+        constexpr int kScale = kPyramidScales.front();
+        const ZVImage& level = frame.Images().Grey(kScale);
+        const FrameView picture = FrameView::OfLevel(PictureOf(frame, level, kScale), kScale);
+        ZVCommon2D::FinderSearch search = SearchOf(frame, picture, kScale);
+        search.kinds = FinderKind::kQR;
+        search.otherQRRows = true;
+        std::vector<ZVFinder> finders;
+        ZVCommon2D::SearchForFinderPatternsInRegion(
+            search, frame.WholeArea(ZVRegionType::kFinderArea).ScaledDown(kScale).corners, std::span(&kThreshold, 1),
+            finders);
+        ReadFinders(frame, picture, finders, picture);
+        if (std::ranges::any_of(finders, [](const ZVFinder& f) { return f.kind == FinderKind::kQR; }))
+            frame.SeekRegionsToo();
+    }
 
     // Searches every level of the scan area and reads what it finds. True when a QR finder read nothing: it may be of
     // a symbol that its outline reads.
@@ -189,13 +218,20 @@ private:
     }
 
     // A level without the columns and rows that repeat the scan area's last ones: beyond the picture lies paper, which
-    // the finders of a symbol printed to its edge need, and not more of their rings.
+    // the finders of a symbol printed to its edge need, and not more of their rings. Each is cut once a frame.
     const ZVImage& PictureOf(Frame& frame, const ZVImage& level, int scale) {
         const ZVPointInt size = frame.Images().PictureSize(scale);
         if (size.x >= level.width && size.y >= level.height) return level;
-        picture_.Reset(size.x, size.y);
-        ZVExpandImage(level, {0, 0, size.x, size.y}, picture_);
-        return picture_;
+        Picture& picture = pictures_[std::ranges::find(kPyramidScales, scale) - kPyramidScales.begin()];
+        if (std::exchange(picture.level, &level) == &level) return picture.image;
+        // Where only rows repeat, the picture is the level's first rows.
+        if (size.x == level.width) {
+            picture.image = ZVImage::Borrow(level.pixels, size.x, size.y);
+            return picture.image;
+        }
+        picture.image.Reset(size.x, size.y);
+        ZVExpandImage(level, {0, 0, size.x, size.y}, picture.image);
+        return picture.image;
     }
 
     void Attempt(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
@@ -252,8 +288,14 @@ private:
                 .isRead = [&frame, view](ZVPoint p) { return frame.IsRead(view.ToFrame(p)); }};
     }
 
+    struct Picture {
+        const ZVImage* level = nullptr;  // that it was cut from
+        ZVImage image;
+    };
+
     Patch patch_;
-    ZVImage picture_;
+    std::array<Picture, kPyramidScales.size()> pictures_;
+    bool finderUnread_ = false;  // by the search for finders alone
     ZVCommon2D::WorkAllowance allowance_;
 };
 

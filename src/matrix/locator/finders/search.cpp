@@ -282,9 +282,11 @@ void SearchForFinderPatternsInRegion(const FinderSearch& search, const ZVQuad& a
 
     FinderKinds bullseyes = search.kinds;
     bullseyes.Remove(FinderKind::kQR);
+    if (search.otherQRRows) bullseyes = {};
 
     // The centre of a QR finder is three modules high, so half as many rows will cross it.
-    const auto kindsOnRow = [&](int y, int step) { return y % (2 * step) == 0 ? search.kinds : bullseyes; };
+    const int qrRow = search.otherQRRows ? 1 : 0;
+    const auto kindsOnRow = [&](int y, int step) { return y % (2 * step) == qrRow * step ? search.kinds : bullseyes; };
     // A finder is measured on the first row that meets it. A finer search scans the rows of the coarse one first, with
     // their kinds, so that it finds every finder the coarse one finds, measured as that one measures it; then the rest.
     const int coarse = std::max(search.step, kCoarseStep);

@@ -38,6 +38,8 @@ struct FinderSearch {
     int level = 1;  // the reduction of `image`
     FinderKinds kinds;
     int step = 1;  // between scanned rows, 1 to 4; QR is sought on every other one. Larger steps skip small patterns
+    // QR is sought on the rows between those that it is sought on otherwise, and nothing else is sought.
+    bool otherQRRows = false;
     Deadline deadline;
     WorkAllowance& allowance;  // one search takes at most half of what is left
     // Whether a point of `image` lies in a symbol that has been read: the finders there are its own.
