@@ -240,6 +240,116 @@ TEST(UpcEan, ReadsAnAddOnBeyondTheRegionOfItsSymbol) {
     }
 }
 
+// The bars of a symbol printed thinner than its spaces by a share of a module: each module is drawn as `parts`
+// columns, and every bar loses one of them to the spaces beside it.
+Modules WithThinBars(const Modules& symbol, int parts) {
+    std::vector<int> widths;
+    const int row = symbol.height / 2;
+    int x = 0;
+    while (x < symbol.width && !symbol.At(x, row)) ++x;
+    for (int run = 0; x < symbol.width; ++run) {
+        const int begin = x;
+        while (x < symbol.width && symbol.At(x, row) == symbol.At(begin, row)) ++x;
+        widths.push_back((x - begin) * parts + (run % 2 == 0 ? -1 : 1));
+    }
+    if (widths.size() % 2 == 0) widths.pop_back();  // the last space grew into the quiet zone
+    return Modules::FromWidths(widths);
+}
+
+// The quickest speed samples its lines a pixel apart. Where modules are under two pixels and bars print thin, the
+// add-on may not read on them where the symbol still does, and the symbol read without its add-on would be a wrong
+// reading.
+TEST(UpcEan, ReadsTheAddOnOfSmallModulesAtEverySpeed) {
+    constexpr int kParts = 4;
+    const Modules symbol = WithThinBars(Encode(BARCODE_UPCA, "02701100695+02601"), kParts);
+    const ZVImage image =
+        Render(symbol, {.height = 200, .pitch = 1.6f / kParts, .degrees = 3, .blur = 0.5f, .noise = 2});
+    for (int speed = 0; speed <= 3; ++speed) {
+        Config config = ConfigFor({kUpcA});
+        config.decodingSpeed = speed;
+        EXPECT_THAT(Scan(image, config), ReadsOnly("02701100695102601")) << "speed " << speed;
+    }
+}
+
+// The symbol with the runs of its start guard each widened by half a module, which no start confirms.
+Modules WithWideStartGuard(const Modules& symbol) {
+    constexpr int kParts = 2;
+    std::vector<int> widths;
+    const int row = symbol.height / 2;
+    int x = 0;
+    while (x < symbol.width && !symbol.At(x, row)) ++x;
+    while (x < symbol.width) {
+        const int begin = x;
+        while (x < symbol.width && symbol.At(x, row) == symbol.At(begin, row)) ++x;
+        widths.push_back((x - begin) * kParts + (widths.size() < 3 ? 1 : 0));
+    }
+    if (widths.size() % 2 == 0) widths.pop_back();
+    return Modules::FromWidths(widths);
+}
+
+// A symbol that begins and ends with the same guard reads from its end too, where its start is spoilt. Its corners are
+// those of the symbol read from its start.
+TEST(UpcEan, ReadsASymbolFromItsEndWhereItsStartDoesNot) {
+    const struct {
+        int symbology;
+        DecoderType type;
+        std::string data;
+        std::string text;
+    } cases[] = {{BARCODE_EANX, kEan13, "978020137962", "9780201379624"},
+                 {BARCODE_UPCA, kUpcA, "02701100695", "027011006951"},
+                 {BARCODE_EANX, kEan8, "9638507", "96385074"}};
+    for (const auto& [symbology, type, data, text] : cases) {
+        const Modules symbol = WithWideStartGuard(Encode(symbology, data));
+        for (const float degrees : {0.f, 180.f}) {
+            const ZVImage image = Render(symbol, {.height = 100, .pitch = 1, .degrees = degrees, .blur = 0.5f});
+            for (int speed = 0; speed <= 2; ++speed) {
+                Config config = ConfigFor({type});
+                config.decodingSpeed = speed;
+                const std::vector<BaseResult> results = Scan(image, config);
+                EXPECT_THAT(results, ReadsOnly(text)) << data << " turned " << degrees << " speed " << speed;
+                if (results.size() != 1) continue;
+                // Upright, the first corner is the top left one, as the start and the tops of the bars are there.
+                const ZVQuad& corners = results[0].location;
+                const ZVPoint start = degrees == 0 ? corners[0] : corners[2];
+                EXPECT_LT(start.x, corners.Centre().x) << data << " turned " << degrees;
+                EXPECT_LT(start.y, corners.Centre().y) << data << " turned " << degrees;
+            }
+        }
+    }
+}
+
+// Read from its end, a symbol has its add-on behind where the reading began: it must then not read at all.
+TEST(UpcEan, ReadsNothingFromTheEndOfASymbolWithAnAddOn) {
+    for (const std::string data : {"978020137962+12", "978020137962+51000"}) {
+        const ZVImage image =
+            Render(WithWideStartGuard(Encode(BARCODE_EANX, data)), {.height = 100, .pitch = 1, .blur = 0.5f});
+        for (int speed = 0; speed <= 2; ++speed) {
+            Config config = ConfigFor({kEan13});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(image, config), IsEmpty()) << data << " speed " << speed;
+        }
+    }
+}
+
+// The lowest speed samples a pixel apart, which modules under two pixels wide defeat. Where it sees a start there and
+// reads nothing, it reads the region again as the next speed would, and so reads what that speed reads.
+TEST(LinearSymbologies, ReadSmallModulesAtTheLowestSpeed) {
+    const struct {
+        float pitch;
+        float blur;
+        float degrees;
+    } cases[] = {{1.4f, 0.8f, 3}, {1.6f, 1.1f, 0}, {1.8f, 0.5f, 0}, {1.4f, 0.5f, 20}};
+    for (const auto& [pitch, blur, degrees] : cases) {
+        const ZVImage image =
+            Render(BARCODE_EANX, "978020137962", {.pitch = pitch, .degrees = degrees, .blur = blur, .noise = 2});
+        for (const int speed : {0, 1}) {
+            Config config = ConfigFor({kEan13});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(image, config), ReadsOnly("9780201379624")) << "pitch " << pitch << " speed " << speed;
+        }
+    }
+}
+
 // Close up, ten modules of quiet zone, which the standards of these symbologies ask for, are many pixels; a symbol
 // printed with no more reads at every speed.
 TEST(LinearSymbologies, ReadWithTheQuietZoneOfTheirStandard) {

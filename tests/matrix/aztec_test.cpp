@@ -39,6 +39,24 @@ TEST(Aztec, ReadsEveryPose) {
             EXPECT_THAT(RoundTrip("Seat 23A, gate 7", options), ReadsOnly("Seat 23A, gate 7")) << size << ' ' << name;
 }
 
+// Encoders write a symbol with modules of one pixel, whose bull's-eye only the picture enlarged shows: every speed
+// enlarges a small picture that gives nothing.
+TEST(Aztec, ReadsModulesOfOnePixelAtEverySpeed) {
+    for (const auto& [size, text] : {std::pair{1, "$I"}, std::pair{6, "Zentrova reads Aztec 0123456789"}}) {
+        const Modules modules = Encode(BARCODE_AZTEC, text, {.option2 = size});
+        constexpr int kMargin = 1;  // pixels
+        ZVImage picture = ZVImage::Filled(modules.width + 2 * kMargin, modules.height + 2 * kMargin, 255);
+        for (int y = 0; y < modules.height; ++y)
+            for (int x = 0; x < modules.width; ++x)
+                if (modules.At(x, y)) picture.At(x + kMargin, y + kMargin) = 0;
+        for (int speed = 0; speed <= 3; ++speed) {
+            Config config = ConfigFor({DecoderType::kAztec, DecoderType::kAztecCompact});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(picture, config), ReadsOnly(text)) << modules.width << " modules, speed " << speed;
+        }
+    }
+}
+
 TEST(Aztec, IsLocatedFromItsTopLeft) {
     Scene scene(300, 300);
     const ZVQuad outline = scene.Place(BARCODE_AZTEC, Letters(150), {.degrees = 200});

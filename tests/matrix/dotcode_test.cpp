@@ -157,6 +157,24 @@ TEST(Dotcode, ReadsDotsOfAPixelOrTwoWhereverTheyStand) {
     }
 }
 
+// The levels of a small picture are padded with copies of its last rows and columns, which drew the outermost dots of
+// a symbol printed to the picture's edge out into bars.
+TEST(Dotcode, ReadsASymbolThatFillsThePictureAtEverySpeed) {
+    constexpr std::string_view kText = "Zentrova reads DotCode 0123";
+    for (const float pitch : {2.f, 3.f, 4.f, 6.f}) {
+        RenderOptions options{.pitch = pitch};
+        const ZVPoint size = PrintedSize(BARCODE_DOTCODE, kText, options);
+        options.frameWidth = Round(size.x);
+        options.frameHeight = Round(size.y);
+        const ZVImage picture = Render(BARCODE_DOTCODE, kText, options);
+        for (int speed = 0; speed <= 3; ++speed) {
+            Config config = ConfigFor({DecoderType::kDotcode});
+            config.decodingSpeed = speed;
+            EXPECT_THAT(Scan(picture, config), ReadsOnly(kText)) << pitch << " pixels a module, speed " << speed;
+        }
+    }
+}
+
 TEST(Dotcode, IsLocatedClockwise) {
     Scene scene(480, 360);
     const ZVQuad outline = scene.Place(BARCODE_DOTCODE, "WHERE", {.pitch = 6, .degrees = 30});

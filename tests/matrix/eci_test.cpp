@@ -63,7 +63,7 @@ TEST(Eci, ReadsTheTextInTheCharacterSetThatTheSymbolNames) {
 // The bytes stay as the symbol holds them; only the text is read in the named character set.
 TEST(Eci, KeepsTheBytesOfTheSymbol) {
     for (const Symbology& symbology : WithEci()) {
-        if (symbology.symbology == BARCODE_QRCODE || symbology.symbology == BARCODE_MAXICODE) continue;  // text only
+        if (symbology.symbology == BARCODE_QRCODE) continue;  // text only
         const auto results = RoundTrip(symbology, "\xCE\x91\xCE\x92 AB", {.unicode = true, .eci = 9});
         ASSERT_EQ(results.size(), 1U) << symbology.symbology;
         EXPECT_EQ(AsText(results[0].binaryData), "\xC1\xC2 AB") << symbology.symbology;
@@ -80,9 +80,30 @@ TEST(Eci, ChangesTheCharacterSetWithinAMessage) {
     }
 }
 
+bool KeepsBytesUnderAnyNumber(const Symbology& symbology) {
+    return symbology.symbology == BARCODE_AZTEC || symbology.symbology == BARCODE_MAXICODE;
+}
+
 TEST(Eci, ReadsNothingUnderANumberThatSelectsNoCharacterSet) {
-    for (const Symbology& symbology : WithEci())
+    for (const Symbology& symbology : WithEci()) {
+        if (KeepsBytesUnderAnyNumber(symbology)) continue;
         EXPECT_THAT(RoundTrip(symbology, "AB", {.eci = 899}), IsEmpty()) << symbology.symbology;
+    }
+}
+
+// Aztec and MaxiCode read past a number that names no character set, as the symbologies' own rules allow: its bytes
+// are kept as they are, and their text is read on in the set before it.
+TEST(Eci, KeepsTheBytesUnderANumberThatSelectsNoCharacterSet) {
+    for (const Symbology& symbology : WithEci()) {
+        if (!KeepsBytesUnderAnyNumber(symbology)) continue;
+        RenderOptions options;
+        // The encoder writes the UTF-8 of the middle segment as its bytes; in ISO 8859-5 they read as two letters.
+        options.segments = {{7, "\xD0\x96\xD1\x83"}, {899, "\xC3\xA9"}, {9, "\xCE\x91\xCE\x92"}};
+        const auto results = RoundTrip(symbology, "", options);
+        ASSERT_EQ(results.size(), 1U) << symbology.symbology;
+        EXPECT_EQ(AsText(results[0].binaryData), "\xB6\xE3\xC3\xA9\xC1\xC2") << symbology.symbology;
+        EXPECT_EQ(results[0].textualData, "\xD0\x96\xD1\x83\xD0\xA3\xD0\x89\xCE\x91\xCE\x92") << symbology.symbology;
+    }
 }
 
 TEST(EciRuns, ReadsEveryRunInItsOwnSet) {

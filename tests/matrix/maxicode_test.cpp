@@ -107,8 +107,10 @@ TEST(MaxiCodeDecoder, PutsTheCarrierFieldsAfterTheHeaderOfAStructuredMessage) {
         "001\x1d";
     const RenderOptions carrier{.option1 = 2, .primary = "15238840001"};
     EXPECT_EQ(DecodeEncoded(header + "96" + "1Z00004951", carrier).text, header + "96" + fields + "1Z00004951");
-    // The year is two characters, however many bytes they take.
-    EXPECT_EQ(DecodeEncoded(header + "\xE9\xE8" + "1Z", carrier).text, header + "\xC3\xA9\xC3\xA8" + fields + "1Z");
+    // The year is two characters, however many bytes they take; the symbol's bytes hold one for each.
+    const ZVMaxi_DecoderResult accented = DecodeEncoded(header + "\xE9\xE8" + "1Z", carrier);
+    EXPECT_EQ(accented.text, header + "\xC3\xA9\xC3\xA8" + fields + "1Z");
+    EXPECT_EQ(accented.bytes, header + "\xE9\xE8" + fields + "1Z");
     EXPECT_EQ(DecodeEncoded("[)>\x1e"
                             "02\x1d"
                             "961Z",
@@ -121,11 +123,13 @@ TEST(MaxiCodeDecoder, PutsTheCarrierFieldsAfterTheHeaderOfAStructuredMessage) {
 }
 
 TEST(MaxiCodeDecoder, ConsumesWhatIsNotText) {
-    // An ECI of 32 or more takes more than one codeword; structured append a position after the first pad. Numbers
-    // that select no character set leave the text unknown.
-    for (const int eci : {3, 170}) EXPECT_EQ(DecodeEncoded("HELLO", {.eci = eci}).text, "HELLO") << eci;
-    for (const int eci : {40, 899, 20000, 999999})
-        EXPECT_EQ(DecodeEncoded("HELLO", {.eci = eci}).errorCode, kUnknownEci);
+    // An ECI of 32 or more takes more than one codeword; structured append a position after the first pad. A number
+    // that selects no character set leaves the bytes as they are.
+    for (const int eci : {3, 170, 40, 899, 20000, 999999}) {
+        const ZVMaxi_DecoderResult decoded = DecodeEncoded("HELLO", {.eci = eci});
+        EXPECT_EQ(decoded.text, "HELLO") << eci;
+        EXPECT_EQ(decoded.bytes, "HELLO") << eci;
+    }
     for (const int mode : {2, 4}) {
         RenderOptions options{.option1 = mode, .structuredAppend = {.index = 2, .count = 3}};
         if (mode == 2) options.primary = "12345840001";

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/readers/paper_margin.h"
 #include "imaging/kernels/kernels.h"
 #include "matrix/dotcode/dot_block.h"
 #include "matrix/dotcode/dotcode.h"
@@ -84,10 +85,12 @@ bool MayHoldSmallDots(const ZVImage& image, ZVRectInt tile) {
 }
 
 // The boxes, in pixels of the image, around the groups of touching tiles that may hold small dots, with a tile more on
-// every side for the quiet zone and the dots that a tile's edge cut.
-std::vector<ZVRectInt> SmallDotAreas(Frame& frame, const ZVImage& image) {
-    const int columns = image.width / kTileSide;
-    const int rows = image.height / kTileSide;
+// every side for the quiet zone and the dots that a tile's edge cut. Only the first `picture` columns and rows of the
+// image show the picture.
+std::vector<ZVRectInt> SmallDotAreas(Frame& frame, const ZVImage& image, ZVPointInt picture) {
+    picture = {std::min(picture.x, image.width), std::min(picture.y, image.height)};
+    const int columns = picture.x / kTileSide;
+    const int rows = picture.y / kTileSide;
     std::vector<uint8_t> marked(static_cast<size_t>(std::max(columns * rows, 0)));
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column) {
@@ -120,7 +123,9 @@ std::vector<ZVRectInt> SmallDotAreas(Frame& frame, const ZVImage& image) {
         }
         const ZVPointInt corner = (first - ZVPointInt{1, 1}) * kTileSide;
         const ZVPointInt size = (last - first + ZVPointInt{3, 3}) * kTileSide;
-        const ZVRectInt box = ClipToImage({corner.x, corner.y, size.x, size.y}, image);
+        const int left = std::max(corner.x, 0), top = std::max(corner.y, 0);
+        const ZVRectInt box{left, top, std::min(corner.x + size.x, picture.x) - left,
+                            std::min(corner.y + size.y, picture.y) - top};
         // Around a symbol that was read, only that symbol's edge would be doubled, and part of a symbol may seem whole.
         const ZVQuad corners = ToRect(box).Corners();
         if (std::ranges::none_of(frame.Results(),
@@ -135,26 +140,29 @@ std::vector<ZVRectInt> SmallDotAreas(Frame& frame, const ZVImage& image) {
 // block of it keeps the blocks where they lie on the picture.
 constexpr int kPaperMargin = dotcode::kBlockSide;
 
-uint8_t BorderGrey(const ZVImage& image) {
+uint8_t BorderGrey(const ZVImage& image, ZVPointInt size) {
     std::array<int, 256> counts{};
-    for (int x = 0; x < image.width; ++x) {
+    for (int x = 0; x < size.x; ++x) {
         ++counts[image.At(x, 0)];
-        ++counts[image.At(x, image.height - 1)];
+        ++counts[image.At(x, size.y - 1)];
     }
-    for (int y = 1; y < image.height - 1; ++y) {
+    for (int y = 1; y < size.y - 1; ++y) {
         ++counts[image.At(0, y)];
-        ++counts[image.At(image.width - 1, y)];
+        ++counts[image.At(size.x - 1, y)];
     }
     return static_cast<uint8_t>(std::ranges::max_element(counts) - counts.begin());
 }
 
-ZVImage WithPaperAround(const ZVImage& image) {
-    ZVImage padded =
-        ZVImage::Filled(image.width + 2 * kPaperMargin, image.height + 2 * kPaperMargin, BorderGrey(image));
-    for (int y = 0; y < image.height; ++y)
-        std::copy_n(image.Row(y), image.width, padded.Row(y + kPaperMargin) + kPaperMargin);
-    return padded;
+// Of the first `size` columns and rows of the image, which show the picture: the rows and columns that a level repeats
+// beyond them would draw the outermost dots out into bars.
+ZVImage WithPaperAround(const ZVImage& image, ZVPointInt size) {
+    size = {std::min(size.x, image.width), std::min(size.y, image.height)};
+    const uint8_t paper = BorderGrey(image, size);
+    return WithPaperBeyond(image, {0, 0, size.x, size.y}, {kPaperMargin, kPaperMargin, kPaperMargin, kPaperMargin},
+                           {paper, paper, paper, paper});
 }
+
+ZVImage WithPaperAround(const ZVImage& image) { return WithPaperAround(image, {image.width, image.height}); }
 
 // Dots have edges in every direction and too little ink to stand out, so the region finder does not outline them.
 class DotcodeReader : public Reader {
@@ -164,7 +172,7 @@ public:
         const auto isFull = [&frame] { return frame.IsFinished() || !frame.Wants(DecoderType::kDotcode); };
         for (const int scale : kDotcodeScales) {
             if (isFull()) return;
-            const ZVImage level = WithPaperAround(frame.Images().Grey(scale));
+            const ZVImage level = WithPaperAround(frame.Images().Grey(scale), frame.Images().PictureSize(scale));
             const ZVPoint margin{kPaperMargin, kPaperMargin};
             Dotcode decoder(
                 level, frame.config,
@@ -179,7 +187,7 @@ public:
         }
         if (isFull()) return;
         const ZVImage& grey = frame.Images().Grey(1);
-        for (const ZVRectInt& box : SmallDotAreas(frame, grey)) {
+        for (const ZVRectInt& box : SmallDotAreas(frame, grey, frame.Images().PictureSize())) {
             if (isFull()) return;
             ZVImage doubled;
             ZVImageProcessing_SW_SIMD::ScaleUp2x(ZVGetCroppedImage(grey, box), doubled);

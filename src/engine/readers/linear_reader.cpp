@@ -262,6 +262,13 @@ void ReadInPlace(Frame& frame, const ZVRegion& region, int64_t& samplesLeft) {
     if (speed >= 2 && (ReadPostalDoubled(frame, region, false) || ReadPostalDoubled(frame, region, true) ||
                        ReadPostalFragments(frame, region)))
         return;
+    // The lowest speed samples its lines a pixel apart, which modules under two pixels wide defeat, and its starts are
+    // then often seen where the symbol's characters do not read. Where a start was seen, the next speed's pass, on
+    // the decoders that saw one, costs a few lines; elsewhere nothing more is done.
+    if (speed == 0 && scanner.sawStarts()) {
+        scanner.ScanAsSpeed(1);
+        if (isDone()) return;
+    }
     // A higher speed reads whatever a lower one would. In soft bars the lowest speed's sampling of every pixel shows
     // starts that half-pixel steps blur into their neighbours, so there it looks for every symbology.
     const bool soft = region.sharpness > OnedMain::kMinSharpnessOfSoftBars;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "engine/readers/paper_margin.h"
 #include "imaging/filters.h"
 #include "imaging/kernels/kernels.h"
 #include "imaging/regions/region_finder.h"
@@ -177,26 +178,16 @@ std::optional<BaseResult> ReadWithPaperBeyondEdges(Frame& frame, const ZVRegion&
     const auto extremes = std::ranges::minmax(area.Bytes());
     const uint8_t darkest = extremes.min, lightest = extremes.max;
     const auto margin = [&](int side) { return atEdge[side] ? kMargin : 0; };
-    ZVImage grey(area.width + margin(0) + margin(2), area.height + margin(1) + margin(3));
     std::vector<uint8_t> column(area.height);
     const auto columnAt = [&](int x) {
         for (int y = 0; y < area.height; ++y) column[y] = area.At(x, y);
         return Beyond(column, darkest, lightest);
     };
-    const std::array<uint8_t, 4> paper{columnAt(0), Beyond({area.Row(0), size_t(area.width)}, darkest, lightest),
-                                       columnAt(area.width - 1),
-                                       Beyond({area.Row(area.height - 1), size_t(area.width)}, darkest, lightest)};
-    for (int y = 0; y < grey.height; ++y) {
-        const int from = y - margin(1);
-        uint8_t* row = grey.Row(y);
-        if (from < 0 || from >= area.height) {
-            std::fill_n(row, grey.width, paper[from < 0 ? 1 : 3]);
-            continue;
-        }
-        std::fill_n(row, margin(0), paper[0]);
-        std::copy_n(area.Row(from), area.width, row + margin(0));
-        std::fill_n(row + margin(0) + area.width, margin(2), paper[2]);
-    }
+    const SideGreys paper{columnAt(0), Beyond({area.Row(0), size_t(area.width)}, darkest, lightest),
+                          columnAt(area.width - 1),
+                          Beyond({area.Row(area.height - 1), size_t(area.width)}, darkest, lightest)};
+    const ZVImage grey =
+        WithPaperBeyond(area, {0, 0, area.width, area.height}, {margin(0), margin(1), margin(2), margin(3)}, paper);
     ZVImage angles, magnitudes;
     ZVImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages(grey, angles, magnitudes);
     const View view{{grey, angles, magnitudes},

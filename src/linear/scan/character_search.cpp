@@ -219,10 +219,11 @@ void CharacterSearch::CheckNextCharacterOnScanlines(const ZVCharacterBlock& bloc
         });
 }
 
-void CharacterSearch::ReadPassLine(const ZVCharacterBlock& block, const Expectation& next, ScanLine& line) {
+void CharacterSearch::ReadPassLine(const ZVCharacterBlock& block, const Expectation& next, ScanLine& passLine) {
     constexpr float kMaxOffset = 3;  // pixels between the end of one character and the start of the next
-    const auto end = ZVLineIntersection(block.first.end, block.last.end, line.startPoint(), line.endPoint());
+    const auto end = ZVLineIntersection(block.first.end, block.last.end, passLine.startPoint(), passLine.endPoint());
     if (!end) return;
+    ScanLine& line = LineAhead(block, next, passLine, *end);
     const float width = block.first.Width();
     for (const int k : {-1, 0, 1}) {
         const int threshold = block.bestThreshold + k * decoder_.params().lineThresholdStep;
@@ -245,6 +246,22 @@ void CharacterSearch::ReadPassLine(const ZVCharacterBlock& block, const Expectat
         for (size_t i = cached; inStep && i < characterCache_.size(); ++i)
             valuesInStep_.push_back(characterCache_[i].value);
     }
+}
+
+// An add-on is read on the pass's lines, but the lowest speed samples them a pixel apart, which is too coarse for the
+// thin bars of modules under two pixels: the symbol would read without the add-on that it has. So beyond a symbol's
+// end, the part of each line ahead of the block is sampled again as finely as the other speeds sample. Only symbols
+// read to their end get this far, and each character of an add-on costs a few short lines.
+ScanLine& CharacterSearch::LineAhead(const ZVCharacterBlock& block, const Expectation& next, ScanLine& passLine,
+                                     ZVPoint end) {
+    constexpr float kAddOnStep = 0.5f;  // pixels
+    const ScanContext& context = decoder_.context();
+    if (!next.kind || context.step <= kAddOnStep || context.dilation > 0) return passLine;
+    const ZVPoint back = Normalized(passLine.sampleStep()) * block.first.Width();
+    const bool forward = block.direction > 0;
+    const ZVPoint from = forward ? end - back : passLine.startPoint();
+    const ZVPoint to = forward ? passLine.endPoint() : end + back;
+    return context.Sample(finerLine_, from, to, context.sharpen, kAddOnStep) ? finerLine_ : passLine;
 }
 
 void CharacterSearch::CheckNextCharacter(const ZVCharacterBlock& block) {

@@ -41,7 +41,8 @@ private:
     void CheckNextCharacter(const ZVCharacterBlock& block);
     void CheckNextStop(const ZVCharacterBlock& block);
 
-    void ReadPassLine(const ZVCharacterBlock& block, const Expectation& next, ScanLine& line);
+    void ReadPassLine(const ZVCharacterBlock& block, const Expectation& next, ScanLine& passLine);
+    ScanLine& LineAhead(const ZVCharacterBlock& block, const Expectation& next, ScanLine& passLine, ZVPoint end);
     void ReadOwnLine(const ZVCharacterBlock& block, const Expectation& next, const CharacterSpan& row);
     void MatchAfter(const ZVCharacterBlock& block, const Expectation& next, RunCursor runs, float blockWidth,
                     const ZVCharacterBlock* previous);
@@ -62,6 +63,7 @@ private:
     std::vector<int> valuesInStep_;  // those in the cache that a line showed right after the block's own character
     Blocks found_;
     ScanLine ownLine_;
+    ScanLine finerLine_;
     std::vector<int> chainValues_;
 };
 

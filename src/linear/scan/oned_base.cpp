@@ -63,7 +63,7 @@ bool CropToPicture(std::span<const PictureColumns> rows, ZVPoint& from, ZVPoint&
 
 }  // namespace
 
-bool ScanContext::Sample(ScanLine& line, ZVPoint from, ZVPoint to, bool sharpened) const {
+bool ScanContext::Sample(ScanLine& line, ZVPoint from, ZVPoint to, bool sharpened, float lineStep) const {
     PaperBeyondEdge paper{.imageEdge = imageEdges == ImageEdges::kPictureEdges};
     if (!pictureRows.empty()) {
         const ZVPoint requestedFrom = from;
@@ -75,7 +75,7 @@ bool ScanContext::Sample(ScanLine& line, ZVPoint from, ZVPoint to, bool sharpene
         paper.before = ZVDistanceBetweenTwoPoints(requestedFrom, from);
         paper.after = ZVDistanceBetweenTwoPoints(to, requestedTo);
     }
-    if (!line.Construct(image, from, to, step, sharpened, paper)) return false;
+    if (!line.Construct(image, from, to, lineStep > 0 ? lineStep : step, sharpened, paper)) return false;
     samplesTaken += line.samplesCount();
     return true;
 }

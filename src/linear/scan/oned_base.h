@@ -46,9 +46,9 @@ struct ScanContext {
     // Once it has passed, searches stop, and what they had not finished gives no symbol.
     Deadline deadline{};
 
-    // Samples the part of the segment that shows the picture.
+    // Samples the part of the segment that shows the picture, every `step` pixels or, by default, the pass's.
     bool Sample(ScanLine& line, ZVPoint from, ZVPoint to) const { return Sample(line, from, to, sharpen); }
-    bool Sample(ScanLine& line, ZVPoint from, ZVPoint to, bool sharpened) const;
+    bool Sample(ScanLine& line, ZVPoint from, ZVPoint to, bool sharpened, float lineStep = 0) const;
 };
 
 // The groups of symbologies that the block machinery treats differently.

@@ -160,6 +160,8 @@ struct ZVOnedDetectorResult {
     // A decoder may leave these two empty; they are then taken from the candidate's blocks.
     std::optional<ZVQuad> location{};  // clockwise from the start of the first row
     std::vector<ZVPoint> blockCorners{};
+    // Read from the symbol's end back to its start, so that the blocks' rows run the other way round it.
+    bool readFromEnd = false;
 };
 
 }  // namespace NSZentrova::linear

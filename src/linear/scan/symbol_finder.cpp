@@ -85,6 +85,10 @@ void BuildDetectionResults(const OnedBase& decoder, std::span<const ZVCharacterB
         DecodedSymbol symbol = decoder.Decode(candidate);
         if (!symbol) continue;
         if (!symbol->location) symbol->location = Locate(decoder.params(), candidate);
+        if (symbol->readFromEnd) {
+            const ZVQuad& read = *symbol->location;
+            symbol->location = ZVQuad{read[2], read[3], read[0], read[1]};
+        }
         if (symbol->blockCorners.empty()) symbol->blockCorners = Outline(decoder.params(), candidate);
         results.push_back(std::move(*symbol));
     }

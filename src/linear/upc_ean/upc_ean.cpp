@@ -55,20 +55,35 @@ struct Layout {
         return std::ranges::equal(std::span(letters).first(common), values.first(common), {}, {}, LetterOf);
     }
 
+    // The same symbol read from its end guard back to its start: each digit then reads in the other number set.
+    constexpr Layout Reversed() const {
+        Layout reversed = *this;
+        reversed.isReversed = true;
+        for (size_t i = 0; i < size; ++i) {
+            const char letter = letters[size - 1 - i];
+            reversed.letters[i] = letter == 'A' ? 'B' : letter == 'B' ? 'A' : letter;
+        }
+        return reversed;
+    }
+
     BarcodeType type{};
     char impliedDigit = '0';
     std::array<char, kEan13End + 1> letters{};
     size_t size = 0;
+    bool isReversed = false;
 };
 
-// An EAN-13 that begins with 0 is a UPC-A.
+// An EAN-13 that begins with 0 is a UPC-A. The symbols that begin and end with the same guard may also be read from
+// their end; UPC-E ends with a guard of its own.
 constexpr auto kLayouts = [] {
-    std::array<Layout, 31> layouts{Layout(kEan8, "AAAA", ":AAAA|")};
+    std::array<Layout, 42> layouts{Layout(kEan8, "AAAA", ":AAAA|")};
     for (int digit = 0; digit < 10; ++digit) {
         layouts[1 + digit] = {digit == 0 ? kUpcA : kEan13, EanCharacterSets[digit], ":AAAAAA|", digit};
         layouts[11 + digit] = {kUpcE, UpcESets[digit], "]", digit};
         layouts[21 + digit] = {kUpcE1, UpcESets[digit], "]", digit};
     }
+    layouts[31] = layouts[0].Reversed();
+    for (int digit = 0; digit < 10; ++digit) layouts[32 + digit] = layouts[1 + digit].Reversed();
     return layouts;
 }();
 
@@ -159,6 +174,53 @@ bool MayStart(RunCursor runs) {
     return digit <= kMostDeviation * guard && guard <= kMostDeviation * digit;
 }
 
+// Whether an add-on may stand behind the start of a reading that began at the symbol's end: beyond the guard's outer
+// bar, a gap no wider than an add-on's and then narrow bars and spaces, on one of a few lines across the guard. Any
+// such print counts, read or not, as the add-on's digits may not read where the symbol's do; the lines are sampled
+// as finely as the decoding speeds sample, as an add-on's bars are thin.
+bool MayHaveAddOnBehind(const ScanContext& context, const ZVCharacterBlock& start) {
+    constexpr int kRows = 3;
+    constexpr float kStep = 0.5f;       // pixels
+    constexpr float kWidestGap = 14;    // modules: an add-on's twelve, and blur
+    constexpr float kWidestRun = 4.5f;  // modules: of an add-on's bars and spaces
+    constexpr int kRunsOfAddOn = 5;     // its guard and the first runs of its first digit
+    constexpr float kReach = kWidestGap + kRunsOfAddOn * kWidestRun;
+    constexpr int kThresholdStep = 16;
+    const float module = start.first.Width() / static_cast<float>(kParams.startElements);
+    ScanLine line;
+    for (int row = 0; row < kRows; ++row) {
+        const CharacterSpan span = start.Row((static_cast<float>(row) + 0.5f) / kRows);
+        const ZVPoint outward = Normalized(span.start - span.end);
+        // From inside the guard's outer bar: run 0 is what is left of it, and run 1 the gap.
+        if (!context.Sample(line, span.start - outward * (module / 2), span.start + outward * (kReach * module),
+                            context.sharpen, kStep))
+            continue;
+        const float samplesPerModule = module / kStep;
+        for (const int k : {0, -1, 1}) {
+            const auto threshold = static_cast<float>(start.bestThreshold + k * kThresholdStep);
+            if (line.GetElementsByThreshold(threshold, 0, context.dilation) < 2 + kRunsOfAddOn + 1) continue;
+            const RunCursor runs(line.elements(), 1, 1);
+            if (runs[0] > kWidestGap * samplesPerModule) continue;
+            bool narrow = true;
+            for (int run = 1; run <= kRunsOfAddOn; ++run) narrow = narrow && runs[run] <= kWidestRun * samplesPerModule;
+            if (narrow) return true;
+        }
+    }
+    return false;
+}
+
+// Read from its end, a symbol has its add-on, if any, behind the start of the reading, so the reading stands only where
+// none is there. Turned round, with each digit in the other number set, it is the symbol read from its start.
+DecodedSymbol DecodeReversed(const Layout& layout, const SymbolCandidate& candidate, const ScanContext& context) {
+    if (candidate.values.size() != layout.size || MayHaveAddOnBehind(context, candidate.Block(0))) return std::nullopt;
+    std::vector<int> values(candidate.values.rbegin(), candidate.values.rend());
+    for (int& value : values)
+        if (value < kFirstGuard) value = value >= kSetB ? value - kSetB : value + kSetB;
+    DecodedSymbol symbol = UpcEan::FromDigits(layout.type, AllDigits(layout, values), context.config);
+    if (symbol) symbol->readFromEnd = true;
+    return symbol;
+}
+
 }  // namespace
 
 UpcEan::UpcEan(const ScanContext& context) : OnedBase(context, kParams) {}
@@ -222,6 +284,7 @@ DecodedSymbol UpcEan::Decode(const SymbolCandidate& candidate) const {
     const auto* layout = std::ranges::find_if(
         kLayouts, [&](const Layout& l) { return l.size <= candidate.values.size() && l.Allows(candidate.values); });
     if (layout == kLayouts.end() || !HasQuietZones(*layout, candidate)) return std::nullopt;
+    if (layout->isReversed) return DecodeReversed(*layout, candidate, context());
 
     const auto addOn = ReadAddOn(candidate, layout->size);
     DecodedSymbol symbol = FromDigits(layout->type, AllDigits(*layout, candidate.values), config());

@@ -123,7 +123,8 @@ private:
         return true;
     }
 
-    // The digits are codes of the digit table, in which 2 stands for 0.
+    // The digits are codes of the digit table, in which 2 stands for 0. A number that selects no character set names
+    // some other reading of the bytes, which are kept as they are, their text read on in the set before it.
     bool DecodeEci(int digits) {
         int number = 0;
         for (int i = 0; i < digits; ++i) {
@@ -132,9 +133,7 @@ private:
             if (code < 2 || code > 11) return Invalid();
             number = number * 10 + static_cast<int>(code) - 2;
         }
-        const auto set = ECICharacterSet::ByValue(number);
-        if (!set) return Invalid();
-        eci_.Change(result_.binaryData.size(), *set);
+        if (const auto set = ECICharacterSet::ByValue(number)) eci_.Change(result_.binaryData.size(), *set);
         return true;
     }
 

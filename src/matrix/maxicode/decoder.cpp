@@ -180,14 +180,20 @@ int getPostCode3(std::span<const int> codewords, std::string& out) {
 // The number of codewords that follow an ECI codeword: its first bits tell how many.
 constexpr int EciLength(int first) { return first < 32 ? 1 : (first < 48 ? 2 : (first < 56 ? 3 : 4)); }
 
+// A message as the symbol holds it, and as text.
+struct Message {
+    std::string bytes;  // the code sets' values, before any character set is applied
+    std::string text;   // UTF-8
+};
+
 class MessageStream {
 public:
     MessageStream(std::span<const int> codewords, int start, int length)
         : codewords_(codewords), start_(start), end_(start + length) {}
 
-    int Decode(std::string& out) {
+    int Decode(Message& out) {
         if (end_ <= start_) {
-            out.clear();
+            out = {};
             return 0;
         }
         std::string bytes;
@@ -199,7 +205,8 @@ public:
             if (const int error = Interpret(kCodeSets[current_][*codeword], bytes); error != 0) return error;
         }
         // Without a designator the characters are those of ISO 8859-1.
-        out = eci_.Text(AsBytes(bytes), "", StringUtils::ISO88591);
+        out.text = eci_.Text(AsBytes(bytes), "", StringUtils::ISO88591);
+        out.bytes = std::move(bytes);
         return 0;
     }
 
@@ -245,16 +252,15 @@ private:
     }
 
     // The leading ones of the first codeword, and the zero after them, tell how many more follow; the other bits are
-    // the number's.
+    // the number's. A number that selects no character set names some other reading of the bytes, which are kept as
+    // they are, their text read on in the set before it.
     int ReadEci(size_t offset) {
         if (!HasInRun(1)) return kIncompleteEci;
         const int length = EciLength(codewords_[next_] & 63);
         if (!HasInRun(length)) return kIncompleteEci;
         int number = codewords_[next_++] & 63 >> length;
         for (int i = 1; i < length; ++i) number = number << 6 | (codewords_[next_++] & 63);
-        const auto set = ECICharacterSet::ByValue(number);
-        if (!set) return kUnknownEci;
-        eci_.Change(offset, *set);
+        if (const auto set = ECICharacterSet::ByValue(number)) eci_.Change(offset, *set);
         return 0;
     }
 
@@ -302,29 +308,34 @@ std::optional<size_t> HeaderLength(std::string_view text) {
     return end;
 }
 
-// Postcode, country and service class go after the header of a structured message, or else in front of it.
-std::string JoinCarrierMessage(std::string_view postcode, int64_t country, int64_t serviceClass,
-                               std::string_view secondary) {
+// Postcode, country and service class go after the header of a structured message, or else in front of it. The fields
+// are ASCII, and so are the header's bytes but for its year, which takes a byte a character.
+Message JoinCarrierMessage(std::string_view postcode, int64_t country, int64_t serviceClass, const Message& secondary) {
     const std::string fields = std::string(postcode) + kGroupSeparator + ZeroPadded(country, 3) + kGroupSeparator +
                                ZeroPadded(serviceClass, 3) + kGroupSeparator;
-    const size_t header = HeaderLength(secondary).value_or(0);
-    return std::string(secondary.substr(0, header)) + fields + std::string(secondary.substr(header));
+    const auto textHeader = HeaderLength(secondary.text);
+    const size_t bytesHeader =
+        textHeader ? std::min(kMessageHeader.size() + kYearCharacters, secondary.bytes.size()) : 0;
+    const auto join = [&](std::string_view part, size_t header) {
+        return std::string(part.substr(0, header)) + fields + std::string(part.substr(header));
+    };
+    return {.bytes = join(secondary.bytes, bytesHeader), .text = join(secondary.text, textHeader.value_or(0))};
 }
 
-int DecodeCarrierMessage(std::span<const int> codewords, int mode, std::string& text) {
+int DecodeCarrierMessage(std::span<const int> codewords, int mode, Message& message) {
     std::string postcode;
     if (const int error = mode == 2 ? getPostCode2(codewords, postcode) : getPostCode3(codewords, postcode))
         return error;
-    std::string secondary;
+    Message secondary;
     if (const int error = MessageStream(codewords, kSecondaryStart, SecondaryLayout(mode).dataCount).Decode(secondary))
         return error;
-    text = JoinCarrierMessage(postcode, FieldOf(codewords, kCountryBits), FieldOf(codewords, kServiceClassBits),
-                              secondary);
+    message = JoinCarrierMessage(postcode, FieldOf(codewords, kCountryBits), FieldOf(codewords, kServiceClassBits),
+                                 secondary);
     return 0;
 }
 
 // The primary message's data after the mode, then the secondary message's.
-int DecodeWholeMessage(std::span<const int> codewords, int mode, std::string& text) {
+int DecodeWholeMessage(std::span<const int> codewords, int mode, Message& text) {
     std::vector<int> message(codewords.begin() + 1, codewords.begin() + kPrimaryData);
     message.insert(message.end(), codewords.begin() + kSecondaryStart,
                    codewords.begin() + kSecondaryStart + SecondaryLayout(mode).dataCount);
@@ -353,7 +364,6 @@ std::string MessageOf(int errorCode) {
         case kIncompleteNumericShift: return "Incomplete NS sequence";
         case kNumericShiftOverflow: return "NS overflow";
         case kIncompleteEci: return "Incomplete ECI sequence";
-        case kUnknownEci: return "Unknown ECI";
         case kInternalError: return "Internal logic error";
         default: return "Unknown error code: " + std::to_string(errorCode);
     }
@@ -390,22 +400,26 @@ ZVMaxi_DecoderResult MaxiCodeDecoder::Decode(std::span<int> codewords) {
         result.correctionCount += corrected;
     }
 
-    std::string text;
+    Message message;
     int error = 0;
     if (result.mode == 2 || result.mode == 3)
-        error = DecodeCarrierMessage(codewords, result.mode, text);
+        error = DecodeCarrierMessage(codewords, result.mode, message);
     else
-        error = DecodeWholeMessage(codewords, result.mode, text);
+        error = DecodeWholeMessage(codewords, result.mode, message);
     if (error != 0) return Failure(result, error, MessageOf(error));
 
     result.success = true;
-    result.text = std::move(text);
+    result.text = std::move(message.text);
+    result.bytes = std::move(message.bytes);
     result.message = "Success";
     return result;
 }
 
 int MaxiCodeDecoder::decodeMessageStream(std::span<const int> codewords, int start, int length, std::string& out) {
-    return MessageStream(codewords, start, length).Decode(out);
+    Message message;
+    const int error = MessageStream(codewords, start, length).Decode(message);
+    if (error == 0) out = std::move(message.text);
+    return error;
 }
 
 }  // namespace NSZentrova::maxicode

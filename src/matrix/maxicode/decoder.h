@@ -19,7 +19,6 @@ enum DecodeError : int {
     kIncompleteNumericShift = -11,
     kNumericShiftOverflow = -12,
     kIncompleteEci = -13,
-    kUnknownEci = -14,
     kInternalError = -99,
 };
 
@@ -28,6 +27,7 @@ std::string MessageOf(int errorCode);
 struct ZVMaxi_DecoderResult {
     bool success = false;
     std::string text;         // UTF-8; empty on failure
+    std::string bytes;        // the message as the symbol holds it, before its character sets are applied
     int mode = -1;            // set once the primary message is corrected, also when it names no valid mode
     int correctionCount = 0;  // blocks that were corrected, or found clean
     std::string message;      // "Success", or what went wrong

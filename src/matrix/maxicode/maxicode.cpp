@@ -26,7 +26,7 @@ BaseResult ResultOf(const ZVMaxi_DecoderResult& decoded, const ZVQuad& corners) 
     BaseResult result;
     result.SetType(BarcodeType::kMaxiCode);
     result.location = corners;
-    result.binaryData.assign(decoded.text.begin(), decoded.text.end());
+    result.binaryData.assign(decoded.bytes.begin(), decoded.bytes.end());
     result.textualData = decoded.text;
     result.extra.emplace("mode", std::to_string(decoded.mode));
     return result;
