@@ -159,27 +159,71 @@ TEST(Datamatrix, ReadsEverySizeFromAPicture) {
     }
 }
 
-// With the one module of quiet zone that the standard asks for, the picture ends just beyond the symbol. Each module is
-// a square of whole pixels, as an encoder prints it.
+// With the one module of quiet zone that the standard asks for, or none, the picture ends just beyond the symbol. Each
+// module is a square of whole pixels, as an encoder prints it; `quarterTurns` turns the picture clockwise.
+ZVImage PrintedToTheEdge(const Modules& modules, int pitch, int quarterTurns = 0, int margin = 1) {
+    const ZVPointInt size{(modules.width + 2 * margin) * pitch, (modules.height + 2 * margin) * pitch};
+    const bool across = quarterTurns % 2 == 1;
+    ZVImage image = ZVImage::Filled(across ? size.y : size.x, across ? size.x : size.y, 255);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const ZVPointInt module{x / pitch - margin, y / pitch - margin};
+            const bool inside = module.x >= 0 && module.y >= 0 && module.x < modules.width && module.y < modules.height;
+            if (!inside || !modules.At(module.x, module.y)) continue;
+            const ZVPointInt turned =
+                std::array{ZVPointInt{x, y}, ZVPointInt{size.y - 1 - y, x}, ZVPointInt{size.x - 1 - x, size.y - 1 - y},
+                           ZVPointInt{y, size.x - 1 - x}}[quarterTurns % 4];
+            image.At(turned.x, turned.y) = 0;
+        }
+    return image;
+}
+
 TEST(Datamatrix, ReadsLongNarrowRectanglesCloseToTheEdgeOfThePicture) {
     constexpr int kDmre8x64 = 32;
     constexpr int kDmre8x144 = 36;
     constexpr int kDmre12x88 = 38;
     for (const int size : {kDmre8x64, kDmre8x144, kDmre12x88})
         for (const int pitch : {3, 6, 12}) {
-            const Modules modules = Encode(BARCODE_DATAMATRIX, "DM32", {.option2 = size, .option3 = DM_DMRE});
-            ZVImage image = ZVImage::Filled((modules.width + 2) * pitch, (modules.height + 2) * pitch, 255);
-            for (int y = 0; y < image.height; ++y)
-                for (int x = 0; x < image.width; ++x) {
-                    const ZVPointInt module{x / pitch - 1, y / pitch - 1};
-                    const bool inside =
-                        module.x >= 0 && module.y >= 0 && module.x < modules.width && module.y < modules.height;
-                    if (inside && modules.At(module.x, module.y)) image.At(x, y) = 0;
-                }
+            const ZVImage image =
+                PrintedToTheEdge(Encode(BARCODE_DATAMATRIX, "DM32", {.option2 = size, .option3 = DM_DMRE}), pitch);
             for (int speed = 0; speed <= 3; ++speed) {
                 Config config = ConfigFor({DecoderType::kDatamatrix});
                 config.decodingSpeed = speed;
                 EXPECT_THAT(Scan(image, config), ReadsOnly("DM32")) << size << " at " << pitch << " speed " << speed;
+            }
+        }
+}
+
+// Eight rows of two pixels are too few for the modules along a side to be counted, which the outline needs. Encoders
+// print such symbols, and one turned a quarter is as common. (At speed 1 the region finder promises too little for
+// some turns, whose few cells show hardly any grid.)
+TEST(Datamatrix, ReadsThinRectanglesOfTwoPixelModulesAtEveryTurn) {
+    constexpr int k8x32 = 26;
+    constexpr int kDmre8x48 = 31;
+    constexpr int kDmre8x80 = 33;
+    constexpr int kDmre8x120 = 35;
+    for (const int size : {k8x32, kDmre8x48, kDmre8x80, kDmre8x120}) {
+        const Modules modules = Encode(BARCODE_DATAMATRIX, "0123456789", {.option2 = size, .option3 = DM_DMRE});
+        for (int quarterTurns = 0; quarterTurns < 4; ++quarterTurns)
+            for (int speed = 2; speed <= 3; ++speed) {
+                Config config = ConfigFor({DecoderType::kDatamatrix});
+                config.decodingSpeed = speed;
+                EXPECT_THAT(Scan(PrintedToTheEdge(modules, 2, quarterTurns), config), ReadsOnly("0123456789"))
+                    << size << " turned " << quarterTurns * 90 << " speed " << speed;
+            }
+    }
+}
+
+// An encoder's picture may hold the symbol alone, which leaves its region a module short of the border.
+TEST(Datamatrix, ReadsASymbolThatFillsThePictureAtEverySpeed) {
+    for (const int size : {1, 3, 8})
+        for (const int pitch : {4, 8}) {
+            const Modules modules = Encode(BARCODE_DATAMATRIX, "HELLO EDGE", {.option2 = size + 2});
+            for (int speed = 0; speed <= 3; ++speed) {
+                Config config = ConfigFor({DecoderType::kDatamatrix});
+                config.decodingSpeed = speed;
+                EXPECT_THAT(Scan(PrintedToTheEdge(modules, pitch, 0, 0), config), ReadsOnly("HELLO EDGE"))
+                    << size << " at " << pitch << " speed " << speed;
             }
         }
 }

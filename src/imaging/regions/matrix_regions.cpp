@@ -86,8 +86,11 @@ float StrengthBeside(const ZVImage& magnitudes, const Box& box, int side, float 
     return static_cast<float>(sum) / kSamplesPerLine;
 }
 
+// As high as a few rows of modules of two pixels.
+bool IsThin(const Box& box) { return box.ShorterSide() <= kThinnestGridSide; }
+
 bool IsTooLong(const Box& box) {
-    const bool thinGrid = box.faintGrid && box.ShorterSide() <= kThinnestGridSide;
+    const bool thinGrid = box.faintGrid && IsThin(box);
     return ZVPositiveDeviation(box.Width(), box.Height()) > (thinGrid ? kLongestGridAspect : box.longestAspect);
 }
 
@@ -298,7 +301,13 @@ private:
         if (ZVMinAnglesDifference2Pi(4 * sums.GridAngle(), -4 * AngleOf(box.axis)) <= 4 * kAligned)
             return bounded ? std::optional(box) : std::nullopt;
         Box turned = CoreOf(box, sums.GridAngle());
-        return Grow(turned) ? std::optional(turned) : std::nullopt;
+        const bool grew = Grow(turned);
+        // Where the box grows no more at the grid's angle, that angle was off. So it may be in a thin box of small
+        // modules, whose edges take every direction as the pixels fall, and whose few cells then add up to hardly any
+        // grid: turned to the symbol's own angle, such a box would grow no larger, nor thicker.
+        const bool loosened = turned.Area() > box.Area() || turned.ShorterSide() > box.ShorterSide();
+        if (bounded && (!grew || (IsThin(box) && loosened))) return box;
+        return grew ? std::optional(turned) : std::nullopt;
     }
 
     // Dots and blurred modules have edges in all directions. Then only the outline tells how the symbol lies.

@@ -56,6 +56,46 @@ float LeastPromise(const ZVRegion& region, DecodingSpeed speed) {
     return kBySpeed[speed] * (ZVPolygonArea(region.corners) < kTinyArea ? kAllowanceForTiny : 1);
 }
 
+float ShortestSide(const ZVQuad& corners) {
+    float shortest = Length(corners[1] - corners[0]);
+    for (int k = 1; k < 4; ++k) shortest = std::min(shortest, Length(corners[(k + 1) % 4] - corners[k]));
+    return shortest;
+}
+
+// Whether a region, in pixels of the image it is read in, may hold a symbol too thin for its modules to be counted
+// there. Data Matrix counts them on a side only where the sides beside it are 20 pixels long; the region may be a
+// little larger than its symbol.
+bool IsThin(const ZVRegion& region) {
+    constexpr float kThinnest = 24;  // pixels
+    return ShortestSide(region.corners) < kThinnest;
+}
+
+// A thin symbol shows its grid in few cells of the region finder, and so less plainly, as a tiny one does. It gets a
+// first look, which at twice the size costs as little as a tiny one's.
+bool MayBeThinDatamatrix(const Frame& frame, const ZVRegion& region) {
+    constexpr float kAllowanceForThin = 0.8f;
+    return frame.Wants(DecoderType::kDatamatrix) && IsThin(region.ScaledDown(region.scale)) &&
+           region.promise >= LeastPromise(region, frame.config.Speed()) * kAllowanceForThin;
+}
+
+// A symbol printed to the picture's edge shows no edge there, so its region stops short of the border, by up to a
+// module: a corner that close to the border is taken to it. Corners are in pixels of the frame.
+ZVQuad ReachingTheBorder(ZVQuad corners, ZVPointInt picture) {
+    constexpr float kShareNear = 0.1f;  // of the shortest side; a module of a symbol of ten
+    const float near = kShareNear * ShortestSide(corners);
+    const ZVPoint last = ToPoint(picture) - ZVPoint{0.5f, 0.5f};
+    const auto reach = [&](float& coordinate, float end) {
+        if (std::abs(coordinate - end) < near) coordinate = end;
+    };
+    for (ZVPoint& corner : corners) {
+        reach(corner.x, -0.5f);
+        reach(corner.y, -0.5f);
+        reach(corner.x, last.x);
+        reach(corner.y, last.y);
+    }
+    return corners;
+}
+
 bool WantsDots(const Frame& frame) {
     using enum DecoderType;
     const auto wantsDotted = [&](DecoderType type) { return frame.Wants(type) && frame.config[type].dpmMode != 0; };
@@ -104,7 +144,8 @@ public:
     }
 
     void ReadRegion(Frame& frame, ZVRegion& region) override {
-        if (region.type == ZVRegionType::kMatrix && (frame.config.Speed() >= 2 || LooksLikeSymbol(frame, region)))
+        if (region.type == ZVRegionType::kMatrix &&
+            (frame.config.Speed() >= 2 || LooksLikeSymbol(frame, region) || MayBeThinDatamatrix(frame, region)))
             Attempt(frame, region, {});
     }
 
@@ -278,7 +319,7 @@ private:
         constexpr std::array kFinderThresholds{128, 163, 93};
         std::vector<ZVFinder> finders;
         SearchPatch(frame, std::span(kFinderThresholds).first(1), finders);
-        if (isOpen() && frame.Wants(DecoderType::kDatamatrix)) ReadDatamatrix(frame);
+        if (isOpen() && frame.Wants(DecoderType::kDatamatrix)) ReadDatamatrix(frame, region, treatment);
         if (isOpen() && thorough) SearchPatch(frame, std::span(kFinderThresholds).subspan(1), finders);
         if (isOpen() && thorough && WantedFinders(frame).Has(FinderKind::kQR)) ReadQROutline(frame);
     }
@@ -304,10 +345,43 @@ private:
             Report(frame, view, QR(view.image, frame.config, frame.deadline()).DecodeByBoundary(*boundary));
     }
 
-    // Each threshold outlines dark ink first and light ink only where dark makes no box.
-    void ReadDatamatrix(Frame& frame) const {
-        const FrameView view = patch_.View();
-        Report(frame, view, Datamatrix(view.image, frame.config, frame.Images().deadline).Decode(patch_.Region()));
+    // Each threshold outlines dark ink first and light ink only where dark makes no box. The modules along a side are
+    // counted only where the sides beside it are long enough to step inside, which the few rows of a thin symbol of
+    // small modules are not: its outline is sought at twice the size too. The outline's box may grow only a little
+    // beyond the region, which for a symbol printed to the picture's edge stops short of the border: the first look
+    // tries the region taken to the border too.
+    void ReadDatamatrix(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
+        if (IsFirstDatamatrixRead(region, treatment) && Report(frame, patch_.View(), DecodeDatamatrix(frame, patch_)))
+            return;
+        const ZVQuad reaching = ReachingTheBorder(region.corners, {frame.scanArea.width, frame.scanArea.height});
+        if (treatment == Treatment{} && reaching != region.corners && !frame.IsFinished() &&
+            Report(frame, patch_.View(), DecodeDatamatrix(frame, patch_, reaching)))
+            return;
+        Treatment finer = treatment;
+        ++finer.magnification;
+        if (!IsThin(patch_.Region()) || frame.IsFinished() || !IsFirstDatamatrixRead(region, finer)) return;
+        if (finerPatch_.Cut(frame.Images(), {frame.scanArea.width, frame.scanArea.height}, region, finer))
+            Report(frame, finerPatch_.View(), DecodeDatamatrix(frame, finerPatch_));
+    }
+
+    // A thin region's finer look is also one of its retries, which need not read it again.
+    bool IsFirstDatamatrixRead(const ZVRegion& region, const Treatment& treatment) {
+        const std::pair<ZVQuad, Treatment> read{region.corners, treatment};
+        if (std::ranges::find(datamatrixReads_, read) != datamatrixReads_.end()) return false;
+        datamatrixReads_.push_back(read);
+        return true;
+    }
+
+    static std::optional<BaseResult> DecodeDatamatrix(Frame& frame, const Patch& patch) {
+        return Datamatrix(patch.View().image, frame.config, frame.Images().deadline).Decode(patch.Region());
+    }
+
+    // With the region's corners in the frame moved to `corners`.
+    static std::optional<BaseResult> DecodeDatamatrix(Frame& frame, const Patch& patch, const ZVQuad& corners) {
+        const FrameView view = patch.View();
+        ZVRegion region = patch.Region();
+        for (int k = 0; k < 4; ++k) region.corners[k] = (corners[k] + -view.origin) * (1 / view.pixelSize);
+        return Datamatrix(view.image, frame.config, frame.Images().deadline).Decode(region);
     }
 
     // A symbol that has been read gives its finders again, and these would only read it again.
@@ -327,6 +401,8 @@ private:
     };
 
     Patch patch_;
+    Patch finerPatch_;                                           // for thin Data Matrix symbols
+    std::vector<std::pair<ZVQuad, Treatment>> datamatrixReads_;  // of the frame's regions
     std::array<Picture, kPyramidScales.size()> pictures_;
     bool finderUnread_ = false;  // by the search for finders alone
     ZVCommon2D::WorkAllowance allowance_;

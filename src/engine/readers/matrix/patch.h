@@ -13,6 +13,8 @@ struct Treatment {
     bool sharpened = false;
     std::optional<Morphology> morphology;
     int morphologySteps = 1;
+
+    bool operator==(const Treatment&) const = default;
 };
 
 // A region and its surroundings as a small image of its own, stretched so that ink and paper lie on either side of
