@@ -172,7 +172,8 @@ private:
                              !IsWorthRetrying(frame, region, retry.treatment)))
                 continue;
             if (frame.IsFinished() || frame.IsRead(region)) return;
-            Attempt(frame, region, retry.treatment);
+            // A look that is made at this speed for MaxiCode alone seeks nothing else.
+            Attempt(frame, region, retry.treatment, !forDots && frame.config.Speed() < retry.fromSpeed);
         }
     }
 
@@ -308,7 +309,7 @@ private:
         return picture.image;
     }
 
-    void Attempt(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
+    void Attempt(Frame& frame, const ZVRegion& region, const Treatment& treatment, bool maxiCodeOnly = false) {
         constexpr int kPixelsPerUnitOfWork = 10;
         if (allowance_.Left() <= 0 ||
             !patch_.Cut(frame.Images(), {frame.scanArea.width, frame.scanArea.height}, region, treatment))
@@ -318,6 +319,12 @@ private:
         const auto isOpen = [&] { return !frame.IsFinished() && !frame.IsRead(region); };
         constexpr std::array kFinderThresholds{128, 163, 93};
         std::vector<ZVFinder> finders;
+        if (maxiCodeOnly) {
+            FinderKinds maxiCode;
+            if (WantedFinders(frame).Has(FinderKind::kMaxiCode)) maxiCode.Add(FinderKind::kMaxiCode);
+            SearchPatch(frame, kFinderThresholds, finders, maxiCode);
+            return;
+        }
         SearchPatch(frame, std::span(kFinderThresholds).first(1), finders);
         if (isOpen() && frame.Wants(DecoderType::kDatamatrix)) ReadDatamatrix(frame, region, treatment);
         if (isOpen() && thorough) SearchPatch(frame, std::span(kFinderThresholds).subspan(1), finders);
@@ -325,12 +332,18 @@ private:
     }
 
     void SearchPatch(Frame& frame, std::span<const int> thresholds, std::vector<ZVFinder>& finders) {
+        SearchPatch(frame, thresholds, finders, WantedFinders(frame));
+    }
+
+    void SearchPatch(Frame& frame, std::span<const int> thresholds, std::vector<ZVFinder>& finders, FinderKinds kinds) {
         constexpr float kSearchedArea = 1.3f;  // a finder's rings must end in the quiet zone
         const FrameView view = patch_.View();
-        if (WantedFinders(frame).Empty()) return;
+        if (kinds.Empty()) return;
         const size_t known = finders.size();
-        ZVCommon2D::SearchForFinderPatternsInRegion(
-            SearchOf(frame, view, 1), Inflated(patch_.Region().corners, kSearchedArea), thresholds, finders);
+        ZVCommon2D::FinderSearch search = SearchOf(frame, view, 1);
+        search.kinds = kinds;
+        ZVCommon2D::SearchForFinderPatternsInRegion(search, Inflated(patch_.Region().corners, kSearchedArea),
+                                                    thresholds, finders);
         if (finders.size() > known) ReadFinders(frame, view, finders);
     }
 
