@@ -26,9 +26,9 @@ struct Retry {
 // thresholds allow for.
 constexpr DecodingSpeed kOnlyForDots = 4;
 
-// A MaxiCode bull's-eye as encoders draw it has a light centre about three rings wide, beyond what the finder search
-// takes. On some turns of such a symbol only the halved region, sharpened or not, whose pixels round the runs afresh,
-// shows rows that pass; a frame that gives nothing gets both looks at speed 1.
+// A MaxiCode bull's-eye as some encoders draw it has a light centre about three rings wide, beyond what the finder
+// search takes. On some turns of such a symbol only the halved region, sharpened or not, whose pixels round the runs
+// afresh, shows rows that pass; a frame that gives nothing gets both looks at speed 1.
 constexpr DecodingSpeed kHalvedForMaxiCode = 1;
 
 using enum Morphology;
