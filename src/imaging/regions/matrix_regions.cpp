@@ -428,7 +428,9 @@ private:
         if (fill * 1.f * (mayShowBorder ? 1.f : regularity) * detail * squareness * 1.f < leastPromise_) return true;
         const float balance = std::clamp(1.3f - 4 * std::abs(InkShare(level_.grey, box) - 0.5f), 0.2f, 1.f);
         const float isolation = Isolation(magnitudes_, box, strength_);
-        const auto likenessWith = [&](float r) { return fill * balance * r * detail * squareness * isolation; };
+        const auto likenessWith = [&, fill = fill](float r) {
+            return fill * balance * r * detail * squareness * isolation;
+        };
         if (mayShowBorder && likenessWith(regularity) < leastPromise_ && likenessWith(1) >= leastPromise_ &&
             ShowsBorder(level_.grey, box))
             regularity = 1;
