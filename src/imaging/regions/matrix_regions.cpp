@@ -28,6 +28,8 @@ constexpr float kLongestGridAspect = 19;
 constexpr float kGridCoherence = 0.55f;
 constexpr float kFaintGridCoherence = 0.2f;
 constexpr float kThinnestGridSide = 20;
+// Up to this high a symbol of modules of two pixels has few cells, which show its grid faintly.
+constexpr float kWidestFaintGrid = 2 * kThinnestGridSide;
 
 // A rectangle around a centre, with the reach of each side.
 struct Box {
@@ -188,7 +190,7 @@ float InkShare(const ZVImage& grey, const Box& box) {
            static_cast<float>(samples.size());
 }
 
-// Whether a thin box shows a Data Matrix symbol's border: two solid dark sides meeting at a corner, and modules
+// Whether a narrow box shows a Data Matrix symbol's border: two solid dark sides meeting at a corner, and modules
 // alternating along the other two. A line of print shows neither, and the faint grid of its few cells tells the two
 // apart no better than chance. Each side is looked at from its edge inward to the depth of a few modules, as the box
 // may reach a little beyond the ink, and over its middle, as its ends may too. The box may be turned a little from
@@ -419,10 +421,11 @@ private:
 
         const float detail = edges / (edges + 1.5f * kLeastEdges);
         const float squareness = Squareness(box);
-        // A thin symbol's few cells show hardly any grid; its border shows what it is. It is looked for only where it
-        // would make the region, and the box's other measures are taken first, as they cost fewer samples.
+        // A narrow symbol of small modules shows hardly any grid in its few cells; its border shows what it is. It is
+        // looked for only where it would make the region, and the box's other measures are taken first, as they cost
+        // fewer samples.
         float regularity = std::min(1.f, 0.4f + sums.GridCoherence());
-        const bool mayShowBorder = regularity < 1 && IsThin(box) && box.faintGrid;
+        const bool mayShowBorder = regularity < 1 && box.ShorterSide() <= kWidestFaintGrid && box.faintGrid;
         // The balance and the isolation are at most 1, and a product of floats grows with each factor, so a region
         // that would fall short with both at 1 is not worth their samples.
         if (fill * 1.f * (mayShowBorder ? 1.f : regularity) * detail * squareness * 1.f < leastPromise_) return true;
