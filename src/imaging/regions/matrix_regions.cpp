@@ -383,12 +383,9 @@ private:
         const bool grew = Grow(turned);
         // Where the box grows no more at the grid's angle, that angle was off. So it may be in a thin box of small
         // modules, whose edges take every direction as the pixels fall, and whose few cells then add up to hardly any
-        // grid: turned to the symbol's own angle, such a box would grow no larger, nor thicker. Lines of print are
-        // as thin, and only a box that shows a symbol's border is kept so.
+        // grid: turned to the symbol's own angle, such a box would grow no larger, nor thicker.
         const bool loosened = turned.Area() > box.Area() || turned.ShorterSide() > box.ShorterSide();
-        if (IsThin(box) && (!grew || loosened))
-            return bounded && ShowsBorder(level_.grey, box) ? std::optional(box) : std::nullopt;
-        if (bounded && !grew) return box;
+        if (bounded && (!grew || (IsThin(box) && loosened))) return box;
         return grew ? std::optional(turned) : std::nullopt;
     }
 
