@@ -297,7 +297,8 @@ TEST(UpcEan, ReadsASymbolFromItsEndWhereItsStartDoesNot) {
         std::string text;
     } cases[] = {{BARCODE_EANX, kEan13, "978020137962", "9780201379624"},
                  {BARCODE_UPCA, kUpcA, "02701100695", "027011006951"},
-                 {BARCODE_EANX, kEan8, "9638507", "96385074"}};
+                 {BARCODE_EANX, kEan8, "9638507", "96385074"},
+                 {BARCODE_UPCE, kUpcE, "0123456", "01234565"}};
     for (const auto& [symbology, type, data, text] : cases) {
         const Modules symbol = WithWideStartGuard(Encode(symbology, data));
         for (const float degrees : {0.f, 180.f}) {
@@ -313,6 +314,8 @@ TEST(UpcEan, ReadsASymbolFromItsEndWhereItsStartDoesNot) {
                 const ZVPoint start = degrees == 0 ? corners[0] : corners[2];
                 EXPECT_LT(start.x, corners.Centre().x) << data << " turned " << degrees;
                 EXPECT_LT(start.y, corners.Centre().y) << data << " turned " << degrees;
+                // They enclose the whole symbol, guards and all: UPC-E's end guard is twice as wide as its start.
+                EXPECT_GE(Length(corners[1] - corners[0]), static_cast<float>(symbol.width - 2)) << data;
             }
         }
     }
