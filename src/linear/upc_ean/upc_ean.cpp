@@ -219,8 +219,8 @@ bool MayHaveAddOnBehind(const ScanContext& context, const ZVCharacterBlock& star
 }
 
 // Read from its end, a symbol has its add-on, if any, behind the start of the reading, so the reading stands only where
-// none is there. Turned round, with each digit in the other number set, it is the symbol read from its start.
-// A UPC-E's start block is the inner half of its end guard, whose outer half lies as far again beyond it.
+// none is there. Turned round, with each digit in the other number set, it is the symbol read from its start. A UPC-E's
+// start block is the inner half of its end guard, and the outer half lies as far again beyond it.
 DecodedSymbol DecodeReversed(const Layout& layout, const SymbolCandidate& candidate, const ScanContext& context) {
     const bool isUpcE = layout.type == kUpcE;
     const ZVCharacterBlock& start = candidate.Block(0);
@@ -248,11 +248,11 @@ Match CheckUpcEEndStart(RunCursor runs, const MatchQuery& query) {
     constexpr int kGuardRuns = 6;
     const auto guard = CheckSymbol(UpcEanUpceEndGuard, runs);
     if (!guard) return std::nullopt;
-    const float quietZone = runs[-1] / guard->moduleWidth;
+    const float quietZone = runs.Has(-1) ? runs[-1] / guard->moduleWidth : 0;
     if (!query.assumeQuietZone && quietZone < kQuietZone) return std::nullopt;
     const RunCursor inner = runs + kParams.startElements;
-    auto start3 = CheckSymbol(UpcEanGuard, inner);
-    if (!start3) return std::nullopt;
+    auto innerHalf = CheckSymbol(UpcEanGuard, inner);
+    if (!innerHalf) return std::nullopt;
     int firstDigit = kNoValue;
     float moduleWidth = guard->moduleWidth;
     for (int k = 0; k < kParams.charsAfterStart; ++k) {
@@ -261,8 +261,8 @@ Match CheckUpcEEndStart(RunCursor runs, const MatchQuery& query) {
         if (k == 0) firstDigit = digit->value;
         moduleWidth = digit->moduleWidth;
     }
-    start3->value = kFirstGuard + UpcEanUpceEndGuard;
-    ZVOnedCharResult start = ToResult(*start3, inner, ZVCharacterTypeStart, 0);
+    innerHalf->value = kFirstGuard + UpcEanUpceEndGuard;
+    ZVOnedCharResult start = ToResult(*innerHalf, inner, ZVCharacterTypeStart, 0);
     start.neighbourValue = firstDigit;
     start.span.outerStart = runs.Edge(0);
     start.span.outerEnd = runs.Edge(kGuardRuns + kParams.charsAfterStart * kParams.charElements);
