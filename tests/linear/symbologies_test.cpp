@@ -323,11 +323,19 @@ TEST(UpcEan, ReadsASymbolFromItsEndWhereItsStartDoesNot) {
 
 // Read from its end, a symbol has its add-on behind where the reading began: it must then not read at all.
 TEST(UpcEan, ReadsNothingFromTheEndOfASymbolWithAnAddOn) {
-    for (const std::string data : {"978020137962+12", "978020137962+51000"}) {
+    const struct {
+        int symbology;
+        DecoderType type;
+        std::string data;
+    } cases[] = {{BARCODE_EANX, kEan13, "978020137962+12"},
+                 {BARCODE_EANX, kEan13, "978020137962+51000"},
+                 {BARCODE_UPCE, kUpcE, "0123456+12"},
+                 {BARCODE_UPCE, kUpcE, "0123456+51000"}};
+    for (const auto& [symbology, type, data] : cases) {
         const ZVImage image =
-            Render(WithWideStartGuard(Encode(BARCODE_EANX, data)), {.height = 100, .pitch = 1, .blur = 0.5f});
+            Render(WithWideStartGuard(Encode(symbology, data)), {.height = 100, .pitch = 1, .blur = 0.5f});
         for (int speed = 0; speed <= 2; ++speed) {
-            Config config = ConfigFor({kEan13});
+            Config config = ConfigFor({type});
             config.decodingSpeed = speed;
             EXPECT_THAT(Scan(image, config), IsEmpty()) << data << " speed " << speed;
         }
