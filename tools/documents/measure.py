@@ -10,8 +10,8 @@ every picture's outcome and time at each speed.
 
 A zone is exact when its raw text is the printed zone, character for character, and any other zone is wrong. Zones
 printed with a wrong check digit are counted apart: the parser refuses most of them, and reads the others exactly if at
-all. The time is the decode call's alone, the median and the mean over the pictures, each program run's first picture
-left out (it also waits for the models); that first picture's time is given apart.
+all. The time is the decode call's alone, the median and the mean over the pictures. Each program run reads its first
+picture twice and times only the second reading: the first also waits for the models, and its time is given apart.
 
 Then the zones whose check digits hold are broken down by how legible the print is (the characters' height in pixels
 and the JPEG quality), by layout and by framing, with the share read exactly at each speed.
@@ -62,10 +62,13 @@ def print_breakdown(truth, valid, outcomes_by_speed):
 
 
 def scan(program, speed, files):
-    command = [*shlex.split(program), "scan", "--json", "--types", "idDocument", "--speed", str(speed), *map(str, files)]
+    """The reports by picture, and the time of the reading that waited for the models."""
+    command = [*shlex.split(program), "scan", "--json", "--types", "idDocument", "--speed", str(speed), str(files[0]),
+               *map(str, files)]
     run = subprocess.run(command, capture_output=True, timeout=60 + 10 * len(files))
     reports = [json.loads(line) for line in run.stdout.splitlines() if line.startswith(b"{")]
-    return {Path(report["file"]).name: report for report in reports}, run.stderr
+    warming = reports.pop(0) if reports and reports[0]["file"] == str(files[0]) else None
+    return {Path(report["file"]).name: report for report in reports}, warming and warming["ms"], run.stderr
 
 
 def judge(lines, report):
@@ -82,14 +85,13 @@ def measure(folder, truth, program, speed, jobs):
     batches = [[folder / name for name in names[i:i + BATCH]] for i in range(0, len(names), BATCH)]
     reports, first_times, stderr = {}, [], b""
     with ThreadPoolExecutor(jobs) as pool:
-        for batch, (found, errors) in zip(batches, pool.map(lambda b: scan(program, speed, b), batches)):
+        for found, first_time, errors in pool.map(lambda b: scan(program, speed, b), batches):
             reports.update(found)
             stderr += errors
-            if batch[0].name in found:
-                first_times.append(found[batch[0].name]["ms"])
-    first = {batch[0].name for batch in batches}
+            if first_time is not None:
+                first_times.append(first_time)
     outcomes = {name: judge(truth[name]["lines"], reports[name]) if name in reports else "failed" for name in names}
-    times = [reports[name]["ms"] for name in names if name in reports and name not in first]
+    times = [reports[name]["ms"] for name in names if name in reports]
     return outcomes, times, first_times, stderr, {name: reports[name]["ms"] for name in names if name in reports}
 
 

@@ -35,13 +35,27 @@ def spaced(cell, pitch):
     return np.pad(cell, ((0, 0), (extra // 2, extra - extra // 2))) if extra > 0 else cell
 
 
-def typeset(rng, text, pitch=CELL_WIDTH):
+def narrowed(cell, share):
+    """The glyph of a cell squeezed across to `share` of its width about its middle, as printers may set it."""
+    width = round(CELL_WIDTH * share)
+    squeezed = cv2.resize(cell, (width, CELL_HEIGHT), interpolation=cv2.INTER_AREA)
+    return np.pad(squeezed, ((0, 0), ((CELL_WIDTH - width) // 2, CELL_WIDTH - width - (CELL_WIDTH - width) // 2)))
+
+
+def typeset(rng, text, pitch=CELL_WIDTH, printer=False):
     """Ink coverage from 0 to 1, with one blank cell at each end, in a stroke weight from thin to heavy, the characters
-    `pitch` master pixels apart."""
+    `pitch` master pixels apart. A printer's print may also set its glyphs narrower than the font draws them."""
     face, wander = rng.choice(FACES), rng.choice((0, 0, rng.uniform(0, 0.05) * DIGIT_HEIGHT))
-    # Some machines let each character stray a little from the baseline.
-    cells = [spaced(np.roll(glyph(face, c), round(rng.gauss(0, wander)), 0) if wander else glyph(face, c), pitch)
-             for c in f" {text} "]
+    share = rng.uniform(0.82, 1) if printer and rng.random() < 0.5 else 1
+
+    def cell(character):
+        master = glyph(face, character)
+        # Some machines let each character stray a little from the baseline.
+        if wander:
+            master = np.roll(master, round(rng.gauss(0, wander)), 0)
+        return spaced(narrowed(master, share) if share < 1 else master, pitch)
+
+    cells = [cell(c) for c in f" {text} "]
     ink = cv2.GaussianBlur(np.hstack(cells), (0, 0), 1.6)
     return np.clip((ink - rng.uniform(0.2, 0.72)) * 5 + 0.5, 0, 1)
 
@@ -54,11 +68,52 @@ def streak(rng, length):
     return kernel / kernel.sum()
 
 
-def photograph(rng, ink, harshness, legible=False):
+def guilloche(rng, width, height):
+    """Waves or a rosette of fine lines, from 0 to 1, as security print lays them under a zone."""
+    pattern, t = np.zeros((height, width), np.float32), np.linspace(0, 2 * np.pi, 400)
+    swing, waves, step = rng.uniform(1, 0.6 * height), rng.randint(2, 12), rng.uniform(2, 8)
+    if rng.random() < 0.6:
+        curves = [np.c_[t / t[-1] * width, y + swing * np.sin(waves * t + y * 0.3)]
+                  for y in np.arange(-height, 2 * height, step)]
+    else:
+        centre = (rng.uniform(0, width), rng.uniform(-height, 2 * height))
+        curves = [centre + np.c_[np.cos(t), np.sin(t)] * (r + swing * np.sin(waves * t + r))[:, None]
+                  for r in np.arange(step, rng.uniform(1, 4) * width, step)]
+    cv2.polylines(pattern, [np.int32(np.rint(c * 4)) for c in curves], False, 1, 1, cv2.LINE_AA, 2)
+    return pattern
+
+
+def specimen_paper(rng, ink):
+    """The line as issued documents print it: a tinted or pale ground, often with security print beneath the zone,
+    ink that may be as pale as engraving or a worn ribbon leaves it, and the laminate's sheen over both."""
+    height, width = ink.shape
+    paper = rng.uniform(165, 250) + smooth_noise(rng, width, height, rng.randint(2, 6)) * rng.choice((0, 3, 8))
+    # Ink from black to a grey not far below the paper: contrast squeezed as low as ink at 120 on paper at 230.
+    darkness = rng.uniform(0.4, 1) if rng.random() < 0.5 else rng.uniform(0.75, 1)
+    contrast = np.maximum(paper - 20, 0) * darkness
+    if rng.random() < 0.6:
+        # Fainter than the ink, or a person could not read the line either.
+        paper = paper - guilloche(rng, width, height) * contrast * rng.uniform(0.08, 0.35)
+    image = paper - ink * contrast
+    if rng.random() < 0.35:
+        # Sheen: the laminate reflects a soft band of light that lifts the greys towards white.
+        sheen = np.clip(smooth_noise(rng, width, height, rng.randint(1, 3)), 0, None) * rng.uniform(0.2, 0.6)
+        image = image + (255 - image) * np.minimum(sheen, 0.8)
+    return image
+
+
+def smooth_noise(rng, width, height, cells):
+    """Noise of unit strength with about `cells` blobs along each side."""
+    coarse = np.random.default_rng(rng.getrandbits(32)).standard_normal((cells, cells), np.float32)
+    return cv2.resize(coarse, (width, height), interpolation=cv2.INTER_CUBIC)
+
+
+def photograph(rng, ink, harshness, legible=False, specimen=False):
     """The line on patterned paper as a camera sees it, with digits from 6 to 40 pixels high, mostly small, soft and
     through JPEG at low quality, as documents are photographed. A legible line is as badly taken, but its print is of
-    8 to 13 pixels and no softer or more shaken than a person still reads."""
-    if legible:
+    8 to 13 pixels and no softer or more shaken than a person still reads; so is a specimen's, on the grounds that
+    issued documents print under their zones."""
+    if legible or specimen:
         digit_height = rng.uniform(8, 13)
     elif rng.random() < 0.7 * harshness:
         digit_height = rng.uniform(5.5, 12.5)
@@ -67,12 +122,15 @@ def photograph(rng, ink, harshness, legible=False):
     scale = digit_height / DIGIT_HEIGHT
     ink = cv2.resize(ink, None, fx=scale, fy=scale, interpolation=cv2.INTER_AREA)
     height, width = ink.shape
-    pattern = np.zeros(ink.shape, np.uint8)
-    for _ in range(rng.choice((0, 4, 12))):
-        ends = [(rng.randrange(width), rng.randrange(-height, 2 * height)) for _ in range(2)]
-        cv2.line(pattern, *ends, rng.randint(20, 90), 1, cv2.LINE_AA)
-    image = (255 - pattern.astype(np.float32) * harshness) * (1 - ink * rng.uniform(0.6, 1))
-    softest, longest_streak = (0.9, 2.5) if legible else (1.3, 5)
+    if specimen:
+        image = specimen_paper(rng, ink)
+    else:
+        pattern = np.zeros(ink.shape, np.uint8)
+        for _ in range(rng.choice((0, 4, 12))):
+            ends = [(rng.randrange(width), rng.randrange(-height, 2 * height)) for _ in range(2)]
+            cv2.line(pattern, *ends, rng.randint(20, 90), 1, cv2.LINE_AA)
+        image = (255 - pattern.astype(np.float32) * harshness) * (1 - ink * rng.uniform(0.6, 1))
+    softest, longest_streak = (0.9, 2.5) if legible or specimen else (1.3, 5)
     if rng.random() < 0.6 * harshness:
         image = cv2.GaussianBlur(image, (0, 0), rng.uniform(0.3, softest) * min(digit_height / 8, 2))
     else:
@@ -87,9 +145,9 @@ def photograph(rng, ink, harshness, legible=False):
         image = image + np.exp(-across ** 2) * rng.uniform(30, 90)
     image = image * rng.uniform(0.6, 1.1) + rng.uniform(0, 25) * harshness
     noise = np.random.default_rng(rng.getrandbits(32)).standard_normal(ink.shape, np.float32)
-    image = image + noise * (1 + rng.random() ** 2 * 10) * harshness
+    image = image + noise * (1 + rng.random() ** 2 * 10) * harshness * (0.5 if specimen else 1)
     if rng.random() < 0.85 * harshness:
-        quality = [cv2.IMWRITE_JPEG_QUALITY, rng.randint(15, 70)]
+        quality = [cv2.IMWRITE_JPEG_QUALITY, rng.randint(30, 90) if specimen else rng.randint(15, 70)]
         image = cv2.imdecode(cv2.imencode(".jpg", np.clip(image, 0, 255).astype(np.uint8), quality)[1], 0)
     return np.float32(np.clip(image, 0, 255)), scale
 
@@ -170,12 +228,13 @@ def prepare(rng, strip, upscale):
     return strip
 
 
-def line_image(rng, text, harshness=1.0, legible=False, spacing=1.0):
+def line_image(rng, text, harshness=1.0, legible=False, spacing=1.0, specimen=False):
     """The grey line, and each character's box in it as (left, top, right, bottom). Harshness is from 0 to 1; spacing
-    is the pitch as a share of the glyphs' own."""
+    is the pitch as a share of the glyphs' own. A specimen line is printed and photographed as issued documents are:
+    legible print of several printers' weights and widths, on their grounds."""
     pitch = round(CELL_WIDTH * spacing)
-    ink = typeset(rng, text, pitch)
-    photo, camera_scale = photograph(rng, ink, harshness, legible)
+    ink = typeset(rng, text, pitch, printer=specimen)
+    photo, camera_scale = photograph(rng, ink, harshness, legible, specimen)
     scale = rng.uniform(17, 28) / DIGIT_HEIGHT
     stretch, shear = 1 + rng.uniform(-0.15, 0.15) * harshness, rng.gauss(0, 0.07) * harshness
     slope = rng.gauss(0, 0.08) * harshness / len(text)

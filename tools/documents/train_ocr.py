@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Makes the two sets of Tesseract data that read machine-readable zones, from generated lines of OCR-B.
 
-    train_ocr.py WORK_FOLDER DATA_FOLDER [--only mrz|mrzfast] [--continue TRAINEDDATA]
+    train_ocr.py WORK_FOLDER DATA_FOLDER [--only mrz|mrzfast] [--continue TRAINEDDATA [--specimens SHARE]]
 
 mrz      a shape classifier for the legacy engine. It also knows ">", by which an upside-down zone shows.
 mrzfast  a line network for the neural engine. It is convolutional only: a zone has no language for a recurrent layer
          to learn, only one to imagine. It is trained with PyTorch and written in Tesseract's format. With
          --continue it starts from the weights of a line network made before and trains on, on other lines, half of
          them legible print badly photographed and set as far apart as issued zones print it: what it misread in
-         the zones it was given.
+         the zones it was given. With --specimens, that share of the legible lines is printed as issuers'
+         specimens are, on lines of another seed; the network so made is not the one in use (see the README).
 """
 import argparse
 import random
@@ -30,6 +31,8 @@ SHAPE_LINES = 300
 STEPS, BATCH, PEAK_RATE = 8000, 32, 4e-3
 # Training on from a network that reads already: a gentler rate, and lines of another seed.
 CONTINUED_STEPS, CONTINUED_PEAK_RATE, CONTINUED_SEED, LEGIBLE_SHARE = 12000, 1e-3, "continued 1", 0.5
+# With some legible lines printed as issuers' specimens show them, the lines are of another seed again.
+SPECIMEN_SEED = "continued 2"
 LINE_HEIGHT, SAMPLE_WIDTH = 32, 144
 ISSUED_SPACING = (1.0, 1.3)  # of the font's advance: print from as high as its pitch to 0.82 of it
 SPECIAL_LABELS = ["NULL", "Joined", "|Broken|0|1"]  # every Tesseract alphabet begins with these
@@ -164,8 +167,8 @@ def black_and_white(image):
 class Batches(torch.utils.data.Dataset):
     """Lines cut and scaled as Tesseract does it: to the ink and a few pixels more, black -1 and white 1."""
 
-    def __init__(self, seed, legible_share):
-        self.seed, self.legible_share = seed, legible_share
+    def __init__(self, seed, legible_share, specimen_share=0):
+        self.seed, self.legible_share, self.specimen_share = seed, legible_share, specimen_share
 
     def __getitem__(self, step):
         rng, images, labels = random.Random(f"{self.seed} {step}"), [], []
@@ -173,12 +176,14 @@ class Batches(torch.utils.data.Dataset):
             # In digit heights. They are widest where the line is askew, or Tesseract leaves room for lower case.
             above, below = (rng.triangular(0.05, 0.8, 0.2) for _ in range(2))
             legible = bool(self.legible_share) and rng.random() < self.legible_share
+            specimen = legible and bool(self.specimen_share) and rng.random() < self.specimen_share
             # Issued zones print characters 2.2 to 2.5 mm high at a pitch of 2.54 mm, further apart than the font's
             # own advance sets them.
             spacing = rng.uniform(*ISSUED_SPACING) if legible else 1.0
             pitch = LINE_HEIGHT / (1 + above + below) * text_lines.CELL_WIDTH * spacing / text_lines.DIGIT_HEIGHT
             text = text_lines.sample_text(rng, round(SAMPLE_WIDTH / pitch - 0.3))
-            image, boxes = text_lines.line_image(rng, text, legible=legible, spacing=spacing)
+            image, boxes = text_lines.line_image(rng, text, legible=legible and not specimen, spacing=spacing,
+                                                 specimen=specimen)
             image, boxes = cv2.copyMakeBorder(image, 20, 20, 0, 0, cv2.BORDER_CONSTANT, value=255), boxes + (0, 20, 0, 20)
             height = (boxes[:, 3] - boxes[:, 1]).max()
             left, top = np.maximum(boxes[:, :2].min(0) - (rng.randint(1, 9), round(above * height)), 0)
@@ -245,7 +250,7 @@ def load_line_network(network, traineddata, work):
                 layer.bias.copy_(table[:, -1])
 
 
-def train_line_network(work, threads, start=None):
+def train_line_network(work, threads, start=None, specimen_share=0):
     # One thread trains, the others draw the lines: drawing them costs more.
     torch.set_num_threads(1)
     torch.manual_seed(SEED)
@@ -253,7 +258,8 @@ def train_line_network(work, threads, start=None):
     steps, rate, lines = STEPS, PEAK_RATE, Batches(SEED, 0)
     if start:
         load_line_network(network, start, work)
-        steps, rate, lines = CONTINUED_STEPS, CONTINUED_PEAK_RATE, Batches(CONTINUED_SEED, LEGIBLE_SHARE)
+        steps, rate = CONTINUED_STEPS, CONTINUED_PEAK_RATE
+        lines = Batches(SPECIMEN_SEED if specimen_share else CONTINUED_SEED, LEGIBLE_SHARE, specimen_share)
     frozen_norms = [layer.norm for layer in network if isinstance(layer, Convolve)] if start else []
     optimizer = torch.optim.AdamW(network.parameters(), weight_decay=0.05)
     schedule = torch.optim.lr_scheduler.OneCycleLR(optimizer, rate, steps, pct_start=0.1)
@@ -292,14 +298,19 @@ def main():
     parser.add_argument("--threads", type=int, default=1, help="the lines are the same, the weights differ a little")
     parser.add_argument("--continue", dest="start", type=Path, metavar="TRAINEDDATA",
                         help="train the line network on from this one rather than from the start")
+    parser.add_argument("--specimens", type=float, default=0, metavar="SHARE",
+                        help="with --continue, the share of the legible lines printed as issuers' specimens show it:\n"
+                             "security print, pale grounds and ink, sheen, printers' narrower glyphs")
     args = parser.parse_args()
     if args.start and args.only != "mrzfast":
         parser.error("--continue trains only the line network: give --only mrzfast")
+    if args.specimens and not args.start:
+        parser.error("--specimens is for training on: give --continue")
     for folder in (args.work, args.data):
         folder.mkdir(parents=True, exist_ok=True)
     cv2.setNumThreads(0)
     for name in [args.only] if args.only else trainers:
-        trainers[name](args.work, args.threads, *([args.start] if args.start else []))
+        trainers[name](args.work, args.threads, *([args.start, args.specimens] if args.start else []))
         run(args.work, "combine_tessdata", f"{name}.")
         shutil.copy(args.work / f"{name}.traineddata", args.data)
 
