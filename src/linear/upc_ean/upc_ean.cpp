@@ -338,6 +338,7 @@ DecodedSymbol UpcEan::Decode(const SymbolCandidate& candidate) const {
         kLayouts, [&](const Layout& l) { return l.size <= candidate.values.size() && l.Allows(candidate.values); });
     if (layout == kLayouts.end() || !HasQuietZones(*layout, candidate)) return std::nullopt;
     if (layout->isReversed) return DecodeReversed(*layout, candidate, context());
+    if (layout->type == kUpcE1 && !StandsApartFromAnEan13(candidate, layout->size - 1)) return std::nullopt;
 
     const auto addOn = ReadAddOn(candidate, layout->size);
     DecodedSymbol symbol = FromDigits(layout->type, AllDigits(*layout, candidate.values), config());
@@ -345,6 +346,16 @@ DecodedSymbol UpcEan::Decode(const SymbolCandidate& candidate) const {
     symbol->bytes += *addOn;
     symbol->text = symbol->bytes;
     return symbol;
+}
+
+// An EAN-13's left half has the number sets of a UPC-E1, and its centre guard with the bar after it looks like a
+// UPC-E's end guard: where its right half does not read, or the picture cuts it off, what is left passes for a UPC-E1
+// whose check digit holds one time in ten. No space of an EAN-13's right half is wider than four modules, and blur
+// widens one by a module at most, so a UPC-E1 needs six modules of paper behind its end guard, where its printers
+// leave seven, and seen in the picture: the picture's edge may cut a symbol off just there.
+bool UpcEan::StandsApartFromAnEan13(const SymbolCandidate& candidate, size_t end) const {
+    constexpr float kLeastPaper = 6;  // modules
+    return candidate.Block(end).quietZoneAfter >= kLeastPaper && !LeansOnPictureEdge(candidate, kLeastPaper);
 }
 
 DecodedSymbol UpcEan::FromDigits(BarcodeType type, std::string digits, const Config& config) {
