@@ -86,6 +86,26 @@ bool HasConfusableOptionalData(std::string_view fields) {
     return false;
 }
 
+// Whether every layout of a zone of `lines` holds a date or a check digit at `position` of line `line`.
+bool HoldsDigitsAlone(std::size_t position, std::size_t line, std::size_t lines) {
+    constexpr std::size_t kCardLines = 3;
+    if (lines == kCardLines)
+        return (line == 0 && position == 14) || (line == 1 && (position <= 6 || (position >= 8 && position <= 14)));
+    return line == 1 && (position == 9 || (position >= 13 && position <= 19) || (position >= 21 && position <= 27));
+}
+
+// A line as the parser reads it where only digits may stand: a letter there is the digit it looks like.
+std::string AsDigitsWhereDigits(std::string_view text, std::size_t line, std::size_t lines) {
+    std::string read(text);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!HoldsDigitsAlone(i, line, lines)) continue;
+        std::string character(1, read[i]);
+        mrz::applyReplacementRules(character, "digits");
+        read[i] = character[0];
+    }
+    return read;
+}
+
 // The lines of a text, each ended by a line feed.
 std::vector<std::string_view> LinesOf(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -519,7 +539,8 @@ bool ReadAlikeWhereChecked(std::string_view a, std::string_view b) {
     if (ofA.empty() || ofA.size() != ofB.size()) return false;
     for (std::size_t line = 0; line < ofA.size(); ++line)
         if (ofA[line].size() != ofB[line].size() ||
-            ZVWithUncheckedOf(ofA[line], ofB[line], line, ofA.size()) != ofB[line])
+            AsDigitsWhereDigits(ZVWithUncheckedOf(ofA[line], ofB[line], line, ofA.size()), line, ofA.size()) !=
+                AsDigitsWhereDigits(ofB[line], line, ofA.size()))
             return false;
     return true;
 }

@@ -58,7 +58,8 @@ bool ConfirmsFields(std::string_view other, std::string_view otherFields, std::s
 bool PrefersOtherReading(std::string_view text, std::string_view other, std::string_view fields);
 
 // Whether two texts (lines ended by a line feed each) read the same characters wherever a check digit covers them,
-// with lines of the same lengths: they differ, if at all, in fields without a check digit, as the parser reads them.
+// with lines of the same lengths, as the parser reads them: they differ, if at all, in fields without a check digit,
+// or by a letter for the digit it looks like in a date or a check digit.
 bool ReadAlikeWhereChecked(std::string_view a, std::string_view b);
 
 // The texts, failing their check digits, of a frame's zones that every preparation was read in and none gave a zone,
