@@ -259,6 +259,72 @@ TEST(MaxiCode, ReadsASymbolThatFillsThePictureAtEverySpeed) {
     }
 }
 
+// The picture given a quarter turn clockwise `quarters` times, as a file is turned.
+ZVImage Turned(ZVImage turned, int quarters) {
+    for (int q = 0; q < quarters; ++q) {
+        ZVImage next = ZVImage::Filled(turned.height, turned.width, 0);
+        for (int y = 0; y < turned.height; ++y)
+            for (int x = 0; x < turned.width; ++x) next.At(turned.height - 1 - y, x) = turned.At(x, y);
+        turned = std::move(next);
+    }
+    return turned;
+}
+
+// The middle of the light run through `p` along x (or y).
+float MiddleOfLightRun(const ZVImage& image, ZVPointInt p, bool alongX) {
+    const auto light = [&](int t) { return alongX ? image.At(t, p.y) > 128 : image.At(p.x, t) > 128; };
+    int low = alongX ? p.x : p.y;
+    int high = low;
+    while (light(low - 1)) --low;
+    while (light(high + 1)) ++high;
+    return (low + high + 1) / 2.f;
+}
+
+// Some encoders draw the bull's-eye with a light centre about three rings wide, where this one draws it narrower.
+// Redraws it so, over the same outer circle.
+void WidenTheBullseyeCentre(ZVImage& image, int ink, int paper) {
+    // The middle of the picture lies in the centre as drawn.
+    ZVPointInt middle{image.width / 2, image.height / 2};
+    ZVPoint centre;
+    for (int pass = 0; pass < 3; ++pass) {
+        centre.x = MiddleOfLightRun(image, middle, true);
+        middle.x = Truncate(centre.x);
+        centre.y = MiddleOfLightRun(image, middle, false);
+        middle.y = Truncate(centre.y);
+    }
+    // The outer edge of the third dark ring.
+    int end = middle.x;
+    for (int edges = 0; edges < 6; ++end)
+        edges += (image.At(end, middle.y) > 128) != (image.At(end + 1, middle.y) > 128);
+    const float outer = end - centre.x;
+    constexpr float kCentreRadius = 1.55f;  // rings
+    const float ring = outer / (kCentreRadius + 5);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const float r = Length(ZVPoint{x + 0.5f, y + 0.5f} - centre);
+            if (r >= outer) continue;
+            const int band = r < kCentreRadius * ring ? 0 : 1 + Truncate((r - kCentreRadius * ring) / ring);
+            image.At(x, y) = band % 2 == 0 ? paper : ink;
+        }
+}
+
+// The finder search takes such a centre on some turns only from the region halved, which speed 1 looks at where the
+// frame gives nothing.
+TEST(MaxiCode, ReadsABullseyeWithAWideCentreAtEveryQuarterTurnFromSpeed1) {
+    const std::string text = "Zentrova MaxiCode 0123";
+    for (const float pitch : {7.5f, 8.5f}) {
+        const RenderOptions options{.pitch = pitch};
+        ZVImage upright = Render(BARCODE_MAXICODE, text, options);
+        WidenTheBullseyeCentre(upright, options.ink, options.paper);
+        for (int quarters = 0; quarters < 4; ++quarters) {
+            const ZVImage picture = Turned(upright.Clone(), quarters);
+            for (int speed = 1; speed <= 2; ++speed)
+                EXPECT_THAT(ScanMaxiCode(picture, speed), ReadsOnly(text))
+                    << pitch << " pixels a module, " << quarters << " quarters, speed " << speed;
+        }
+    }
+}
+
 TEST(MaxiCode, IsLocatedFromItsTopLeft) {
     Scene scene(500, 500);
     const ZVQuad outline = scene.Place(BARCODE_MAXICODE, "CORNERS", {.pitch = 7, .degrees = 200});

@@ -19,20 +19,26 @@ struct Retry {
     Treatment treatment;
     DecodingSpeed fromSpeed;  // on print
     bool forDots = false;  // joins the dots of a direct part mark, so it is made at any speed when those are expected
+    DecodingSpeed fromSpeedForMaxiCode = 4;  // where MaxiCode is wanted
 };
 
 // The modules of print touch already: grey morphology would only move their edges, which the decoders' several
 // thresholds allow for.
 constexpr DecodingSpeed kOnlyForDots = 4;
 
+// A MaxiCode bull's-eye as some encoders draw it has a light centre about three rings wide, beyond what the finder
+// search takes. On some turns of such a symbol only the halved region, sharpened or not, whose pixels round the runs
+// afresh, shows rows that pass; a frame that gives nothing gets both looks at speed 1.
+constexpr DecodingSpeed kHalvedForMaxiCode = 1;
+
 using enum Morphology;
 constexpr std::array kRetries{
     Retry{{.sharpened = true}, 1},
     Retry{{.magnification = 1}, 1},
     Retry{{.magnification = 1, .sharpened = true}, 2},
-    Retry{{.magnification = -1, .sharpened = true}, 2},
+    Retry{{.magnification = -1, .sharpened = true}, 2, false, kHalvedForMaxiCode},
     Retry{{.evenLighting = true}, 2},
-    Retry{{.magnification = -1}, 2, true},
+    Retry{{.magnification = -1}, 2, true, kHalvedForMaxiCode},
     Retry{{.morphology = kEroded}, kOnlyForDots, true},
     Retry{{.morphology = kDilated}, kOnlyForDots, true},
     Retry{{.morphology = kCombined}, kOnlyForDots, true},
@@ -157,13 +163,17 @@ private:
         const bool looksLikeSymbol = LooksLikeSymbol(frame, region);
         // Below speed 2 they are for frames that would otherwise give nothing.
         const bool retries = frame.config.Speed() >= 2 || frame.Results().empty();
+        const bool wantsMaxiCode = frame.Wants(DecoderType::kMaxiCode);
         for (const Retry& retry : kRetries) {
             const bool forDots = retry.forDots && (looksLikeSymbol ? WantsDots(frame) : IsStillSeekingDots(frame));
-            if (!forDots && (!looksLikeSymbol || !retries || frame.config.Speed() < retry.fromSpeed ||
+            const DecodingSpeed fromSpeed =
+                wantsMaxiCode ? std::min(retry.fromSpeed, retry.fromSpeedForMaxiCode) : retry.fromSpeed;
+            if (!forDots && (!looksLikeSymbol || !retries || frame.config.Speed() < fromSpeed ||
                              !IsWorthRetrying(frame, region, retry.treatment)))
                 continue;
             if (frame.IsFinished() || frame.IsRead(region)) return;
-            Attempt(frame, region, retry.treatment);
+            // A look that is made at this speed for MaxiCode alone seeks nothing else.
+            Attempt(frame, region, retry.treatment, !forDots && frame.config.Speed() < retry.fromSpeed);
         }
     }
 
@@ -299,7 +309,7 @@ private:
         return picture.image;
     }
 
-    void Attempt(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
+    void Attempt(Frame& frame, const ZVRegion& region, const Treatment& treatment, bool maxiCodeOnly = false) {
         constexpr int kPixelsPerUnitOfWork = 10;
         if (allowance_.Left() <= 0 ||
             !patch_.Cut(frame.Images(), {frame.scanArea.width, frame.scanArea.height}, region, treatment))
@@ -309,6 +319,12 @@ private:
         const auto isOpen = [&] { return !frame.IsFinished() && !frame.IsRead(region); };
         constexpr std::array kFinderThresholds{128, 163, 93};
         std::vector<ZVFinder> finders;
+        if (maxiCodeOnly) {
+            FinderKinds maxiCode;
+            if (WantedFinders(frame).Has(FinderKind::kMaxiCode)) maxiCode.Add(FinderKind::kMaxiCode);
+            SearchPatch(frame, kFinderThresholds, finders, maxiCode);
+            return;
+        }
         SearchPatch(frame, std::span(kFinderThresholds).first(1), finders);
         if (isOpen() && frame.Wants(DecoderType::kDatamatrix)) ReadDatamatrix(frame, region, treatment);
         if (isOpen() && thorough) SearchPatch(frame, std::span(kFinderThresholds).subspan(1), finders);
@@ -316,12 +332,18 @@ private:
     }
 
     void SearchPatch(Frame& frame, std::span<const int> thresholds, std::vector<ZVFinder>& finders) {
+        SearchPatch(frame, thresholds, finders, WantedFinders(frame));
+    }
+
+    void SearchPatch(Frame& frame, std::span<const int> thresholds, std::vector<ZVFinder>& finders, FinderKinds kinds) {
         constexpr float kSearchedArea = 1.3f;  // a finder's rings must end in the quiet zone
         const FrameView view = patch_.View();
-        if (WantedFinders(frame).Empty()) return;
+        if (kinds.Empty()) return;
         const size_t known = finders.size();
-        ZVCommon2D::SearchForFinderPatternsInRegion(
-            SearchOf(frame, view, 1), Inflated(patch_.Region().corners, kSearchedArea), thresholds, finders);
+        ZVCommon2D::FinderSearch search = SearchOf(frame, view, 1);
+        search.kinds = kinds;
+        ZVCommon2D::SearchForFinderPatternsInRegion(search, Inflated(patch_.Region().corners, kSearchedArea),
+                                                    thresholds, finders);
         if (finders.size() > known) ReadFinders(frame, view, finders);
     }
 
