@@ -119,7 +119,7 @@ bool MayBeSharpEnough(const ZVImage& grey, const ZVQuad& zone, std::span<const Z
 }
 
 std::optional<BaseResult> ReadZone(const Config& config, const ZVImage& grey, const ZVAngledBox& box,
-                                   std::span<const ZVAngledBox> boxes, Deadline deadline) {
+                                   std::span<const ZVAngledBox> boxes, Deadline deadline, RefusedZones& refused) {
     using enum DetectorClass;
     if (box.classId != kZoneOfTwoLines && box.classId != kZoneOfThreeLines) return std::nullopt;
     if (box.aspectRatio < kShortestZone || box.aspectRatio > kLongestZone) return std::nullopt;
@@ -133,7 +133,7 @@ std::optional<BaseResult> ReadZone(const Config& config, const ZVImage& grey, co
     for (const ZVQuad& fitted : fits) {
         // The sharpness takes as long as the fit, and past the deadline no zone is read whatever it measures.
         if (deadline.Passed() || !MayBeSharpEnough(grey, fitted, boxes)) continue;
-        BaseResult zone = MRZInterface::DecodeMRZFromImage(config, grey, fitted, effort, lines, deadline);
+        BaseResult zone = MRZInterface::DecodeMRZFromImage(config, grey, fitted, effort, lines, deadline, &refused);
         if (zone.textualData.empty()) {
             unread = std::move(zone);
             continue;
@@ -163,12 +163,15 @@ void ZVInitModelInBackground() {
 }
 
 std::optional<BaseResult> OCR::DecodeBoxes(const Config& config, const ZVImage& grey,
-                                           std::span<const ZVAngledBox> boxes, Deadline deadline) {
+                                           std::span<const ZVAngledBox> boxes, Deadline deadline,
+                                           RefusedZones* refused) {
+    RefusedZones ofTheseBoxes;
+    if (!refused) refused = &ofTheseBoxes;
     const int imageOnly = options::decodeDocumentImageOnly;
     for (const ZVAngledBox& box : boxes) {
         if (deadline.Passed()) break;
         if (auto result = imageOnly != 0 ? LocateDocument(grey, box, imageOnly, deadline)
-                                         : ReadZone(config, grey, box, boxes, deadline))
+                                         : ReadZone(config, grey, box, boxes, deadline, *refused))
             return result;
     }
     return std::nullopt;
@@ -178,6 +181,8 @@ std::optional<BaseResult> OCR::DecodeOCRImage(const Config& config, const ZVImag
                                               Deadline deadline) {
     // On the first frame, which seldom shows a document yet, and not on the first that does.
     ZVInitTesseract();
+    // The models often give a box each around the same zone.
+    RefusedZones refused;
     for (ZVModel* model : ModelsToTry(config.decodingSpeed)) {
         if (deadline.Passed()) break;
         if (!model) continue;
@@ -185,7 +190,7 @@ std::optional<BaseResult> OCR::DecodeOCRImage(const Config& config, const ZVImag
         // The network's pass cannot be cut short, but what is made of its candidates can be left undone.
         if (deadline.Passed()) break;
         const auto boxes = ZVGetBoxesFromMultiArray(candidates, model->info);
-        if (auto result = DecodeBoxes(config, grey, boxes, deadline)) return result;
+        if (auto result = DecodeBoxes(config, grey, boxes, deadline, &refused)) return result;
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "documents/detector/boxes.h"
+#include "documents/mrz/zone_reader.h"
 #include "foundation/deadline.h"
 #include "model/config.h"
 #include "model/result.h"
@@ -27,9 +28,10 @@ namespace OCR {
 std::optional<BaseResult> DecodeOCRImage(const Config& config, const ZVImage& grey, ZVRectInt area,
                                          Deadline deadline = {});
 
-// What follows detection: the result of the first box that gives one, as above with the deadline.
+// What follows detection: the result of the first box that gives one, as above with the deadline. `refused` holds the
+// zones of the frame that earlier boxes left refused, and gains those that these leave so.
 std::optional<BaseResult> DecodeBoxes(const Config& config, const ZVImage& grey, std::span<const ZVAngledBox> boxes,
-                                      Deadline deadline = {});
+                                      Deadline deadline = {}, RefusedZones* refused = nullptr);
 
 }  // namespace OCR
 }  // namespace NSZentrova

@@ -306,6 +306,38 @@ TEST(ZoneReader, CombinesTheCandidatesThatAreLongEnough) {
     EXPECT_THAT(ZVCombineLines({{{a}, {tooShort}, {c}}}), IsEmpty());
 }
 
+TEST(ZoneReader, TakesABoxForAZoneRefusedBeforeOnlyWhereEveryCheckedCharacterReadsAlike) {
+    // The Spanish specimen card, printed with a wrong document number check digit, as a first box read it.
+    const std::string refused =
+        "IDESPAAA1000014<00000023T<<<<<\n7212018F1101236ESP<<<<<<<<<<<8\nESPAROLA<ESPAROLA<CARMEN<<<<<<\n";
+    RefusedZones zones;
+    zones.Add({refused});
+    const auto with = [&refused](std::size_t position, std::string_view by) {
+        return std::string(refused).replace(position, by.size(), by);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> texts;
+        bool held;
+    };
+    const std::vector<Case> cases = {
+        {"the same", {refused}, true},
+        {"a name read otherwise", {with(80, "CARMEH")}, true},
+        {"a sex read otherwise", {with(38, "M")}, true},
+        {"every text, one of them otherwise where unchecked", {refused, with(80, "CARMEH")}, true},
+        {"a date's 0 and a check digit's 8 read as the letters they look like", {with(35, "O1B")}, true},
+        {"nothing read", {}, false},
+        {"a document number's 0 read as O, where letters may stand", {with(5, "AAA100O01")}, false},
+        {"its check digit read otherwise", {with(14, "5")}, false},
+        {"a date read otherwise", {with(31, "721207")}, false},
+        {"a line read shorter", {refused.substr(0, 62) + "ESPAROLA<ESPAROLA<CARMEN<<<<<\n"}, false},
+        {"two lines of three", {refused.substr(0, 62)}, false},
+        {"one text of two otherwise where checked", {refused, with(14, "5")}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(zones.Hold(c.texts), c.held) << c.what;
+    EXPECT_FALSE(RefusedZones().Hold(std::vector{refused})) << "none refused";
+}
+
 TEST(CharacterFilters, DropDoublesAndStrays) {
     const auto filtered = [](ZVTessCharacter extra) {
         std::vector<ZVTessCharacter> line{extra};

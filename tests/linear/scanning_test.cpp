@@ -189,6 +189,25 @@ TEST(LinearScanning, ACheckedSymbolCutOffByTheFrameIsNotAShorterOne) {
         ExpectNoCutReadsShorter(symbol, 8);
 }
 
+// The centre guard of an EAN-13 and the first bar after it look like the end guard of a UPC-E, and an EAN-13's left
+// half has the number sets of a UPC-E of number system 1: cut off just there, one in ten such symbols would pass its
+// check digit as a UPC-E1, were the picture's edge taken for the quiet zone behind that guard.
+TEST(LinearScanning, AnEan13CutOffAfterItsCentreIsNoUpcE1) {
+    for (const int speed : {1, 3}) {
+        Config config = ConfigFor({kEan13, kUpcE1});
+        config.decodingSpeed = speed;
+        for (const bool mirrored : {false, true}) {
+            const ZVImage whole = Render(BARCODE_EANX, "212345630000", {.pitch = 2, .mirrored = mirrored, .blur = 0.6f});
+            ASSERT_THAT(Scan(whole, config), ReadsOnly("2123456300000"));
+            for (int width = whole.width / 3; width < whole.width; width += 1) {
+                const ZVRectInt cut{mirrored ? whole.width - width : 0, 0, width, whole.height};
+                for (const BaseResult& result : Scan(ZVGetCroppedImage(whole, cut), config))
+                    EXPECT_EQ(result.textualData, "2123456300000") << "cut at " << width << " speed " << speed;
+            }
+        }
+    }
+}
+
 // Of the postal codes only KIX has no check, and the others' bars carry their data a few at a time.
 TEST(LinearScanning, APostalSymbolCutOffByTheFrameIsNotAShorterOne) {
     for (const CutSymbol& symbol : std::initializer_list<CutSymbol>{

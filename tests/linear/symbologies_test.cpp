@@ -297,7 +297,8 @@ TEST(UpcEan, ReadsASymbolFromItsEndWhereItsStartDoesNot) {
         std::string text;
     } cases[] = {{BARCODE_EANX, kEan13, "978020137962", "9780201379624"},
                  {BARCODE_UPCA, kUpcA, "02701100695", "027011006951"},
-                 {BARCODE_EANX, kEan8, "9638507", "96385074"}};
+                 {BARCODE_EANX, kEan8, "9638507", "96385074"},
+                 {BARCODE_UPCE, kUpcE, "0123456", "01234565"}};
     for (const auto& [symbology, type, data, text] : cases) {
         const Modules symbol = WithWideStartGuard(Encode(symbology, data));
         for (const float degrees : {0.f, 180.f}) {
@@ -313,6 +314,8 @@ TEST(UpcEan, ReadsASymbolFromItsEndWhereItsStartDoesNot) {
                 const ZVPoint start = degrees == 0 ? corners[0] : corners[2];
                 EXPECT_LT(start.x, corners.Centre().x) << data << " turned " << degrees;
                 EXPECT_LT(start.y, corners.Centre().y) << data << " turned " << degrees;
+                // They enclose the whole symbol, guards and all: UPC-E's end guard is twice as wide as its start.
+                EXPECT_GE(Length(corners[1] - corners[0]), static_cast<float>(symbol.width - 2)) << data;
             }
         }
     }
@@ -320,11 +323,19 @@ TEST(UpcEan, ReadsASymbolFromItsEndWhereItsStartDoesNot) {
 
 // Read from its end, a symbol has its add-on behind where the reading began: it must then not read at all.
 TEST(UpcEan, ReadsNothingFromTheEndOfASymbolWithAnAddOn) {
-    for (const std::string data : {"978020137962+12", "978020137962+51000"}) {
+    const struct {
+        int symbology;
+        DecoderType type;
+        std::string data;
+    } cases[] = {{BARCODE_EANX, kEan13, "978020137962+12"},
+                 {BARCODE_EANX, kEan13, "978020137962+51000"},
+                 {BARCODE_UPCE, kUpcE, "0123456+12"},
+                 {BARCODE_UPCE, kUpcE, "0123456+51000"}};
+    for (const auto& [symbology, type, data] : cases) {
         const ZVImage image =
-            Render(WithWideStartGuard(Encode(BARCODE_EANX, data)), {.height = 100, .pitch = 1, .blur = 0.5f});
+            Render(WithWideStartGuard(Encode(symbology, data)), {.height = 100, .pitch = 1, .blur = 0.5f});
         for (int speed = 0; speed <= 2; ++speed) {
-            Config config = ConfigFor({kEan13});
+            Config config = ConfigFor({type});
             config.decodingSpeed = speed;
             EXPECT_THAT(Scan(image, config), IsEmpty()) << data << " speed " << speed;
         }

@@ -86,6 +86,26 @@ bool HasConfusableOptionalData(std::string_view fields) {
     return false;
 }
 
+// Whether every layout of a zone of `lines` holds a date or a check digit at `position` of line `line`.
+bool HoldsDigitsAlone(std::size_t position, std::size_t line, std::size_t lines) {
+    constexpr std::size_t kCardLines = 3;
+    if (lines == kCardLines)
+        return (line == 0 && position == 14) || (line == 1 && (position <= 6 || (position >= 8 && position <= 14)));
+    return line == 1 && (position == 9 || (position >= 13 && position <= 19) || (position >= 21 && position <= 27));
+}
+
+// A line as the parser reads it where only digits may stand: a letter there is the digit it looks like.
+std::string AsDigitsWhereDigits(std::string_view text, std::size_t line, std::size_t lines) {
+    std::string read(text);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!HoldsDigitsAlone(i, line, lines)) continue;
+        std::string character(1, read[i]);
+        mrz::applyReplacementRules(character, "digits");
+        read[i] = character[0];
+    }
+    return read;
+}
+
 // The lines of a text, each ended by a line feed.
 std::vector<std::string_view> LinesOf(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -322,10 +342,10 @@ private:
     std::vector<std::vector<std::string>> confirming_;  // the same, of the readings that may confirm
 };
 
-// Reads the zone from a strip prepared one way into `result`. False when no reading of it is believed, or none was
-// before the deadline passed.
+// Reads the zone from a strip prepared one way into `result`, and adds the texts combined from its readings to `texts`.
+// False when no reading of it is believed, or none was before the deadline passed.
 bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone, ZVOCRSpeed speed, int lines,
-                  Levelling levelling, ReadingsSeen& seen, BaseResult& result) {
+                  Levelling levelling, ReadingsSeen& seen, BaseResult& result, std::vector<std::string>& texts) {
     if (seen.OutOfTime()) return false;
     auto strip = normalizeQuadToRect(grey, zone, StripHeight(lines), levelling, seen.Until());
     if (!strip || !HasShapeOfZone(*strip)) return false;
@@ -339,7 +359,9 @@ bool ReadPrepared(const Config& config, const ZVImage& grey, const ZVQuad& zone,
     const bool masterChecksum = config[DecoderType::kIDDocument].masterChecksum == 1;
     OtherReadings others(grey, turned ? ZVPointsRotateClockwise(zone, 2) : zone, lines, levelling, masterChecksum,
                          seen);
-    for (const std::string& text : ZVCombineLines(candidates)) {
+    const std::vector<std::string> combined = ZVCombineLines(candidates);
+    texts.insert(texts.end(), combined.begin(), combined.end());
+    for (const std::string& text : combined) {
         Reading first{text, ZVparseMRZ(text, masterChecksum)};
         if (!CouldBeZone(first.parsed) || seen.IsDocumentNumberInDoubt(text, candidates, first.parsed.normalResult) ||
             !HasDocumentNumberAsRead(text, first.parsed.normalResult))
@@ -464,7 +486,7 @@ std::vector<std::string> ZVCombineLines(const LineCandidates& candidates) {
 }
 
 BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage& grey, const ZVQuad& zone,
-                                            ZVOCRSpeed speed, int lines, Deadline deadline) {
+                                            ZVOCRSpeed speed, int lines, Deadline deadline, RefusedZones* refused) {
     BaseResult result{.location = zone};
     result.SetType(BarcodeType::kMRZ);
     // Levelled locally, the strokes under glare keep their ink, but so does the security print between them; with more
@@ -476,19 +498,62 @@ BaseResult MRZInterface::DecodeMRZFromImage(const Config& config, const ZVImage&
     // zone as at the higher speeds. A higher speed reads what the lowest does too: where none of the line network's
     // readings is believed, it takes the shape classifier's, confirmed and weighed against them as the lowest speed
     // does. Its glance at the first strip has most often read it already.
+    // A box in which a glance at the first strip read no text is given up: no preparation makes a zone of it. Nor is a
+    // box whose strip reads as a zone of the frame that every preparation left refused.
     ReadingsSeen seen(deadline);
-    if (speed == ZVOCRSpeed::kFast &&
-        ReadPrepared(config, grey, zone, speed, lines, Levelling::kStripWide, seen, result))
-        return result;
-    // A box in which a glance at the first strip read no text is given up: no preparation makes a zone of it.
+    std::vector<std::string> texts;
+    bool byShapes = false;
+    bool byLines = false;
+    const auto readAs = [&](ZVOCRSpeed by, Levelling levelling) {
+        std::vector<std::string> ofStrip;
+        const bool read = ReadPrepared(config, grey, zone, by, lines, levelling, seen, result, ofStrip);
+        const bool refusedBefore = refused && refused->Hold(ofStrip);
+        (by == ZVOCRSpeed::kFast ? byShapes : byLines) |= !ofStrip.empty();
+        texts.insert(texts.end(), std::make_move_iterator(ofStrip.begin()), std::make_move_iterator(ofStrip.end()));
+        // Read, given up, or neither.
+        return read ? std::optional(true) : refusedBefore ? std::optional(false) : std::nullopt;
+    };
+    if (speed == ZVOCRSpeed::kFast && readAs(speed, Levelling::kStripWide).has_value()) return result;
     for (const Levelling levelling :
          {Levelling::kStripWide, Levelling::kLocal, Levelling::kStripWideBold, Levelling::kStripWideCloser}) {
-        if (ReadPrepared(config, grey, zone, ZVOCRSpeed::kAccurate, lines, levelling, seen, result)) return result;
+        if (readAs(ZVOCRSpeed::kAccurate, levelling).has_value()) return result;
         if (seen.GlancedAtNoText()) return result;
     }
-    if (speed != ZVOCRSpeed::kFast)
-        ReadPrepared(config, grey, zone, ZVOCRSpeed::kFast, lines, Levelling::kStripWide, seen, result);
+    if (speed != ZVOCRSpeed::kFast) readAs(ZVOCRSpeed::kFast, Levelling::kStripWide);
+    if (!refused || !result.textualData.empty() || seen.OutOfTime()) return result;
+    // A misreading seldom comes out the same from both engines and every preparation; a check digit printed wrong does.
+    // Where they read otherwise, another box's strip, cut a little otherwise, may read the zone.
+    if (!byShapes || !byLines ||
+        !std::ranges::all_of(texts, [&](const std::string& text) { return ReadAlikeWhereChecked(text, texts[0]); }))
+        return result;
+    // Only the texts whose check digits fail: a later box may yet confirm one that passes them.
+    const bool masterChecksum = config[DecoderType::kIDDocument].masterChecksum == 1;
+    std::erase_if(texts, [&](const std::string& text) { return ZVparseMRZ(text, masterChecksum).success; });
+    refused->Add(std::move(texts));
     return result;
+}
+
+bool ReadAlikeWhereChecked(std::string_view a, std::string_view b) {
+    const std::vector<std::string_view> ofA = LinesOf(a);
+    const std::vector<std::string_view> ofB = LinesOf(b);
+    if (ofA.empty() || ofA.size() != ofB.size()) return false;
+    for (std::size_t line = 0; line < ofA.size(); ++line)
+        if (ofA[line].size() != ofB[line].size() ||
+            AsDigitsWhereDigits(ZVWithUncheckedOf(ofA[line], ofB[line], line, ofA.size()), line, ofA.size()) !=
+                AsDigitsWhereDigits(ofB[line], line, ofA.size()))
+            return false;
+    return true;
+}
+
+void RefusedZones::Add(std::vector<std::string> texts) {
+    texts_.insert(texts_.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+}
+
+bool RefusedZones::Hold(std::span<const std::string> texts) const {
+    return !texts.empty() && std::ranges::all_of(texts, [&](const std::string& text) {
+        return std::ranges::any_of(texts_,
+                                   [&](const std::string& other) { return ReadAlikeWhereChecked(text, other); });
+    });
 }
 
 }  // namespace NSZentrova

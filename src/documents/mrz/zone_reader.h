@@ -2,6 +2,9 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "documents/mrz/line_recognition.h"
 #include "model/config.h"
@@ -54,12 +57,34 @@ bool ConfirmsFields(std::string_view other, std::string_view otherFields, std::s
 // read, so a reading with that 0 is not preferred.
 bool PrefersOtherReading(std::string_view text, std::string_view other, std::string_view fields);
 
+// Whether two texts (lines ended by a line feed each) read the same characters wherever a check digit covers them,
+// with lines of the same lengths, as the parser reads them: they differ, if at all, in fields without a check digit,
+// or by a letter for the digit it looks like in a date or a check digit.
+bool ReadAlikeWhereChecked(std::string_view a, std::string_view b);
+
+// The texts, failing their check digits, of a frame's zones that every preparation was read in and none gave a zone,
+// where both engines and every preparation read alike wherever a check digit tells. The detectors often give two boxes
+// around one zone, and a zone printed with a wrong check digit is refused after every preparation of each. A later box
+// whose strip reads as one of these wherever a check digit tells is the same print read the same way, failing the
+// same check digits, and its further preparations are not tried.
+class RefusedZones {
+public:
+    void Add(std::vector<std::string> texts);
+    // True when every text, and at least one, reads alike where checked with one refused already.
+    bool Hold(std::span<const std::string> texts) const;
+
+private:
+    std::vector<std::string> texts_;
+};
+
 namespace MRZInterface {
 
 // Reads the zone of two or three lines that lies within `zone` (clockwise, from any corner) in a one-byte frame. A zone
 // that cannot be read, or that is not read and confirmed before the deadline passes, gives a result without text.
+// `refused`, where given, holds the zones of the frame refused so far, and gains this one's texts if it is refused in
+// turn.
 BaseResult DecodeMRZFromImage(const Config& config, const ZVImage& grey, const ZVQuad& zone, ZVOCRSpeed speed,
-                              int lines, Deadline deadline = {});
+                              int lines, Deadline deadline = {}, RefusedZones* refused = nullptr);
 
 }  // namespace MRZInterface
 }  // namespace NSZentrova

@@ -77,8 +77,10 @@ float BlockExpander::Margin(const ZVCharacterBlock& block) const {
     if (!IsSymbolStart(block)) return kCharacterMargin;
     const OnedParams& params = decoder_.params();
     const float meanRun = (block.first.Width() + block.last.Width()) / 2 / static_cast<float>(params.startElements);
-    if (params.family != OnedFamily::kDatabar) return kQuietZoneSlack * meanRun * params.quietZone;
-    return std::max(Length(block.first.start - block.first.outerStart), Length(block.last.end - block.last.outerEnd)) +
+    // A start may have runs of its pattern before the character that it stands for.
+    const float before = Length(block.first.start - block.first.outerStart);
+    if (params.family != OnedFamily::kDatabar) return before + kQuietZoneSlack * meanRun * params.quietZone;
+    return std::max(before, Length(block.last.end - block.last.outerEnd)) +
            kQuietZoneSlack * meanRun * (params.quietZone + 1);
 }
 
@@ -158,8 +160,12 @@ bool BlockExpander::ReadLine(ZVCharacterBlock& block, ZVPoint expectedStart, Cha
 
 // The first and last run at which the character may begin on the current line.
 std::pair<int, int> BlockExpander::CandidateRuns(const ZVCharacterBlock& block) const {
-    if (decoder_.params().family != OnedFamily::kDatabar)
-        return {1, decoder_.params().family == OnedFamily::kPostal ? 2 : 3};
+    constexpr float kNoRunsBefore = 0.5f;  // pixels
+    if (decoder_.params().family != OnedFamily::kDatabar) {
+        // The runs of a start's pattern before the character that it stands for come first on the line.
+        const bool runsBefore = Length(block.first.start - block.first.outerStart) > kNoRunsBefore;
+        return {1, decoder_.params().family == OnedFamily::kPostal ? 2 : 3 + (runsBefore ? 3 : 0)};
+    }
     const int closest = line_.ZVGetClosestElementIndexFromLine(block.first.start, block.last.start);
     return {closest - 1, closest + 1};
 }

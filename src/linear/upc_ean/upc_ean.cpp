@@ -73,10 +73,9 @@ struct Layout {
     bool isReversed = false;
 };
 
-// An EAN-13 that begins with 0 is a UPC-A. The symbols that begin and end with the same guard may also be read from
-// their end; UPC-E ends with a guard of its own.
+// An EAN-13 that begins with 0 is a UPC-A. Each symbol may also be read from its end.
 constexpr auto kLayouts = [] {
-    std::array<Layout, 42> layouts{Layout(kEan8, "AAAA", ":AAAA|")};
+    std::array<Layout, 52> layouts{Layout(kEan8, "AAAA", ":AAAA|")};
     for (int digit = 0; digit < 10; ++digit) {
         layouts[1 + digit] = {digit == 0 ? kUpcA : kEan13, EanCharacterSets[digit], ":AAAAAA|", digit};
         layouts[11 + digit] = {kUpcE, UpcESets[digit], "]", digit};
@@ -84,6 +83,9 @@ constexpr auto kLayouts = [] {
     }
     layouts[31] = layouts[0].Reversed();
     for (int digit = 0; digit < 10; ++digit) layouts[32 + digit] = layouts[1 + digit].Reversed();
+    // A UPC-E read from its end begins with its end guard and ends with its start guard. Number system 1 is not read
+    // so: the left half of an EAN-13 read backwards from its centre has the number sets of one.
+    for (int digit = 0; digit < 10; ++digit) layouts[42 + digit] = layouts[11 + digit].Reversed();
     return layouts;
 }();
 
@@ -143,7 +145,8 @@ std::optional<UpcEanSymbolType> PatternOf(ZVCharacterType kind, int position) {
     };
     switch (kind) {
         case ZVCharacterTypeData: return UpcEanDigit;
-        case ZVCharacterTypeStop: return at({kEan8End, kEan13End}, UpcEanGuard);
+        // A UPC-E read from its end ends where an EAN-13 has its centre.
+        case ZVCharacterTypeStop: return at({kEan13Centre, kEan8End, kEan13End}, UpcEanGuard);
         case ZVCharacterTypeCentreGuard: return at({kEan8Centre, kEan13Centre}, UpcEanCentreGuard);
         case ZVCharacterTypeUpcEEnd: return at({kEan13Centre}, UpcEanUpceEndGuard);
         case ZVCharacterTypeAddOnStart: return at({kEan13Centre + 1, kEan8End + 1, kEan13End + 1}, UpcEanAddOnStart);
@@ -167,18 +170,23 @@ bool MayStart(RunCursor runs) {
     constexpr float kMostDeviation = kMaxModuleDeviation + 0.01f;
     constexpr float kGuardModules = 3;
     constexpr float kDigitModules = 7;
-    constexpr int kRuns = kParams.startElements + kParams.charElements;
-    if (!MayBeGuard(runs) || !runs.Has(kRuns)) return false;
-    const float guard = runs.Sum(kParams.startElements) * kDigitModules;
-    const float digit = (runs + kParams.startElements).Sum(kParams.charElements) * kGuardModules;
-    return digit <= kMostDeviation * guard && guard <= kMostDeviation * digit;
+    if (!MayBeGuard(runs)) return false;
+    // A UPC-E read from its end begins with two guards' runs.
+    for (const int guardRuns : {kParams.startElements, 2 * kParams.startElements}) {
+        if (!runs.Has(guardRuns + kParams.charElements)) return false;
+        if (guardRuns > kParams.startElements && !MayBeGuard(runs + kParams.startElements)) return false;
+        const float guard = runs.Sum(kParams.startElements) * kDigitModules;
+        const float digit = (runs + guardRuns).Sum(kParams.charElements) * kGuardModules;
+        if (digit <= kMostDeviation * guard && guard <= kMostDeviation * digit) return true;
+    }
+    return false;
 }
 
 // Whether an add-on may stand behind the start of a reading that began at the symbol's end: beyond the guard's outer
 // bar, a gap no wider than an add-on's and then narrow bars and spaces, on one of a few lines across the guard. Any
 // such print counts, read or not, as the add-on's digits may not read where the symbol's do; the lines are sampled
 // as finely as the decoding speeds sample, as an add-on's bars are thin.
-bool MayHaveAddOnBehind(const ScanContext& context, const ZVCharacterBlock& start) {
+bool MayHaveAddOnBehind(const ScanContext& context, const ZVCharacterBlock& start, float guardBeyond) {
     constexpr int kRows = 3;
     constexpr float kStep = 0.5f;       // pixels
     constexpr float kWidestGap = 14;    // modules: an add-on's twelve, and blur
@@ -191,9 +199,10 @@ bool MayHaveAddOnBehind(const ScanContext& context, const ZVCharacterBlock& star
     for (int row = 0; row < kRows; ++row) {
         const CharacterSpan span = start.Row((static_cast<float>(row) + 0.5f) / kRows);
         const ZVPoint outward = Normalized(span.start - span.end);
+        const ZVPoint outer = span.start + outward * (guardBeyond * module);
         // From inside the guard's outer bar: run 0 is what is left of it, and run 1 the gap.
-        if (!context.Sample(line, span.start - outward * (module / 2), span.start + outward * (kReach * module),
-                            context.sharpen, kStep))
+        if (!context.Sample(line, outer - outward * (module / 2), outer + outward * (kReach * module), context.sharpen,
+                            kStep))
             continue;
         const float samplesPerModule = module / kStep;
         for (const int k : {0, -1, 1}) {
@@ -210,15 +219,56 @@ bool MayHaveAddOnBehind(const ScanContext& context, const ZVCharacterBlock& star
 }
 
 // Read from its end, a symbol has its add-on, if any, behind the start of the reading, so the reading stands only where
-// none is there. Turned round, with each digit in the other number set, it is the symbol read from its start.
+// none is there. Turned round, with each digit in the other number set, it is the symbol read from its start. A UPC-E's
+// start block is the inner half of its end guard, and the outer half lies as far again beyond it.
 DecodedSymbol DecodeReversed(const Layout& layout, const SymbolCandidate& candidate, const ScanContext& context) {
-    if (candidate.values.size() != layout.size || MayHaveAddOnBehind(context, candidate.Block(0))) return std::nullopt;
+    const bool isUpcE = layout.type == kUpcE;
+    const ZVCharacterBlock& start = candidate.Block(0);
+    if (candidate.values.size() != layout.size ||
+        MayHaveAddOnBehind(context, start, isUpcE ? static_cast<float>(kParams.startElements) : 0))
+        return std::nullopt;
     std::vector<int> values(candidate.values.rbegin(), candidate.values.rend());
     for (int& value : values)
         if (value < kFirstGuard) value = value >= kSetB ? value - kSetB : value + kSetB;
     DecodedSymbol symbol = UpcEan::FromDigits(layout.type, AllDigits(layout, values), context.config);
-    if (symbol) symbol->readFromEnd = true;
+    if (!symbol) return std::nullopt;
+    symbol->readFromEnd = true;
+    if (isUpcE) {
+        const ZVCharacterBlock& stop = candidate.Block(layout.size - 1);
+        const auto outer = [](const CharacterSpan& side) { return side.start + (side.start - side.end); };
+        symbol->location = ZVQuad{outer(start.first), stop.first.end, stop.last.end, outer(start.last)};
+    }
     return symbol;
+}
+
+// A UPC-E read from its end: its end guard, a quiet zone beyond it that no digit's space is as wide as, and digits.
+// Its start is the guard's inner three runs, which have the width of the other starts, and the value of the end guard.
+Match CheckUpcEEndStart(RunCursor runs, const MatchQuery& query) {
+    constexpr float kQuietZone = 5;  // modules: a digit's widest space is four
+    constexpr int kGuardRuns = 6;
+    const auto guard = CheckSymbol(UpcEanUpceEndGuard, runs);
+    if (!guard) return std::nullopt;
+    const float quietZone = runs.Has(-1) ? runs[-1] / guard->moduleWidth : 0;
+    if (!query.assumeQuietZone && quietZone < kQuietZone) return std::nullopt;
+    const RunCursor inner = runs + kParams.startElements;
+    auto innerHalf = CheckSymbol(UpcEanGuard, inner);
+    if (!innerHalf) return std::nullopt;
+    int firstDigit = kNoValue;
+    float moduleWidth = guard->moduleWidth;
+    for (int k = 0; k < kParams.charsAfterStart; ++k) {
+        const auto digit = CheckSymbol(UpcEanDigit, runs + kGuardRuns + k * kParams.charElements, moduleWidth);
+        if (!digit) return std::nullopt;
+        if (k == 0) firstDigit = digit->value;
+        moduleWidth = digit->moduleWidth;
+    }
+    innerHalf->value = kFirstGuard + UpcEanUpceEndGuard;
+    ZVOnedCharResult start = ToResult(*innerHalf, inner, ZVCharacterTypeStart, 0);
+    start.neighbourValue = firstDigit;
+    start.span.outerStart = runs.Edge(0);
+    start.span.outerEnd = runs.Edge(kGuardRuns + kParams.charsAfterStart * kParams.charElements);
+    start.quietZoneBefore = quietZone;
+    start.quietZoneAfter = 0;
+    return start;
 }
 
 }  // namespace
@@ -230,6 +280,9 @@ void UpcEan::CheckStartOnLine(const ScanLine& line, CharacterCache& cache) const
 }
 
 Match UpcEan::CheckStart(RunCursor runs, const MatchQuery& query) const {
+    // Where the start is the inner half of a UPC-E's end guard, the outer half is before it.
+    if (runs.Has(-kParams.startElements))
+        if (Match reversed = CheckUpcEEndStart(runs - kParams.startElements, query)) return reversed;
     if (!query.assumeQuietZone && runs[-1] < kParams.quietZone * runs[0]) return std::nullopt;
     const auto guard = CheckSymbol(UpcEanGuard, runs);
     if (!guard) return std::nullopt;
@@ -239,7 +292,7 @@ Match UpcEan::CheckStart(RunCursor runs, const MatchQuery& query) const {
     for (int k = 0; k < kParams.charsAfterStart; ++k) {
         const auto digit =
             CheckSymbol(UpcEanDigit, runs + kParams.startElements + k * kParams.charElements, moduleWidth);
-        if (!digit) return std::nullopt;
+        if (!digit) return CheckUpcEEndStart(runs, query);
         if (k == 0) firstDigit = digit->value;
         moduleWidth = digit->moduleWidth;
     }
@@ -285,6 +338,7 @@ DecodedSymbol UpcEan::Decode(const SymbolCandidate& candidate) const {
         kLayouts, [&](const Layout& l) { return l.size <= candidate.values.size() && l.Allows(candidate.values); });
     if (layout == kLayouts.end() || !HasQuietZones(*layout, candidate)) return std::nullopt;
     if (layout->isReversed) return DecodeReversed(*layout, candidate, context());
+    if (layout->type == kUpcE1 && !StandsApartFromAnEan13(candidate, layout->size - 1)) return std::nullopt;
 
     const auto addOn = ReadAddOn(candidate, layout->size);
     DecodedSymbol symbol = FromDigits(layout->type, AllDigits(*layout, candidate.values), config());
@@ -292,6 +346,16 @@ DecodedSymbol UpcEan::Decode(const SymbolCandidate& candidate) const {
     symbol->bytes += *addOn;
     symbol->text = symbol->bytes;
     return symbol;
+}
+
+// An EAN-13's left half has the number sets of a UPC-E1, and its centre guard with the bar after it looks like a
+// UPC-E's end guard: where its right half does not read, or the picture cuts it off, what is left passes for a UPC-E1
+// whose check digit holds one time in ten. No space of an EAN-13's right half is wider than four modules, and blur
+// widens one by a module at most, so a UPC-E1 needs six modules of paper behind its end guard, where its printers
+// leave seven, and seen in the picture: the picture's edge may cut a symbol off just there.
+bool UpcEan::StandsApartFromAnEan13(const SymbolCandidate& candidate, size_t end) const {
+    constexpr float kLeastPaper = 6;  // modules
+    return candidate.Block(end).quietZoneAfter >= kLeastPaper && !LeansOnPictureEdge(candidate, kLeastPaper);
 }
 
 DecodedSymbol UpcEan::FromDigits(BarcodeType type, std::string digits, const Config& config) {

@@ -23,6 +23,9 @@ public:
     // The result for all digits of a symbol without its add-on (eight for a UPC-E), in the form that the settings ask
     // for. None when the type is disabled or the check digit is wrong.
     static DecodedSymbol FromDigits(BarcodeType type, std::string digits, const Config& config);
+
+private:
+    bool StandsApartFromAnEan13(const SymbolCandidate& candidate, size_t end) const;
 };
 
 }  // namespace NSZentrova::linear
