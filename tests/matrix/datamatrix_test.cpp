@@ -195,17 +195,19 @@ TEST(Datamatrix, ReadsLongNarrowRectanglesCloseToTheEdgeOfThePicture) {
 }
 
 // Eight rows of two pixels are too few for the modules along a side to be counted, which the outline needs. Encoders
-// print such symbols, and one turned a quarter is as common. (At speed 1 the region finder promises too little for
-// some turns, whose few cells show hardly any grid.)
+// print such symbols, and one turned a quarter is as common. Their few cells show hardly any grid to the region
+// finder, which knows them by their solid sides and the modules alternating along the other two.
 TEST(Datamatrix, ReadsThinRectanglesOfTwoPixelModulesAtEveryTurn) {
     constexpr int k8x32 = 26;
     constexpr int kDmre8x48 = 31;
+    constexpr int kDmre8x64 = 32;
     constexpr int kDmre8x80 = 33;
     constexpr int kDmre8x120 = 35;
-    for (const int size : {k8x32, kDmre8x48, kDmre8x80, kDmre8x120}) {
+    constexpr int kDmre8x144 = 36;
+    for (const int size : {k8x32, kDmre8x48, kDmre8x64, kDmre8x80, kDmre8x120, kDmre8x144}) {
         const Modules modules = Encode(BARCODE_DATAMATRIX, "0123456789", {.option2 = size, .option3 = DM_DMRE});
         for (int quarterTurns = 0; quarterTurns < 4; ++quarterTurns)
-            for (int speed = 2; speed <= 3; ++speed) {
+            for (int speed = 1; speed <= 3; ++speed) {
                 Config config = ConfigFor({DecoderType::kDatamatrix});
                 config.decodingSpeed = speed;
                 EXPECT_THAT(Scan(PrintedToTheEdge(modules, 2, quarterTurns), config), ReadsOnly("0123456789"))

@@ -28,6 +28,8 @@ constexpr float kLongestGridAspect = 19;
 constexpr float kGridCoherence = 0.55f;
 constexpr float kFaintGridCoherence = 0.2f;
 constexpr float kThinnestGridSide = 20;
+// Up to this high a symbol of modules of two pixels has few cells, which show its grid faintly.
+constexpr float kWidestFaintGrid = 2 * kThinnestGridSide;
 
 // A rectangle around a centre, with the reach of each side.
 struct Box {
@@ -188,6 +190,83 @@ float InkShare(const ZVImage& grey, const Box& box) {
            static_cast<float>(samples.size());
 }
 
+// Whether a narrow box shows a Data Matrix symbol's border: two solid dark sides meeting at a corner, and modules
+// alternating along the other two. A line of print shows neither, and the faint grid of its few cells tells the two
+// apart no better than chance. Each side is looked at from its edge inward to the depth of a few modules, as the box
+// may reach a little beyond the ink, and over its middle, as its ends may too. The box may be turned a little from
+// its symbol, so each piece of a long side finds its own depth.
+bool ShowsBorder(const ZVImage& grey, const Box& box) {
+    constexpr int kLongestLine = 320;           // samples, one a pixel
+    constexpr float kFrom = 0.15f;              // of the side's length from each end
+    constexpr float kSolid = 0.9f;              // of a solid side's samples darker than the middle grey
+    constexpr float kLeastAlternation = 0.25f;  // changes a pixel: modules of up to four pixels
+    constexpr int kLeastSamples = 6;
+    constexpr int kMostDepths = 8;
+    constexpr int kMostPieces = 4;
+    constexpr int kLeastPerPiece = 12;  // samples
+    const int depths = std::clamp(static_cast<int>(box.ShorterSide() / 3), 1, kMostDepths);
+    std::array<float, kLongestLine> xs;
+    std::array<float, kLongestLine> ys;
+    // The samples of each side at each depth in turn.
+    std::array<int, 4> counts{};
+    std::vector<float> samples;
+    for (int side = 0; side < 4; ++side) {
+        const ZVPoint inward = -box.Outward(side);
+        const ZVPoint along = box.Outward(side + 1);
+        const float length = side % 2 == 0 ? box.Height() : box.Width();
+        const int count = std::min(kLongestLine, static_cast<int>(length * (1 - 2 * kFrom)));
+        if (count < kLeastSamples) return false;
+        counts[side] = count;
+        const ZVPoint edge =
+            box.centre + box.Outward(side) * box.reach[side] + along * (kFrom * length - box.reach[(side + 3) % 4]);
+        for (int depth = 0; depth < depths; ++depth) {
+            const ZVPoint start = edge + inward * (depth + 0.5f);
+            for (int i = 0; i < count; ++i) {
+                const ZVPoint p = start + along * static_cast<float>(i);
+                xs[i] = p.x;
+                ys[i] = p.y;
+            }
+            samples.resize(samples.size() + count);
+            ZVImageProcessing_SW_SIMD::SamplePointsExactly(grey, std::span(xs).first(count), std::span(ys).first(count),
+                                                           std::span(samples).last(count));
+        }
+    }
+    const auto [darkest, brightest] = std::ranges::minmax(samples);
+    const float middle = (darkest + brightest) / 2;
+    std::array<float, 4> dark{1, 1, 1, 1};  // the least share of dark of a piece at its darkest depth
+    std::array<float, 4> alternation{};     // the mean changes a pixel of a piece at its busiest depth
+    const float* line = samples.data();
+    for (int side = 0; side < 4; ++side) {
+        const int count = counts[side];
+        const int pieces = std::clamp(count / kLeastPerPiece, 1, kMostPieces);
+        std::array<float, kMostPieces> pieceDark{};
+        std::array<float, kMostPieces> pieceAlternation{};
+        for (int depth = 0; depth < depths; ++depth, line += count)
+            for (int piece = 0; piece < pieces; ++piece) {
+                const int from = count * piece / pieces;
+                const int to = count * (piece + 1) / pieces;
+                int below = 0;
+                int changes = 0;
+                for (int i = from; i < to; ++i) {
+                    below += line[i] < middle;
+                    if (i > from) changes += (line[i] < middle) != (line[i - 1] < middle);
+                }
+                const auto n = static_cast<float>(to - from);
+                pieceDark[piece] = std::max(pieceDark[piece], below / n);
+                pieceAlternation[piece] = std::max(pieceAlternation[piece], changes / n);
+            }
+        for (int piece = 0; piece < pieces; ++piece) {
+            dark[side] = std::min(dark[side], pieceDark[piece]);
+            alternation[side] += pieceAlternation[piece] / static_cast<float>(pieces);
+        }
+    }
+    for (int side = 0; side < 4; ++side)
+        if (dark[side] >= kSolid && dark[(side + 1) % 4] >= kSolid &&
+            alternation[(side + 2) % 4] >= kLeastAlternation && alternation[(side + 3) % 4] >= kLeastAlternation)
+            return true;
+    return false;
+}
+
 // 1 when a band around the box is free of edges, less with each side that has some.
 float Isolation(const ZVImage& magnitudes, const Box& box, float inside) {
     float isolation = 0;
@@ -337,15 +416,25 @@ private:
                           MeasureBars(level_.grey, corners[1], corners[3]).edges;
         if (edges < kLeastEdges) return false;
 
-        const float regularity = std::min(1.f, 0.4f + sums.GridCoherence());
         const float detail = edges / (edges + 1.5f * kLeastEdges);
         const float squareness = Squareness(box);
+        // A narrow symbol of small modules shows hardly any grid in its few cells; its border shows what it is. It is
+        // looked for only where it would make the region, and the box's other measures are taken first, as they cost
+        // fewer samples.
+        float regularity = std::min(1.f, 0.4f + sums.GridCoherence());
+        const bool mayShowBorder = regularity < 1 && box.ShorterSide() <= kWidestFaintGrid && box.faintGrid;
         // The balance and the isolation are at most 1, and a product of floats grows with each factor, so a region
         // that would fall short with both at 1 is not worth their samples.
-        if (fill * 1.f * regularity * detail * squareness * 1.f < leastPromise_) return true;
+        if (fill * 1.f * (mayShowBorder ? 1.f : regularity) * detail * squareness * 1.f < leastPromise_) return true;
         const float balance = std::clamp(1.3f - 4 * std::abs(InkShare(level_.grey, box) - 0.5f), 0.2f, 1.f);
-        const float likeness =
-            fill * balance * regularity * detail * squareness * Isolation(magnitudes_, box, strength_);
+        const float isolation = Isolation(magnitudes_, box, strength_);
+        const auto likenessWith = [&, fill = fill](float r) {
+            return fill * balance * r * detail * squareness * isolation;
+        };
+        if (mayShowBorder && likenessWith(regularity) < leastPromise_ && likenessWith(1) >= leastPromise_ &&
+            ShowsBorder(level_.grey, box))
+            regularity = 1;
+        const float likeness = likenessWith(regularity);
         if (likeness < leastPromise_) return true;
         found_.push_back({.corners = corners,
                           .type = ZVRegionType::kMatrix,

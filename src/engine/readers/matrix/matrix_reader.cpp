@@ -360,7 +360,8 @@ private:
 
     // Each threshold outlines dark ink first and light ink only where dark makes no box. The modules along a side are
     // counted only where the sides beside it are long enough to step inside, which the few rows of a thin symbol of
-    // small modules are not: its outline is sought at twice the size too. The outline's box may grow only a little
+    // small modules are not: its outline is sought at twice the size too, where the region promises as much as a thin
+    // one's first look asks (most thin regions are lines of print). The outline's box may grow only a little
     // beyond the region, which for a symbol printed to the picture's edge stops short of the border: the first look
     // tries the region taken to the border too.
     void ReadDatamatrix(Frame& frame, const ZVRegion& region, const Treatment& treatment) {
@@ -372,7 +373,9 @@ private:
             return;
         Treatment finer = treatment;
         ++finer.magnification;
-        if (!IsThin(patch_.Region()) || frame.IsFinished() || !IsFirstDatamatrixRead(region, finer)) return;
+        if (!MayBeThinDatamatrix(frame, region) || !IsThin(patch_.Region()) || frame.IsFinished() ||
+            !IsFirstDatamatrixRead(region, finer))
+            return;
         if (finerPatch_.Cut(frame.Images(), {frame.scanArea.width, frame.scanArea.height}, region, finer))
             Report(frame, finerPatch_.View(), DecodeDatamatrix(frame, finerPatch_));
     }
