@@ -197,7 +197,8 @@ TEST(LinearScanning, AnEan13CutOffAfterItsCentreIsNoUpcE1) {
         Config config = ConfigFor({kEan13, kUpcE1});
         config.decodingSpeed = speed;
         for (const bool mirrored : {false, true}) {
-            const ZVImage whole = Render(BARCODE_EANX, "212345630000", {.pitch = 2, .mirrored = mirrored, .blur = 0.6f});
+            const ZVImage whole =
+                Render(BARCODE_EANX, "212345630000", {.pitch = 2, .mirrored = mirrored, .blur = 0.6f});
             ASSERT_THAT(Scan(whole, config), ReadsOnly("2123456300000"));
             for (int width = whole.width / 3; width < whole.width; width += 1) {
                 const ZVRectInt cut{mirrored ? whole.width - width : 0, 0, width, whole.height};
