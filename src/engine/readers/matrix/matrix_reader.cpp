@@ -182,7 +182,6 @@ private:
     // modules, is searched for them once more at twice its size.
     void SearchSmallPictureEnlarged(Frame& frame) {
         constexpr int64_t kLargestSmallPicture = 128 * 128;
-        constexpr float kSearchedArea = 1.3f;
         constexpr std::array kThresholds{128};
         FinderKinds bullseyes = WantedFinders(frame);
         bullseyes.Remove(FinderKind::kQR);
@@ -191,13 +190,8 @@ private:
             !patch_.Cut(frame.Images(), {frame.scanArea.width, frame.scanArea.height},
                         frame.WholeArea(ZVRegionType::kMatrix), {.magnification = 1}))
             return;
-        const FrameView view = patch_.View();
-        ZVCommon2D::FinderSearch search = SearchOf(frame, view, 1);
-        search.kinds = bullseyes;
         std::vector<ZVFinder> finders;
-        ZVCommon2D::SearchForFinderPatternsInRegion(search, Inflated(patch_.Region().corners, kSearchedArea),
-                                                    kThresholds, finders);
-        ReadFinders(frame, view, finders);
+        SearchPatch(frame, kThresholds, finders, bullseyes);
     }
 
     // For a mark that the user holds in the middle of the scan area.
